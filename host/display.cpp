@@ -1,0 +1,57 @@
+// display.cpp -- the display state, its reset, the palette conversion and present_frame.
+#include <cstring>
+
+#include "host/display.h"
+#include "host/host.h"
+#include "host/presenter.h"
+#include "platform/platform.h"
+
+namespace host {
+
+DisplayState display;
+
+static void (*present_hook)() = nullptr;
+void set_present_hook(void (*hook)()) { present_hook = hook; }
+
+void reset_display(int width, int height, float blend) {
+  DisplayState& d = display;
+  d.mode_width = width;
+  d.mode_height = height;
+  d.blend_factor = blend;
+  d.frame_counter = d.upload_pending = d.crtc_start = d.pixel_pan = 0;
+  d.fade_steps = d.effect_phase = 0;
+  d.upload_source = nullptr;
+  d.fade_delta = nullptr;
+  std::memset(d.fade_accum, 0, sizeof d.fade_accum);
+  std::memset(d.fade_palette, 0, sizeof d.fade_palette);
+  std::memset(d.colour_image, 0, sizeof d.colour_image);
+}
+
+// Rows of width pixels from src through the palette into the image from image row first_row.
+static void convert_rows(const uint8_t* src, int width, int rows, int first_row) {
+  const uint32_t* pal = display.palette;
+  for (int y = 0; y < rows; y++) {
+    const uint8_t* s = src + y * width;
+    uint32_t* out = display.colour_image + (first_row + y) * kImageWidth;
+    for (int x = 0; x < width; x++) out[x] = pal[s[x]];
+  }
+}
+
+void convert_frame() {
+  DisplayState& d = display;
+  const uint8_t* src = d.display_memory + d.display_start;
+  if (d.mode_width == 320 && (d.mode_height == 200 || d.mode_height == 400))
+    convert_rows(src, 320, d.mode_height, 0);
+  else if (d.mode_width == 640 && d.mode_height == 350)
+    convert_rows(src, 640, 350, 0);  // image row 0: all 350 lines reach the screen
+}
+
+void present_frame() {
+  handle_event(static_cast<uint8_t>(platform::poll_event()));
+  convert_frame();
+  if (present_hook) present_hook();
+  DisplayState& d = display;
+  platform::present(d.colour_image, d.mode_width, d.mode_height, d.blend_factor);
+}
+
+}  // namespace host

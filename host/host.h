@@ -1,0 +1,38 @@
+// host.h -- the program-wide flags of the host, and the frame pacer. Main thread only.
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+// Row of the parts table where the sequence begins (command line).
+extern int32_t start_index;
+// Play the sequence endlessly (command line).
+extern bool loop_flag;
+// A normal resizable window instead of full-screen (command line).
+extern bool window_mode;
+// Set by Escape and by closing the window; every loop returns as soon as it sees it.
+extern bool quit_flag;
+
+// Returns when the next 70 Hz tick is due: at least 14.285714 ms (float milliseconds since the
+// first call) after the previous tick was taken; lost time is not made up. Sleeps until shortly
+// before the tick and spins only the last stretch.
+void wait_frame();
+// Forgets the pacer's start time and last tick (a new program run; tests).
+void reset_pacer();
+
+// Handles one window event as the window procedure does. Used by present_frame and by the
+// backend's servicing of the window during waits.
+void handle_event(uint8_t event);
+
+// Command line: parses the arguments (argv[1..argc-1]) into start_index, loop_flag and
+// window_mode. false: the command line is invalid.
+bool parse_command_line(int argc, const char* const* argv);
+extern const char kOptionListText[];
+extern const char kOptionListCaption[];
+
+// Program entry: command line, window, presenter, sequence, shutdown. Returns the exit code.
+int run_program(int argc, const char* const* argv);
+// The same after a valid command line (the capture tool sets the flags itself).
+int run_demo();
+
+}  // namespace host

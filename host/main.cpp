@@ -1,0 +1,8 @@
+// main.cpp -- the demo's process entry: fill the asset store, then run the program.
+#include "assets/assets.h"
+#include "host/host.h"
+
+int main(int argc, char** argv) {
+  assets::register_builtin_files();
+  return host::run_program(argc, argv);
+}

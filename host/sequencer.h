@@ -1,0 +1,28 @@
+// sequencer.h -- the parts table and the sequencer that walks it. Main thread only.
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+// One row of the parts table.
+struct PartEntry {
+  uint8_t song;         // 0 or 1; 2 in end markers
+  uint8_t start_order;  // order at which the song starts when this row starts it
+  uint16_t width;       // display mode; 0 marks the end of a run
+  uint16_t height;
+  void (*entry)();      // the part; none in end markers
+};
+
+constexpr int kPartRows = 22;
+extern const PartEntry parts_table[kPartRows];
+
+// Row whose entry is running (or last ran); read by the placeholder part.
+extern int32_t current_row;
+
+// Walks the parts table from start_index; returns when the sequence ends or quit_flag is set.
+void run_sequence();
+
+// Stand-in for a part that is not built yet: shows its row number for two seconds.
+void placeholder_part();
+
+}  // namespace host

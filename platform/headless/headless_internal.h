@@ -1,0 +1,11 @@
+// headless_internal.h -- seams between the headless backend's own files.
+#pragma once
+#include <cstdint>
+
+namespace platform::headless {
+
+// Advances the virtual device to virtual time now_ns: plays the frames due, calls on_done for
+// finished buffers and feeds the audio sink. Called by the clock on every advance, main thread.
+void audio_advance(uint64_t now_ns);
+
+}  // namespace platform::headless

@@ -1,0 +1,79 @@
+// forge.cpp -- zentrovia-forge OUTDIR: runs every generator into OUTDIR (normally data/).
+#include "tools/forge/forge.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "assets/assets.h"
+
+namespace forge {
+
+static std::string output_dir;
+
+// The sizes of the named files, as the asset store's manifest lists them.
+struct NamedSize {
+  const char* name;
+  int32_t size;
+};
+static const NamedSize kNamedSizes[] = {
+#include "tools/forge/named_sizes.inc"
+};
+
+int32_t named_file_size(const char* name) {
+  for (const NamedSize& n : kNamedSizes)
+    if (std::strcmp(n.name, name) == 0) return n.size;
+  return -1;
+}
+
+void fail(const char* what) {
+  std::fprintf(stderr, "zentrovia-forge: %s\n", what);
+  std::exit(1);
+}
+
+// Creates every folder on the way to path.
+static void make_parents(const std::string& path) {
+  for (size_t i = 1; i < path.size(); i++)
+    if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+}
+
+void write_file(const char* path, const Bytes& bytes) {
+  std::string full = output_dir + "/" + path;
+  make_parents(full);
+  FILE* f = std::fopen(full.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) fail(full.c_str());
+  std::fclose(f);
+}
+
+void write_named_file(const char* name, Bytes bytes) {
+  int32_t size = named_file_size(name);
+  if (size < 0) fail("a named file that is not in the manifest");
+  if (static_cast<int32_t>(bytes.size()) > size) {
+    std::fprintf(stderr, "zentrovia-forge: %s is %zu bytes, the manifest allows %d\n", name,
+                 bytes.size(), size);
+    std::exit(1);
+  }
+  bytes.resize(static_cast<size_t>(size), 0);
+  write_file((std::string("files/") + name).c_str(), bytes);
+}
+
+}  // namespace forge
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zentrovia-forge OUTDIR\n");
+    return 2;
+  }
+  forge::output_dir = argv[1];
+  mkdir(argv[1], 0755);
+  // Placeholders first: every later generator overwrites its own files.
+  forge::gen_named_placeholders();
+  forge::gen_songs();
+  forge::gen_endscroll();
+  forge::gen_opening();
+  forge::gen_vector_scenes();
+  return 0;
+}

@@ -1,0 +1,30 @@
+// forge.h -- the asset generator: every authored piece of the demo's data, made from source
+// in this folder, deterministically. Each generator writes its files below the output folder
+// with forge::write_file; the same command always writes the same bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace forge {
+
+using Bytes = std::vector<uint8_t>;
+
+// Writes bytes to <output folder>/<path> (path below data/, such as "files/U2A.001").
+void write_file(const char* path, const Bytes& bytes);
+// The same for a named file of the asset store: pads with zeros (bytes its reader skips) or
+// fails the forge when the content is longer than the manifest's size for that name.
+void write_named_file(const char* name, Bytes bytes);
+// Size the manifest gives a named file; -1 for an unknown name.
+int32_t named_file_size(const char* name);
+// Stops the forge with a message (a generator found its own output invalid).
+[[noreturn]] void fail(const char* what);
+
+// ---- generators, one per asset family; each in its own gen_<family>.cpp
+void gen_named_placeholders();  // zero bytes for every named file no generator writes yet
+void gen_songs();               // song0.tvk, song1.tvk
+void gen_endscroll();           // files/endscrol.txt
+void gen_opening();             // intro, flash animation, logo data (rows 0, 2, 3)
+void gen_vector_scenes();       // U2A and U2E scenes and their pictures (rows 1, 15)
+
+}  // namespace forge
