@@ -1,4 +1,4 @@
-// sdl2_stub.cpp -- placeholder SDL2 backend: reports no display until the real one lands.
+// window_sdl2.cpp -- placeholder SDL2 window backend: reports no display until the real one lands.
 #include <time.h>
 
 #include "platform/platform.h"
@@ -27,10 +27,5 @@ void sleep_ns(uint64_t ns) {
   timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
   nanosleep(&ts, nullptr);
 }
-bool audio_open(AudioDoneFn) { return false; }
-void audio_queue(const int16_t*, uint32_t) {}
-uint32_t audio_frames_played() { return 0; }
-void audio_close() {}
-const char* raise_thread_priority() { return "normal"; }
 
 }  // namespace platform
