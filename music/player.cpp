@@ -179,7 +179,9 @@ void start_note(int k) {
     v.left_volume = v.right_volume = 0;
     voice_stop(v);
   } else if (c.note != 0xFF) {
-    bool porta = c.command == 7 || c.command == 12;
+    // Tone portamento only retargets a sounding note; on a channel without one (base period 0)
+    // the note starts as any other.
+    bool porta = (c.command == 7 || c.command == 12) && c.base_period != 0;
     if (!porta) {
       v.position = c.sample_offset;
       v.fraction = 0;
@@ -190,7 +192,7 @@ void start_note(int k) {
     if (i >= 1 && i <= 99 && song.samples[i - 1].kind == 0) voice_stop(v);
     c.last_note = c.note;
     uint16_t period = note_period(c.note, c.c2spd);
-    if (c.base_period != 0 && porta) {
+    if (porta) {
       c.porta_target = period;
     } else {
       c.period = period;

@@ -102,6 +102,10 @@ inline std::vector<uint8_t> pack_rows(const Pattern& p) {
         out.push_back(e.instrument);
       }
       if (e.volume != 0xFF) out.push_back(e.volume);
+      if ((w & 0xE0) == 0) {  // an event with nothing in it would end the row
+        out.pop_back();
+        continue;
+      }
       if (w & 0x80) {
         out.push_back(e.command);
         out.push_back(e.info);
