@@ -73,10 +73,25 @@ void render(benchmark::State& state, const std::vector<uint8_t>& image) {
 void BM_Dense8Speed6Tempo125(benchmark::State& state) { render(state, dense_module(6, 125)); }
 void BM_Dense8Speed3Tempo130(benchmark::State& state) { render(state, dense_module(3, 130)); }
 void BM_Voices32Looped16Bit(benchmark::State& state) { render(state, voices32_module()); }
+// The same without the AVX2 loops (CPUs without AVX2).
+void BM_Dense8Speed6Tempo125Plain(benchmark::State& state) {
+  bool fast = music::mix_with_avx2;
+  music::mix_with_avx2 = false;
+  render(state, dense_module(6, 125));
+  music::mix_with_avx2 = fast;
+}
+void BM_Voices32Looped16BitPlain(benchmark::State& state) {
+  bool fast = music::mix_with_avx2;
+  music::mix_with_avx2 = false;
+  render(state, voices32_module());
+  music::mix_with_avx2 = fast;
+}
 
 BENCHMARK(BM_Dense8Speed6Tempo125)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dense8Speed3Tempo130)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Voices32Looped16Bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dense8Speed6Tempo125Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Voices32Looped16BitPlain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

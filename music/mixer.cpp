@@ -119,7 +119,7 @@ static bool detect_avx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
-static const bool cpu_has_avx2 = detect_avx2();
+bool mix_with_avx2 = detect_avx2();
 
 // High halves of the signed products of eight 32-bit values with one volume.
 __attribute__((target("avx2"))) static inline __m256i scale(__m256i u, __m256i volume) {
@@ -234,7 +234,7 @@ __attribute__((target("avx2"))) static uint32_t mix_stretch_avx2(const S* data, 
 }
 
 #else
-static const bool cpu_has_avx2 = false;
+bool mix_with_avx2 = false;
 template <typename S>
 static uint32_t mix_stretch_avx2(const S*, uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t*, int32_t*) {
   return 0;
@@ -271,7 +271,7 @@ static void mix_voice(MixerVoice& v, uint32_t n, int32_t* acc_left, int32_t* acc
     uint64_t m = (span >> 32) + 1;
     if (m > n - done) m = n - done;
     uint32_t frames = static_cast<uint32_t>(m);
-    uint32_t fast = cpu_has_avx2 ? mix_stretch_avx2(data + v.position, v.fraction, v.step, frames,
+    uint32_t fast = mix_with_avx2 ? mix_stretch_avx2(data + v.position, v.fraction, v.step, frames,
                                                     v.left_volume, v.right_volume, acc_left + done,
                                                     acc_right + done)
                                  : 0;
@@ -396,7 +396,7 @@ void mix(int16_t* out, uint32_t n) {
   }
   uint32_t seed = m.seed;
   int32_t previous_left = m.previous_left, previous_right = m.previous_right;
-  uint32_t i = cpu_has_avx2 ? output_avx2(m.left, m.right, out, n, &seed, &previous_left, &previous_right) : 0;
+  uint32_t i = mix_with_avx2 ? output_avx2(m.left, m.right, out, n, &seed, &previous_left, &previous_right) : 0;
   for (; i < n; i++) {
     uint32_t left_seed = seed * kDitherA + 1u;
     seed = seed * kDitherA2 + kDitherC2;

@@ -124,8 +124,10 @@ TEST(Mixer, MutedIsExactSilence) {
   EXPECT_EQ(voices[0].position, 10u);
 }
 
-// The stretch loop gives what a plain loop with a bounds test per frame gives.
+// The stretch loop gives what a plain loop with a bounds test per frame gives (AVX2 loops and
+// plain loops alike).
 TEST(Mixer, StretchesMatchAPerFrameReference) {
+  bool fast = music::mix_with_avx2;
   std::vector<int16_t> wave(1500);
   for (size_t i = 0; i < wave.size(); i++) wave[i] = static_cast<int16_t>((i * 7919) % 60000 - 30000);
   test::Sample looped16 = test::sample16(wave);
@@ -142,6 +144,7 @@ TEST(Mixer, StretchesMatchAPerFrameReference) {
     uint32_t step = rng() % ((round % 3 + 1) * 2 * 65536) + 1;
     uint32_t start = rng() % (s.length + 40);
     uint32_t frames = rng() % 4096 + 1;
+    music::mix_with_avx2 = fast && round % 4 != 3;
     play(0, slot, start, step, static_cast<int32_t>(rng() % (1u << 28)), -(1 << 27));
     voices[0].fraction = rng() & 0xFFFF;
     music::MixerVoice ref = voices[0];
@@ -178,6 +181,7 @@ TEST(Mixer, StretchesMatchAPerFrameReference) {
       ASSERT_EQ(mixer.left[i], expect_left) << "round " << round << " frame " << i;
     }
   }
+  music::mix_with_avx2 = fast;
 }
 
 }  // namespace
