@@ -9,6 +9,7 @@ namespace music {
 // A, B, C, T
 // ---------------------------------------------------------------------------------------------
 
+// A: a parameter other than 0 becomes the speed.
 static void set_speed(PlayerChannel& c) {
   if (c.info != 0) player.speed = c.info;
 }
@@ -28,6 +29,7 @@ static void pattern_break(PlayerChannel& c) {
   player.jump_request = 1;
 }
 
+// T: a tempo above 32 sets the tick length from the next tick on.
 static void set_tempo(PlayerChannel& c) {
   if (c.info > 32) player.samples_per_tick = kMixRate * 125 / (c.info * 50u);
 }
@@ -58,13 +60,20 @@ static void pattern_loop(uint8_t y) {
   }
 }
 
+// S on the first tick, by the high nibble.
 static void special_tick0(PlayerChannel& c) {
   uint8_t param = param_with_memory(c);
   uint8_t x = param >> 4, y = param & 15;
   switch (x) {
-    case 0x1: c.glissando = y; break;
-    case 0x3: c.waveforms = static_cast<uint8_t>((c.waveforms & ~0x0E) | (y & 7) << 1); break;
-    case 0x4: c.waveforms = static_cast<uint8_t>((c.waveforms & ~0xE0) | (y & 7) << 5); break;
+    case 0x1:
+      c.glissando = y;
+      break;
+    case 0x3:
+      c.waveforms = static_cast<uint8_t>((c.waveforms & ~0x0E) | (y & 7) << 1);
+      break;
+    case 0x4:
+      c.waveforms = static_cast<uint8_t>((c.waveforms & ~0xE0) | (y & 7) << 5);
+      break;
     case 0x8:
       c.surround = 0;
       c.pan = static_cast<uint8_t>(y * 17);
@@ -80,16 +89,24 @@ static void special_tick0(PlayerChannel& c) {
         set_voice_volume(c);
       }
       break;
-    case 0xB: pattern_loop(y); break;
-    case 0xC: c.cut_count = y; break;
-    case 0xD: c.delay_count = y; break;
+    case 0xB:
+      pattern_loop(y);
+      break;
+    case 0xC:
+      c.cut_count = y;
+      break;
+    case 0xD:
+      c.delay_count = y;
+      break;
     case 0xE:
       if (player.pattern_delay == 0) player.pattern_delay = static_cast<int8_t>(y);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
+// S on the other ticks: note cut and note delay count down.
 static void special_other(PlayerChannel& c) {
   uint8_t param = param_with_memory(c);
   uint8_t x = param >> 4;
@@ -107,33 +124,33 @@ static void special_other(PlayerChannel& c) {
 // ---------------------------------------------------------------------------------------------
 
 const EffectFn tick0_effects[27] = {
-    nullptr,           // -
-    set_speed,         // A
-    position_jump,     // B
-    pattern_break,     // C
+    nullptr,             // -
+    set_speed,           // A
+    position_jump,       // B
+    pattern_break,       // C
     volume_slide_tick0,  // D
-    porta_down_tick0,  // E
-    porta_up_tick0,    // F
-    nullptr,           // G
-    nullptr,           // H
-    tremor,            // I
-    arpeggio,          // J
-    nullptr,           // K
-    nullptr,           // L
-    nullptr,           // M
-    nullptr,           // N
-    nullptr,           // O (the note start reads it)
-    nullptr,           // P
-    retrigger,         // Q
-    nullptr,           // R
-    special_tick0,     // S
-    set_tempo,         // T
-    nullptr,           // U
-    nullptr,           // V
-    nullptr,           // W
-    set_panning,       // X
-    nullptr,           // Y
-    nullptr,           // Z
+    porta_down_tick0,    // E
+    porta_up_tick0,      // F
+    nullptr,             // G
+    nullptr,             // H
+    tremor,              // I
+    arpeggio,            // J
+    nullptr,             // K
+    nullptr,             // L
+    nullptr,             // M
+    nullptr,             // N
+    nullptr,             // O (the note start reads it)
+    nullptr,             // P
+    retrigger,           // Q
+    nullptr,             // R
+    special_tick0,       // S
+    set_tempo,           // T
+    nullptr,             // U
+    nullptr,             // V
+    nullptr,             // W
+    set_panning,         // X
+    nullptr,             // Y
+    nullptr,             // Z
 };
 
 const EffectFn other_tick_effects[27] = {

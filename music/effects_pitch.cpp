@@ -19,6 +19,7 @@ static int32_t sine64(uint32_t i) {
   return i < 32 ? v : -v;
 }
 
+// Vibrato and tremolo waveforms: sine, ramp, square, random (4-7: no restart).
 int32_t wave_value(uint8_t w, uint16_t* p) {
   if (w < 4) {
     if (*p >= 128) *p = 0;
@@ -27,9 +28,12 @@ int32_t wave_value(uint8_t w, uint16_t* p) {
   }
   uint32_t i = (*p / 2) & 63;
   switch (w & 3) {
-    case 0: return sine64(i);
-    case 1: return i == 0 ? 0 : static_cast<int32_t>(8 * i) - 256;
-    case 2: return i < 32 ? 255 : 0;
+    case 0:
+      return sine64(i);
+    case 1:
+      return i == 0 ? 0 : static_cast<int32_t>(8 * i) - 256;
+    case 2:
+      return i < 32 ? 255 : 0;
     default: {
       int32_t v = sine64(i);
       *p = static_cast<uint16_t>(*p + (player.random_seed & 30));
@@ -48,9 +52,12 @@ static void porta_slide(PlayerChannel& c, bool tick0, bool down) {
   if (c.base_period == 0 || (c.base_period & 0x8000)) return;
   int32_t amount;
   if (tick0) {
-    if (param > 0xF0) amount = (param & 15) * 4;
-    else if (param > 0xE0) amount = param & 15;
-    else return;
+    if (param > 0xF0)
+      amount = (param & 15) * 4;
+    else if (param > 0xE0)
+      amount = param & 15;
+    else
+      return;
   } else {
     if (param >= 0xE0) return;
     amount = param * 4;
@@ -63,9 +70,13 @@ static void porta_slide(PlayerChannel& c, bool tick0, bool down) {
   set_step(c);
 }
 
+// E on the first tick: fine and extra-fine slides down.
 void porta_down_tick0(PlayerChannel& c) { porta_slide(c, true, true); }
+// E on the other ticks: the normal slide down.
 void porta_down(PlayerChannel& c) { porta_slide(c, false, true); }
+// F on the first tick: fine and extra-fine slides up.
 void porta_up_tick0(PlayerChannel& c) { porta_slide(c, true, false); }
+// F on the other ticks: the normal slide up.
 void porta_up(PlayerChannel& c) { porta_slide(c, false, false); }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,13 +130,17 @@ static void tone_porta_step(PlayerChannel& c, uint8_t speed, bool skip_first_rul
   set_step(c);
 }
 
+// G: tone portamento at its parameter speed (0 takes the memory).
 void tone_porta(PlayerChannel& c) {
   uint8_t speed = c.info;
-  if (speed == 0) speed = c.porta_memory;
-  else c.porta_memory = speed;
+  if (speed == 0)
+    speed = c.porta_memory;
+  else
+    c.porta_memory = speed;
   tone_porta_step(c, speed, false);
 }
 
+// L: volume slide, then tone portamento at the remembered speed.
 void porta_volume_slide(PlayerChannel& c) {
   volume_slide(c, false);
   tone_porta_step(c, c.porta_memory, true);
@@ -153,9 +168,12 @@ static void vibrato_step(PlayerChannel& c, uint8_t param, int shift) {
   c.wave_position = static_cast<uint16_t>((p + 2 * (param >> 4)) & 126);
 }
 
+// H: vibrato.
 void vibrato(PlayerChannel& c) { vibrato_step(c, vibrato_param(c), song.old_vibrato ? 4 : 5); }
+// U: vibrato a quarter as deep.
 void fine_vibrato(PlayerChannel& c) { vibrato_step(c, vibrato_param(c), song.old_vibrato ? 6 : 7); }
 
+// K: volume slide, then vibrato with the remembered parameter.
 void vibrato_volume_slide(PlayerChannel& c) {
   volume_slide(c, false);
   vibrato_step(c, c.vibrato_memory, song.old_vibrato ? 4 : 5);
@@ -165,6 +183,7 @@ void vibrato_volume_slide(PlayerChannel& c) {
 // J: arpeggio
 // ---------------------------------------------------------------------------------------------
 
+// J: the note, +x and +y semitones in turn, by tick.
 void arpeggio(PlayerChannel& c) {
   uint8_t param = param_with_memory(c);
   uint32_t phase = player.tick % 3;

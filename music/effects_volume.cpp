@@ -1,5 +1,6 @@
 // effects_volume.cpp -- the commands that change loudness and placement: volume slide (D, and
-// the slide half of K and L), tremor (I), retrigger (Q), tremolo (R), global volume (V), panning (X).
+// the slide half of K and L), tremor (I), retrigger (Q), tremolo (R), global volume (V), panning
+// (X).
 #include "music/music_internal.h"
 
 namespace music {
@@ -16,6 +17,7 @@ static const uint8_t retrig_multiply[16] = {0, 0, 0, 0, 0, 0, 10, 8, 0, 0, 0, 0,
 // Helpers
 // ---------------------------------------------------------------------------------------------
 
+// The memory rule of D, E, F, I, J, Q, S.
 uint8_t param_with_memory(PlayerChannel& c) {
   if (c.info == 0) c.info = c.memory;
   return c.info;
@@ -28,6 +30,7 @@ static int8_t limit_volume(int32_t v) { return static_cast<int8_t>(v < 0 ? 0 : v
 // D: volume slide
 // ---------------------------------------------------------------------------------------------
 
+// D: the slide of the parameter's form for the first tick or the others.
 void volume_slide(PlayerChannel& c, bool tick0) {
   uint8_t param = param_with_memory(c);
   int32_t x = param >> 4, y = param & 15;
@@ -50,13 +53,16 @@ void volume_slide(PlayerChannel& c, bool tick0) {
   set_voice_volume(c);
 }
 
+// D on the first tick.
 void volume_slide_tick0(PlayerChannel& c) { volume_slide(c, true); }
+// D on the other ticks.
 void volume_slide_other(PlayerChannel& c) { volume_slide(c, false); }
 
 // ---------------------------------------------------------------------------------------------
 // I: tremor
 // ---------------------------------------------------------------------------------------------
 
+// I: x + 1 ticks on, y + 1 ticks off.
 void tremor(PlayerChannel& c) {
   uint8_t param = param_with_memory(c);
   if (c.tremor_count != 0) {
@@ -80,6 +86,7 @@ void tremor(PlayerChannel& c) {
 // Q: retrigger with volume change
 // ---------------------------------------------------------------------------------------------
 
+// Q: restarts the sample every y ticks with a volume change by x.
 void retrigger(PlayerChannel& c) {
   uint8_t param = param_with_memory(c);
   uint32_t x = param >> 4, y = param & 15;
@@ -89,8 +96,10 @@ void retrigger(PlayerChannel& c) {
   }
   voices[c.number].position = 0;
   int32_t v = c.current_volume;
-  if (retrig_multiply[x]) v = (v * retrig_multiply[x]) >> 4;
-  else v += retrig_add[x];
+  if (retrig_multiply[x])
+    v = (v * retrig_multiply[x]) >> 4;
+  else
+    v += retrig_add[x];
   c.current_volume = limit_volume(v);
   set_voice_volume(c);
   c.retrig_count = 1;
@@ -100,6 +109,7 @@ void retrigger(PlayerChannel& c) {
 // R: tremolo
 // ---------------------------------------------------------------------------------------------
 
+// R: the volume swings around the base volume.
 void tremolo(PlayerChannel& c) {
   uint8_t param = c.info ? c.info : c.memory;
   if ((param & 0xF0) == 0) param |= c.memory & 0xF0;
@@ -116,10 +126,12 @@ void tremolo(PlayerChannel& c) {
 // V and X: global volume, panning
 // ---------------------------------------------------------------------------------------------
 
+// V: a parameter up to 64 becomes the global volume.
 void set_global_volume(PlayerChannel& c) {
   if (c.info <= 64) player.global_volume = c.info;
 }
 
+// X: pan 0..127 (x 2), or 0xA4 for surround.
 void set_panning(PlayerChannel& c) {
   if (c.info <= 127) {
     c.surround = 0;

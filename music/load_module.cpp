@@ -25,6 +25,7 @@ struct Image {
 
 // True when n bytes at offset lie inside the image.
 static bool fits(const Image& im, uint64_t offset, uint64_t n) { return offset + n <= im.size; }
+// Little-endian 16 and 32 bits.
 static uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 static uint32_t u32(const uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -43,6 +44,7 @@ static int32_t sample_at(const SampleSlot& s, int64_t j) {
   return static_cast<int8_t>(s.data[j]);
 }
 
+// Stores sample value j of a slot.
 static void set_sample(SampleSlot& s, int64_t j, int32_t v) {
   if (s.flags & kSample16) {
     uint8_t* p = s.data + 2 * j;
@@ -78,8 +80,10 @@ static bool read_instrument(const Image& im, uint32_t header, SampleSlot& s, uin
   uint32_t available = *offset < im.size ? (im.size - *offset) / width : 0;
   if (s.length > available) s.length = available;
 
-  if (s.loop_end == s.loop_begin) s.flags &= ~kSampleLoop;
-  else if (s.loop_end < s.loop_begin) s.loop_end = s.loop_begin + 1;
+  if (s.loop_end == s.loop_begin)
+    s.flags &= ~kSampleLoop;
+  else if (s.loop_end < s.loop_begin)
+    s.loop_end = s.loop_begin + 1;
   if (s.loop_end > s.length) s.loop_end = s.length;
   // A loop that begins at or past its (shortened) end has nothing to repeat.
   if (s.loop_end <= s.loop_begin) s.flags &= ~kSampleLoop;
@@ -115,7 +119,8 @@ static bool prepare_loop(SampleSlot& s) {
   s.loop_end_extended = static_cast<uint32_t>(s.loop_begin + d);
 
   uint32_t width = s.flags & kSample16 ? 2 : 1;
-  uint8_t* block = static_cast<uint8_t*>(std::realloc(s.block, (s.length + kTailSamples) * width + 4));
+  uint8_t* block =
+      static_cast<uint8_t*>(std::realloc(s.block, (s.length + kTailSamples) * width + 4));
   if (!block) return false;
   s.block = block;
   std::memset(block, 0, 4);
@@ -131,8 +136,10 @@ static bool prepare_loop(SampleSlot& s) {
     int32_t g = sample_at(s, s.length - 1);
     for (uint32_t j = 0; j < kTailSamples; j++) {
       set_sample(s, s.length + j, g);
-      if (g > 0) g = g > step ? g - step : 0;
-      else if (g < 0) g = g < -step ? g + step : 0;
+      if (g > 0)
+        g = g > step ? g - step : 0;
+      else if (g < 0)
+        g = g < -step ? g + step : 0;
     }
   }
   return true;
@@ -142,6 +149,7 @@ static bool prepare_loop(SampleSlot& s) {
 // Loader
 // ---------------------------------------------------------------------------------------------
 
+// Frees every sample block and pattern copy and clears the slots.
 void free_song() {
   LoadedSong& g = song;
   for (int i = 0; i < kMaxSamples; i++) {
@@ -191,6 +199,7 @@ static void reset_player(const uint8_t* header, int start_order) {
   p.row = advance_order();
 }
 
+// The loader: false for a foreign or cut-short image, with nothing left allocated.
 bool load_song(const uint8_t* bytes, int32_t size, int start_order) {
   LoadedSong& g = song;
   Image im{bytes, size > 0 ? static_cast<uint32_t>(size) : 0u};
@@ -270,7 +279,8 @@ bool load_song(const uint8_t* bytes, int32_t size, int start_order) {
   for (int k = 0; k < kChannels; k++) {
     uint8_t pan = 119;
     if (g.channel_settings[k] != 0xFF) pan = g.channel_settings[k] & 8 ? 204 : 51;
-    if (has_pan_table && (h[pan_table + k] & 0x20)) pan = static_cast<uint8_t>((h[pan_table + k] & 15) * 17);
+    if (has_pan_table && (h[pan_table + k] & 0x20))
+      pan = static_cast<uint8_t>((h[pan_table + k] & 15) * 17);
     channels[k].pan = pan;
   }
 

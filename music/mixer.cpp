@@ -25,6 +25,7 @@ static constexpr int16_t cubic_weight(int p, int which) {
   return static_cast<int16_t>(n / 2048);
 }
 
+// The whole table, at compile time.
 static constexpr CubicTable make_cubic_table() {
   CubicTable t{};
   for (int p = 0; p < 256; p++)
@@ -47,12 +48,14 @@ MixerState mixer;
 // Voices
 // ---------------------------------------------------------------------------------------------
 
+// The voice goes silent and back to its start.
 void voice_stop(MixerVoice& v) {
   v.mix_routine = MixRoutine::none;
   v.position = 0;
   v.fraction = 0;
 }
 
+// Takes over the voice's sample slot: loop, end, data and routine.
 void voice_setup(MixerVoice& v) {
   const SampleSlot* s = v.sample;
   if (!s) return;
@@ -68,11 +71,15 @@ void voice_setup(MixerVoice& v) {
   v.sample_data = s->data;
   bool wide = s->flags & kSample16;
   // A slot without data (packed, empty, no data offset) plays nothing.
-  if (!s->data) v.mix_routine = MixRoutine::none;
-  else if (wide) v.mix_routine = v.looped ? MixRoutine::bits16_loop : MixRoutine::bits16;
-  else v.mix_routine = v.looped ? MixRoutine::bits8_loop : MixRoutine::bits8;
+  if (!s->data)
+    v.mix_routine = MixRoutine::none;
+  else if (wide)
+    v.mix_routine = v.looped ? MixRoutine::bits16_loop : MixRoutine::bits16;
+  else
+    v.mix_routine = v.looped ? MixRoutine::bits8_loop : MixRoutine::bits8;
 }
 
+// All voices silent; the dither generator at its song-start state.
 void reset_mixer() {
   std::memset(voices, 0, sizeof voices);
   for (MixerVoice& v : voices) v.step_reciprocal = 0xFFFFFFFFu;
@@ -88,8 +95,10 @@ void reset_mixer() {
 template <typename S>
 static inline int32_t interpolate(const S* s, const int16_t* w) {
   int32_t sum = w[0] * s[-1] + w[1] * s[0] + w[2] * s[1] + w[3] * s[2];
-  if constexpr (sizeof(S) == 2) return (sum >> 2) & ~0xFFF;
-  else return static_cast<int32_t>(static_cast<uint32_t>(sum) << 6) & ~0xFFF;
+  if constexpr (sizeof(S) == 2)
+    return (sum >> 2) & ~0xFFF;
+  else
+    return static_cast<int32_t>(static_cast<uint32_t>(sum) << 6) & ~0xFFF;
 }
 
 // m frames from data[position] at fraction and step into the accumulators. No bounds tests:
@@ -144,7 +153,8 @@ __attribute__((target("avx2"))) static inline void weights(__m256i p, bool wide,
   __m256i c1 = _mm256_srli_epi32(
       _mm256_add_epi32(_mm256_sub_epi32(p3x3, p2x1280), _mm256_set1_epi32(1 << 25)), 11);
   __m256i c2 = _mm256_srli_epi32(
-      _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p2, 10), p3x3), _mm256_slli_epi32(p, 16)), 11);
+      _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p2, 10), p3x3), _mm256_slli_epi32(p, 16)),
+      11);
   __m256i low = _mm256_set1_epi32(0xFFFF);
   if (wide) {
     *first = _mm256_or_si256(_mm256_and_si256(c0, low), _mm256_slli_epi32(c1, 16));
@@ -159,9 +169,10 @@ __attribute__((target("avx2"))) static inline void weights(__m256i p, bool wide,
 // offsets of the stretch would not fit 32 bits (very high steps): the plain loop does those.
 template <typename S>
 __attribute__((target("avx2"))) static uint32_t mix_stretch_avx2(const S* data, uint32_t fraction,
-                                                                  uint32_t step, uint32_t m, int32_t left,
-                                                                  int32_t right, int32_t* acc_left,
-                                                                  int32_t* acc_right) {
+                                                                 uint32_t step, uint32_t m,
+                                                                 int32_t left, int32_t right,
+                                                                 int32_t* acc_left,
+                                                                 int32_t* acc_right) {
   uint32_t groups = m / 8;
   if (groups == 0 || fraction + static_cast<uint64_t>(m) * step >= (uint64_t{1} << 32)) return 0;
   __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(fraction)),
@@ -174,8 +185,8 @@ __attribute__((target("avx2"))) static uint32_t mix_stretch_avx2(const S* data, 
   const char* before = reinterpret_cast<const char*>(data - 1);
   // Below three samples a frame, four frames' taps span at most 13 bytes (8-bit samples).
   const bool near = step < 3 * 65536;
-  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,
-                                          0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0,
+                                          0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
   const __m256i taps = _mm256_set1_epi32(0x03020100);
   const bool near16 = step < 65536;
   const __m256i taps_after = _mm256_set1_epi32(0x07060504);
@@ -236,7 +247,8 @@ __attribute__((target("avx2"))) static uint32_t mix_stretch_avx2(const S* data, 
 #else
 bool mix_with_avx2 = false;
 template <typename S>
-static uint32_t mix_stretch_avx2(const S*, uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t*, int32_t*) {
+static uint32_t mix_stretch_avx2(const S*, uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t*,
+                                 int32_t*) {
   return 0;
 }
 #endif
@@ -272,9 +284,9 @@ static void mix_voice(MixerVoice& v, uint32_t n, int32_t* acc_left, int32_t* acc
     if (m > n - done) m = n - done;
     uint32_t frames = static_cast<uint32_t>(m);
     uint32_t fast = mix_with_avx2 ? mix_stretch_avx2(data + v.position, v.fraction, v.step, frames,
-                                                    v.left_volume, v.right_volume, acc_left + done,
-                                                    acc_right + done)
-                                 : 0;
+                                                     v.left_volume, v.right_volume, acc_left + done,
+                                                     acc_right + done)
+                                  : 0;
     if (fast < frames) {
       uint64_t at = v.fraction + static_cast<uint64_t>(v.step) * fast;
       mix_stretch(data + v.position + (at >> 16), static_cast<uint32_t>(at & 0xFFFF), v.step,
@@ -323,10 +335,11 @@ static constexpr uint32_t dither_increment(int k) {
 // Gain, dither and clipping of the first multiple of four of n frames, eight values at a time:
 // lane k holds the generator's value k + 1 steps on, and every lane moves eight steps a group.
 // Returns the frames done. Same arithmetic as output_sample, value for value.
-__attribute__((target("avx2"))) static uint32_t output_avx2(const int32_t* left, const int32_t* right,
-                                                             int16_t* out, uint32_t n, uint32_t* seed,
-                                                             int32_t* previous_left,
-                                                             int32_t* previous_right) {
+__attribute__((target("avx2"))) static uint32_t output_avx2(const int32_t* left,
+                                                            const int32_t* right, int16_t* out,
+                                                            uint32_t n, uint32_t* seed,
+                                                            int32_t* previous_left,
+                                                            int32_t* previous_right) {
   uint32_t groups = n / 4;
   if (groups == 0) return 0;
   const __m256i ak = _mm256_setr_epi32(
@@ -344,7 +357,8 @@ __attribute__((target("avx2"))) static uint32_t output_avx2(const int32_t* left,
   const __m256i gain = _mm256_set1_epi32(static_cast<int32_t>(kGain));
   const __m256i back_two = _mm256_setr_epi32(6, 7, 0, 1, 2, 3, 4, 5);
   const __m256i high_order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  __m256i d = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(*seed)), ak), ck);
+  __m256i d =
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(*seed)), ak), ck);
   // The previous values of the two sides sit where lanes 6 and 7 land after moving back two.
   __m256i before = _mm256_setr_epi32(*previous_left, *previous_right, 0, 0, 0, 0, 0, 0);
   for (uint32_t g = 0; g < groups; g++) {
@@ -374,11 +388,14 @@ __attribute__((target("avx2"))) static uint32_t output_avx2(const int32_t* left,
 }
 
 #else
-static uint32_t output_avx2(const int32_t*, const int32_t*, int16_t*, uint32_t, uint32_t*, int32_t*, int32_t*) {
+// Without AVX2 the plain loop does all frames.
+static uint32_t output_avx2(const int32_t*, const int32_t*, int16_t*, uint32_t, uint32_t*, int32_t*,
+                            int32_t*) {
   return 0;
 }
 #endif
 
+// Mixes n frames: the voices into the accumulators, then gain, dither and clipping.
 void mix(int16_t* out, uint32_t n) {
   MixerState& m = mixer;
   if (output.muted.load(std::memory_order_relaxed)) {
@@ -396,7 +413,9 @@ void mix(int16_t* out, uint32_t n) {
   }
   uint32_t seed = m.seed;
   int32_t previous_left = m.previous_left, previous_right = m.previous_right;
-  uint32_t i = mix_with_avx2 ? output_avx2(m.left, m.right, out, n, &seed, &previous_left, &previous_right) : 0;
+  uint32_t i = mix_with_avx2
+                   ? output_avx2(m.left, m.right, out, n, &seed, &previous_left, &previous_right)
+                   : 0;
   for (; i < n; i++) {
     uint32_t left_seed = seed * kDitherA + 1u;
     seed = seed * kDitherA2 + kDitherC2;

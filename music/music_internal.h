@@ -21,7 +21,7 @@ constexpr int kChannels = 32;
 constexpr int kMaxSamples = 100;
 constexpr int kMaxPatterns = 100;
 constexpr int kMaxOrders = 256;
-constexpr uint32_t kTailSamples = 514;   // room after the last sample for the interpolation
+constexpr uint32_t kTailSamples = 514;    // room after the last sample for the interpolation
 constexpr uint32_t kImageLimit = 992188;  // samples may not reach past this image offset
 constexpr int kHistorySize = 128;
 // The period constant K = 14,317,056 x 65,536 / mixing rate.
@@ -51,8 +51,8 @@ struct LoadedSong {
   uint16_t sample_count;
   uint16_t pattern_count;
   uint8_t channel_settings[32];
-  uint8_t* patterns[kMaxPatterns];          // packed rows, still scrambled, or none
-  uint16_t pattern_length[kMaxPatterns];    // bytes in each copy: the reader stops there
+  uint8_t* patterns[kMaxPatterns];        // packed rows, still scrambled, or none
+  uint16_t pattern_length[kMaxPatterns];  // bytes in each copy: the reader stops there
   SampleSlot samples[kMaxSamples];
   bool old_vibrato, amiga_limits, fast_volume_slides;
   uint16_t period_min, period_max;

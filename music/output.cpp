@@ -25,6 +25,7 @@ static std::thread audio_thread;
 // History (written on the audio thread)
 // ---------------------------------------------------------------------------------------------
 
+// Writes the player's position at frames_mixed over the oldest record once full.
 void record_position() {
   PositionHistory& h = history;
   uint16_t count = h.count.load(std::memory_order_relaxed);
@@ -38,19 +39,24 @@ void record_position() {
   PositionRecord& e = h.entries[slot];
   std::atomic_ref<uint32_t>(e.frame).store(output.frames_mixed.load(std::memory_order_relaxed),
                                            std::memory_order_relaxed);
-  std::atomic_ref<uint8_t>(e.row).store(static_cast<uint8_t>(player.row), std::memory_order_relaxed);
+  std::atomic_ref<uint8_t>(e.row).store(static_cast<uint8_t>(player.row),
+                                        std::memory_order_relaxed);
   std::atomic_ref<uint8_t>(e.order).store(static_cast<uint8_t>(player.order_position),
                                           std::memory_order_relaxed);
   std::atomic_ref<uint32_t>(e.ticks).store(player.tick_count, std::memory_order_relaxed);
-  if (count < kHistorySize) h.count.store(count + 1, std::memory_order_release);
-  else h.oldest.store((oldest + 1) % kHistorySize, std::memory_order_release);
+  if (count < kHistorySize)
+    h.count.store(count + 1, std::memory_order_release);
+  else
+    h.oldest.store((oldest + 1) % kHistorySize, std::memory_order_release);
 }
 
+// Empties the ring.
 void clear_history() {
   history.count.store(0, std::memory_order_release);
   history.oldest.store(0, std::memory_order_release);
 }
 
+// Reads record j (0 = oldest) field by field.
 PositionRecord history_record(uint32_t oldest, uint32_t j) {
   PositionRecord& e = history.entries[(oldest + j) % kHistorySize];
   PositionRecord r;
@@ -65,6 +71,7 @@ PositionRecord history_record(uint32_t oldest, uint32_t j) {
 // The fill loop (audio thread)
 // ---------------------------------------------------------------------------------------------
 
+// Ticks the player whenever a tick's frames are mixed, and mixes in between.
 void render_frames(int16_t* out, uint32_t frames) {
   AudioOutput& o = output;
   uint32_t remaining = frames;
@@ -131,6 +138,7 @@ static void stop_output() {
   drain_free_buffers();
 }
 
+// Stops output, then releases the song and empties the history.
 void stop_music() {
   stop_output();
   free_song();
@@ -158,12 +166,14 @@ static bool prepare_song(const uint8_t* image, int32_t size, int start_order) {
   return true;
 }
 
+// Loads and unmutes without device or thread.
 bool start_song_offline(const uint8_t* image, int32_t size, int start_order) {
   if (!prepare_song(image, size, start_order)) return false;
   output.muted.store(false, std::memory_order_relaxed);
   return true;
 }
 
+// Loads the song, opens the device and starts the audio thread.
 bool start_song(const uint8_t* image, int32_t size, int start_order) {
   AudioOutput& o = output;
   if (!prepare_song(image, size, start_order)) return false;

@@ -85,6 +85,7 @@ static int read_event() {
 // Voice control
 // ---------------------------------------------------------------------------------------------
 
+// Left and right voice volume from the channel volume, global volume, pan, surround.
 void set_voice_volume(PlayerChannel& c) {
   MixerVoice& v = voices[c.number];
   // The products wrap in 32 bits as the voice volume fields do.
@@ -94,6 +95,7 @@ void set_voice_volume(PlayerChannel& c) {
   v.right_volume = static_cast<int32_t>(c.surround ? 0u - right : right);
 }
 
+// The voice step (16.16 at 44,100 Hz) and its reciprocal from the period.
 void set_step(PlayerChannel& c) {
   const LoadedSong& g = song;
   MixerVoice& v = voices[c.number];
@@ -119,6 +121,7 @@ void set_step(PlayerChannel& c) {
   v.step_reciprocal = v.step ? 0xFFFFFFFFu / v.step : 0xFFFFFFFFu;
 }
 
+// The period of a semitone in an octave at rate c2spd, at most 32,767.
 uint16_t octave_period(uint32_t octave, uint32_t semitone, uint16_t c2spd) {
   if (semitone > 11) return 32767;  // no such semitone: the lowest pitch
   uint32_t b = octave < 32 ? period_table[semitone] >> octave : 0;
@@ -128,8 +131,12 @@ uint16_t octave_period(uint32_t octave, uint32_t semitone, uint16_t c2spd) {
   return static_cast<uint16_t>(period < 32767 ? period : 32767);
 }
 
-uint16_t note_period(uint8_t note, uint16_t c2spd) { return octave_period(note >> 4, note & 15, c2spd); }
+// The period of a note byte.
+uint16_t note_period(uint8_t note, uint16_t c2spd) {
+  return octave_period(note >> 4, note & 15, c2spd);
+}
 
+// All 32 channels as at a song start.
 void clear_channels() {
   std::memset(channels, 0, sizeof channels);
   for (int k = 0; k < kChannels; k++) {
@@ -146,6 +153,7 @@ void clear_channels() {
 // Notes
 // ---------------------------------------------------------------------------------------------
 
+// Instrument, sample offset, note and volume column of channel k's event.
 void start_note(int k) {
   PlayerChannel& c = channels[k];
   MixerVoice& v = voices[k];
@@ -216,6 +224,7 @@ void start_note(int k) {
 // Order entry at position i; positions past the list read as the end of the song.
 static uint8_t order_entry(int i) { return i < kMaxOrders ? song.order_list[i] : 0xFF; }
 
+// The next playable order entry (the jump target if set); returns its first row.
 uint16_t advance_order() {
   PlayerState& p = player;
   int next;
@@ -301,6 +310,7 @@ static void read_row() {
   }
 }
 
+// One tick: row reading and notes on tick 0, effects, then row and order advance.
 void player_tick() {
   PlayerState& p = player;
   p.tick_count++;

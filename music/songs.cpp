@@ -7,6 +7,7 @@ namespace music {
 DATA_DECLARE(song0_tvk);
 DATA_DECLARE(song1_tvk);
 
+// Built-in song 0 or 1 as the forge wrote it.
 SongImage song_image(int song) {
   data::Blob b = song == 0 ? DATA_BLOB(song0_tvk) : DATA_BLOB(song1_tvk);
   return {b.bytes, static_cast<int32_t>(b.size)};

@@ -15,8 +15,8 @@ struct PositionMark {
   uint16_t mark;
 };
 static const PositionMark position_mark_table[15] = {
-    {0x0000, 0}, {0x0200, 1}, {0x0300, 2}, {0x032F, 3}, {0x042F, 4},
-    {0x052F, 5}, {0x062F, 6}, {0x072F, 7}, {0x082F, 8}, {0x0900, 9},
+    {0x0000, 0},  {0x0200, 1}, {0x0300, 2}, {0x032F, 3}, {0x042F, 4},
+    {0x052F, 5},  {0x062F, 6}, {0x072F, 7}, {0x082F, 8}, {0x0900, 9},
     {0x0D00, 10}, {0x3D00, 1}, {0x3F00, 2}, {0x4100, 3}, {0x4200, 4},
 };
 
@@ -37,8 +37,10 @@ static bool audible_record(PositionRecord* out) {
     uint32_t hi = n - 1;
     while (hi - lo != 1) {
       uint32_t mid = (lo + hi) / 2;
-      if (history_record(oldest, mid).frame < s) lo = mid;
-      else hi = mid;
+      if (history_record(oldest, mid).frame < s)
+        lo = mid;
+      else
+        hi = mid;
     }
   }
   *out = history_record(oldest, lo);
@@ -49,6 +51,7 @@ static bool audible_record(PositionRecord* out) {
 // Queries
 // ---------------------------------------------------------------------------------------------
 
+// How far the audible row lies from the section markers of the order list.
 int16_t music_sync_value() {
   PositionRecord r;
   if (!audible_record(&r)) return -32;
@@ -62,21 +65,25 @@ int16_t music_sync_value() {
   return -32;
 }
 
+// The audible record's row, 0 with no history.
 uint8_t audible_row() {
   PositionRecord r;
   return audible_record(&r) ? r.row : 0;
 }
 
+// The audible record's order position, 0 with no history.
 uint16_t audible_order() {
   PositionRecord r;
   return audible_record(&r) ? r.order : 0;
 }
 
+// The audible record's tick count, 0 with no history.
 uint32_t audible_tick_count() {
   PositionRecord r;
   return audible_record(&r) ? r.ticks : 0;
 }
 
+// The mark of the table entry below the audible position.
 uint16_t position_mark() {
   PositionRecord r;
   uint32_t key = audible_record(&r) ? r.order * 256u + r.row : 0;

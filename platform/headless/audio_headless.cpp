@@ -46,9 +46,12 @@ static AudioData audio_data;
 // The virtual device (main thread)
 // ---------------------------------------------------------------------------------------------
 
+// Where played frames go (the capture tool's WAV writer, tests).
 void set_audio_sink(AudioSink sink) { audio_data.sink = sink; }
+// Whether audio_open succeeds.
 void set_audio_available(bool available) { audio_data.available = available; }
 
+// Back to virtual time 0, no device.
 void reset_audio() {
   AudioData& a = audio_data;
   a.frames_emitted = 0;
@@ -64,6 +67,7 @@ static void wait_for_refills() {
     a.queued.wait(q, std::memory_order_acquire);
 }
 
+// Plays the frames due by now_ns: buffers while open, else silence.
 void audio_advance(uint64_t now_ns) {
   AudioData& a = audio_data;
   // Frames that begin before now: video frame k (at floor(k x 10^9 / 70) ns) meets frame 630 k.
@@ -98,6 +102,7 @@ void audio_advance(uint64_t now_ns) {
 
 namespace platform {
 
+// Opens the virtual device: position 0, nothing queued.
 bool audio_open(AudioDoneFn on_done) {
   headless::AudioData& a = headless::audio_data;
   if (!a.available) return false;
@@ -126,12 +131,14 @@ uint32_t audio_frames_played() {
   return headless::audio_data.played.load(std::memory_order_relaxed);
 }
 
+// Closes it; queued buffers are dropped.
 void audio_close() { headless::audio_data.open = false; }
 
 // The virtual device never starves: it waits for every refill.
 uint32_t audio_underruns() { return 0; }
 bool audio_substitute() { return false; }
 
+// The virtual device needs no priority.
 const char* raise_thread_priority() { return "normal (headless)"; }
 
 }  // namespace platform

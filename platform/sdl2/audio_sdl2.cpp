@@ -27,9 +27,9 @@ namespace platform::sdl2_audio {
 // ---------------------------------------------------------------------------------------------
 
 constexpr uint32_t kRate = 44100;
-constexpr uint32_t kSlots = 4;                  // at most two buffers are ever queued
-constexpr uint32_t kDeviceFrames = 1024;        // SDL's period: about 23 ms
-constexpr uint64_t kStallNs = 750000000;        // no callback for this long: a stalled device
+constexpr uint32_t kSlots = 4;                   // at most two buffers are ever queued
+constexpr uint32_t kDeviceFrames = 1024;         // SDL's period: about 23 ms
+constexpr uint64_t kStallNs = 750000000;         // no callback for this long: a stalled device
 constexpr uint64_t kSubstituteTickNs = 5000000;  // the substitute consumes every 5 ms
 
 // ---------------------------------------------------------------------------------------------
@@ -50,9 +50,9 @@ struct AudioData {
   QueuedBuffer slots[kSlots] = {};
   std::atomic<uint32_t> queued{0};
   std::atomic<uint32_t> finished{0};
-  uint32_t head_used = 0;               // consumer: frames of the head buffer handed out
-  std::atomic<uint64_t> handed{0};      // consumer: buffer frames handed to the device
-  std::atomic<uint64_t> callback_ns{0};  // when the latest callback began
+  uint32_t head_used = 0;                    // consumer: frames of the head buffer handed out
+  std::atomic<uint64_t> handed{0};           // consumer: buffer frames handed to the device
+  std::atomic<uint64_t> callback_ns{0};      // when the latest callback began
   std::atomic<uint64_t> callback_handed{0};  // handed when it began
   std::atomic<uint32_t> underruns{0};
   uint32_t reported = 0;  // main thread: the position never goes back
@@ -113,7 +113,8 @@ static void device_callback(void*, Uint8* stream, int len) {
   uint32_t got = consume(out, frames);
   if (got < frames) {
     std::memset(out + 2 * got, 0, (frames - got) * 4);
-    if (a.queued.load(std::memory_order_relaxed) != 0) a.underruns.fetch_add(1, std::memory_order_relaxed);
+    if (a.queued.load(std::memory_order_relaxed) != 0)
+      a.underruns.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
@@ -159,6 +160,7 @@ namespace platform {
 // Device
 // ---------------------------------------------------------------------------------------------
 
+// Opens SDL's default device, or the substitute when there is none. Always true.
 bool audio_open(AudioDoneFn on_done) {
   using namespace sdl2_audio;
   AudioData& a = audio;
@@ -212,6 +214,7 @@ void audio_queue(const int16_t* frames, uint32_t frame_count) {
   a.queued.store(q + 1, std::memory_order_release);
 }
 
+// Frames heard: handed out at the latest callback, less SDL's period, plus the time since.
 uint32_t audio_frames_played() {
   using namespace sdl2_audio;
   AudioData& a = audio;
@@ -236,6 +239,7 @@ uint32_t audio_frames_played() {
   return a.reported;
 }
 
+// Closes the SDL device (after its callback has returned) and ends the substitute.
 void audio_close() {
   using namespace sdl2_audio;
   AudioData& a = audio;
@@ -250,14 +254,17 @@ void audio_close() {
   a.substitute.store(false);
 }
 
+// Callbacks that found no queued frames since the first buffer.
 uint32_t audio_underruns() { return sdl2_audio::audio.underruns.load(std::memory_order_relaxed); }
 
+// Whether the substitute device plays.
 bool audio_substitute() { return sdl2_audio::audio.substitute.load(std::memory_order_acquire); }
 
 // ---------------------------------------------------------------------------------------------
 // Thread priority
 // ---------------------------------------------------------------------------------------------
 
+// A real-time policy if granted, else the lowest nice value granted.
 const char* raise_thread_priority() {
   static char granted[48];  // only audio threads write it, one at a time
   for (int policy : {SCHED_FIFO, SCHED_RR}) {

@@ -50,6 +50,7 @@ static bool read_module(const char* path, std::vector<uint8_t>* bytes) {
 // Rendering
 // ---------------------------------------------------------------------------------------------
 
+// Renders r.seconds of the song into r.wav; 2 for a bad module or command line.
 int render_song(const SongRender& r) {
   if (!r.wav) {
     std::fprintf(stderr, "zentrovia-capture: --song and --module need --wav FILE\n");
@@ -79,8 +80,10 @@ int render_song(const SongRender& r) {
     name = r.song == 0 ? "built-in song 0" : "built-in song 1";
   }
   if (!music::start_song_offline(image, size, r.start_order)) {
-    std::fprintf(stderr, "zentrovia-capture: %s is not a module this player can load "
-                 "(wrong header, or cut short)\n", name);
+    std::fprintf(stderr,
+                 "zentrovia-capture: %s is not a module this player can load "
+                 "(wrong header, or cut short)\n",
+                 name);
     return 2;
   }
 
@@ -93,7 +96,8 @@ int render_song(const SongRender& r) {
   uint64_t frames = static_cast<uint64_t>(r.seconds * 44100 + 0.5);
   static int16_t buffer[2 * music::kBufferFrames];
   while (frames > 0) {
-    uint32_t n = frames < music::kBufferFrames ? static_cast<uint32_t>(frames) : music::kBufferFrames;
+    uint32_t n =
+        frames < music::kBufferFrames ? static_cast<uint32_t>(frames) : music::kBufferFrames;
     music::render_frames(buffer, n);
     wav_write(&wav, buffer, n);
     frames -= n;
