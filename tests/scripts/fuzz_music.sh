@@ -3,8 +3,14 @@
 # address and undefined-behaviour sanitizers) and runs it for a bounded time: 30 s, or
 # ZV_FUZZ_SECONDS. Skips with a message when clang-14 is not installed.
 set -euo pipefail
+build=$1
 src=$2
 seconds=${ZV_FUZZ_SECONDS:-30}
+if [[ "$(basename "$build")" != release && -z "${ZV_FUZZ_SECONDS:-}" ]]; then
+  # The fuzz binary carries its own sanitizers: one run per suite (the release one) is enough.
+  echo "fuzz_music: skipped in $(basename "$build"), runs with the release tests"
+  exit 0
+fi
 if ! command -v clang++-14 >/dev/null; then
   echo "fuzz_music: skipped, clang++-14 is not installed"
   exit 0
