@@ -64,3 +64,22 @@ TEST(OpeningPreview, DISABLED_IntroPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The landscape picture as it is, 640 x 200 doubled to 1280 x 400, plain palette.
+TEST(OpeningPreview, DISABLED_Landscape) {
+  host::reset_display(320, 400, 1.0f);
+  set_up();
+  const uint8_t* pic = DATA_BLOB(intro_landscape_bin).bytes;
+  std::vector<uint32_t> out(1280 * 400);
+  const uint8_t* pal = intro.plain_palette;
+  for (int y = 0; y < 400; y++)
+    for (int x = 0; x < 1280; x++) {
+      const uint8_t* c = pal + pic[(y / 2) * 640 + x / 2] * 3;
+      out[y * 1280 + x] = (c[0] * 4u) << 16 | (c[1] * 4u) << 8 | c[2] * 4u;
+    }
+  capture::write_png((std::string(ZV_BINARY_DIR) + "/preview/landscape.png").c_str(), out.data(), 1280, 400);
+}
+
+}  // namespace
