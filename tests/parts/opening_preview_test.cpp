@@ -110,3 +110,20 @@ TEST(OpeningPreview, DISABLED_Animation) {
 }
 
 }  // namespace
+
+DATA_DECLARE(logo_picture_bin);
+
+namespace {
+
+// The logo with its own palette.
+TEST(OpeningPreview, DISABLED_Logo) {
+  host::reset_display(320, 400, 1.0f);
+  const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;
+  static uint8_t pal[768];
+  fx::decode_picture_row(pal, -1, pic);
+  for (int k = 0; k < 400; k++) fx::decode_picture_row(host::display.display_memory + k * 320, k, pic);
+  fx::set_palette_block(pal, 0, 256);
+  snapshot("logo");
+}
+
+}  // namespace

@@ -1,9 +1,6 @@
 // font.cpp -- the intro's anti-aliased font: DejaVu glyphs rasterised by FreeType at half width
 // (the 320 x 400 mode has pixels twice as wide as tall), cut into four levels, laid out in
 // charset order; then the two 215-column emblems that together form the demo's title.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +8,7 @@
 
 #include "tools/forge/opening/opening.h"
 #include "tools/forge/opening/raster.h"
+#include "tools/forge/opening/type.h"
 
 namespace forge::opening {
 
@@ -18,8 +16,6 @@ namespace forge::opening {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kTitleFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kTextEm = 24.0f;      // pixel size of the text glyphs (rows)
 constexpr int kBaseline = 23;         // font row of the text baseline
 constexpr int kGlyphGap = 3;          // empty columns between glyphs
@@ -30,76 +26,6 @@ constexpr int kEmblemOverlap = 19;    // the lower emblem starts 19 rows below t
 static const char kGlyphs[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrstuvwxyz0123456789!?,.:";
 static const char kGlyphsAfterOrnaments[] = "()+-*='";
-
-// ---------------------------------------------------------------------------------------------
-// Types
-// ---------------------------------------------------------------------------------------------
-
-// A float coverage canvas, 0..1.
-struct Canvas {
-  int width, height;
-  std::vector<float> v;
-  float& at(int x, int y) { return v[static_cast<size_t>(y * width + x)]; }
-  float get(int x, int y) const {
-    return x < 0 || y < 0 || x >= width || y >= height ? 0 : v[static_cast<size_t>(y * width + x)];
-  }
-};
-
-static Canvas make_canvas(int w, int h) { return {w, h, std::vector<float>(static_cast<size_t>(w * h), 0.0f)}; }
-
-// ---------------------------------------------------------------------------------------------
-// FreeType
-// ---------------------------------------------------------------------------------------------
-
-struct Face {
-  FT_Library lib;
-  FT_Face face;
-  FT_Fixed x_scale;
-};
-
-// Opens a font at em pixels with the horizontal scale x_scale (unhinted outlines).
-static Face open_face(const char* path, float em, float x_scale) {
-  Face f{};
-  if (FT_Init_FreeType(&f.lib) || FT_New_Face(f.lib, path, 0, &f.face))
-    fail("cannot open the DejaVu font (install fonts-dejavu-core)");
-  FT_Set_Char_Size(f.face, 0, static_cast<FT_F26Dot6>(em * 64), 72, 72);
-  f.x_scale = static_cast<FT_Fixed>(x_scale * 65536);
-  return f;
-}
-
-static void close_face(Face* f) {
-  FT_Done_Face(f->face);
-  FT_Done_FreeType(f->lib);
-}
-
-// Renders the glyph of ch alone: coverage rows (height rows, baseline at row baseline) and the
-// bitmap's left offset relative to the pen.
-struct GlyphBitmap {
-  int width = 0, left = 0;
-  float advance = 0;
-  std::vector<float> cov;  // height x width
-};
-static GlyphBitmap render_glyph(Face* f, uint32_t ch, int height, int baseline, float subpixel) {
-  GlyphBitmap g;
-  FT_Matrix m{f->x_scale, 0, 0, 0x10000};
-  FT_Vector delta{static_cast<FT_Pos>(subpixel * 64), 0};
-  FT_Set_Transform(f->face, &m, &delta);
-  if (FT_Load_Char(f->face, ch, FT_LOAD_RENDER | FT_LOAD_NO_HINTING)) fail("FreeType glyph");
-  const FT_GlyphSlot s = f->face->glyph;
-  const FT_Bitmap& b = s->bitmap;
-  g.width = static_cast<int>(b.width);
-  g.left = s->bitmap_left;
-  g.advance = static_cast<float>(s->advance.x) / 64.0f;
-  g.cov.assign(static_cast<size_t>(height * g.width), 0.0f);
-  for (int y = 0; y < static_cast<int>(b.rows); y++) {
-    int row = baseline - s->bitmap_top + y;
-    if (row < 0 || row >= height) continue;
-    for (int x = 0; x < g.width; x++)
-      g.cov[static_cast<size_t>(row * g.width + x)] = b.buffer[y * b.pitch + x] / 255.0f;
-  }
-  return g;
-}
-
 
 // ---------------------------------------------------------------------------------------------
 // Levels
@@ -148,44 +74,13 @@ static int paste_glyph(const GlyphBitmap& g, Bytes* font, int x) {
 // The title emblems
 // ---------------------------------------------------------------------------------------------
 
-// Renders text into a canvas with its ink spanning columns x0..x1 and caps from row top to row
-// baseline; letters spaced by tracking columns.
-static void render_title_text(Canvas* c, const char* text, int x0, int x1, int top, int baseline,
-                              float tracking) {
-  float cap = static_cast<float>(baseline - top);
-  float em = cap / 0.729f;  // DejaVu's capital height
-  // Measure at scale 1, then scale horizontally to fill the span.
-  Face f = open_face(kTitleFont, em, 1.0f);
-  float width = 0;
-  int n = static_cast<int>(std::strlen(text));
-  for (int i = 0; i < n; i++) width += render_glyph(&f, static_cast<uint8_t>(text[i]), c->height, baseline, 0).advance;
-  close_face(&f);
-  float span = static_cast<float>(x1 - x0) - tracking * static_cast<float>(n - 1);
-  float scale = span / width;
-  f = open_face(kTitleFont, em, scale);
-  float pen = static_cast<float>(x0);
-  for (int i = 0; i < n; i++) {
-    float base = std::floor(pen);
-    GlyphBitmap g = render_glyph(&f, static_cast<uint8_t>(text[i]), c->height, baseline, pen - base);
-    for (int y = 0; y < c->height; y++)
-      for (int x = 0; x < g.width; x++) {
-        int cx = static_cast<int>(base) + g.left + x;
-        if (cx < 0 || cx >= c->width) continue;
-        float& v = c->at(cx, y);
-        v = std::min(1.0f, v + g.cov[static_cast<size_t>(y * g.width + x)]);
-      }
-    pen += g.advance + tracking;
-  }
-  close_face(&f);
-}
-
 // The two-row title, 215 x 49 levels: chrome capitals over a horizon line, their reflection
 // below it in fading scanlines.
 static std::vector<uint8_t> paint_title() {
   constexpr int W = kEmblemWidth, H = kTitleRows;
   constexpr int kTop = 1, kBase = 26, kHorizon = 28;
   Canvas letters = make_canvas(W, H);
-  render_title_text(&letters, "ZENTROVIA++", 3, W - 3, kTop, kBase, 2.0f);
+  render_text_span(&letters, kSansBold, "ZENTROVIA++", 3, W - 3, kTop, kBase, 2.0f);
   std::vector<uint8_t> out(static_cast<size_t>(W * H), 0);
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
@@ -234,7 +129,7 @@ static bool emblem_solid(const Bytes& font, int x) {
 
 Bytes rasterise_font() {
   Bytes font(kFontRows * kFontColumns + 1, 0);
-  Face f = open_face(kTextFont, kTextEm, 0.5f);
+  Face f = open_face(kSansBold, kTextEm, 0.5f);
   int x = 0;
   for (const char* p = kGlyphs; *p; p++)
     x += paste_glyph(render_glyph(&f, static_cast<uint8_t>(*p), kFontRows, kBaseline, 0), &font, x) + kGlyphGap;
