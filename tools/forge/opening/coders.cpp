@@ -24,8 +24,6 @@ void code_anim_frame(const uint8_t* previous, const uint8_t* frame, Bytes* out) 
     if (frame[i] == previous[i]) {
       int n = 0;
       while (i + n < kAnimPixels && frame[i + n] == previous[i + n]) n++;
-      // Equal pixels at the very end need no skip: the frame ends there.
-      if (i + n == kAnimPixels) break;
       for (int left = n; left > 0; left -= kMaxSkip)
         out->push_back(static_cast<uint8_t>(-(left < kMaxSkip ? left : kMaxSkip)));
       i += n;
