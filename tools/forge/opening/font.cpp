@@ -16,8 +16,9 @@ namespace forge::opening {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr float kTextEm = 24.0f;      // pixel size of the text glyphs (rows)
-constexpr int kBaseline = 23;         // font row of the text baseline
+constexpr float kTextEm = 26.0f;      // pixel size of the text glyphs (rows)
+constexpr int kBaseline = 24;         // font row of the text baseline
+constexpr float kTextWidth = 0.56f;  // horizontal scale: a touch wider than square pixels
 constexpr int kGlyphGap = 3;          // empty columns between glyphs
 constexpr int kTitleRows = 49;        // the emblems drawn at rows 160 and 179 cover 49 rows
 constexpr int kEmblemOverlap = 19;    // the lower emblem starts 19 rows below the upper
@@ -80,7 +81,12 @@ static std::vector<uint8_t> paint_title() {
   constexpr int W = kEmblemWidth, H = kTitleRows;
   constexpr int kTop = 1, kBase = 26, kHorizon = 28;
   Canvas letters = make_canvas(W, H);
-  render_text_span(&letters, kSansBold, "ZENTROVIA++", 3, W - 3, kTop, kBase, 2.0f);
+  render_text_span(&letters, kSansBold, "ZENTROVIA", 3, 189, kTop, kBase, 2.0f);
+  // Two heavy pluses, raised to the capitals' top (as in the logo picture).
+  for (int x0 : {191, 202})
+    for (int y = kTop; y < kTop + 17; y++)
+      for (int x = x0; x < x0 + 9; x++)
+        if ((x >= x0 + 3 && x <= x0 + 5) || (y >= kTop + 6 && y <= kTop + 10)) letters.at(x, y) = 1;
   std::vector<uint8_t> out(static_cast<size_t>(W * H), 0);
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++) {
@@ -129,7 +135,7 @@ static bool emblem_solid(const Bytes& font, int x) {
 
 Bytes rasterise_font() {
   Bytes font(kFontRows * kFontColumns + 1, 0);
-  Face f = open_face(kSansBold, kTextEm, 0.5f);
+  Face f = open_face(kSansBold, kTextEm, kTextWidth);
   int x = 0;
   for (const char* p = kGlyphs; *p; p++)
     x += paste_glyph(render_glyph(&f, static_cast<uint8_t>(*p), kFontRows, kBaseline, 0), &font, x) + kGlyphGap;
