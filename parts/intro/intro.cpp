@@ -34,6 +34,7 @@ constexpr int kStampTop = 100;              // buffer row of text row 0
 // ---------------------------------------------------------------------------------------------
 
 IntroState intro;
+uint16_t (*mark_query)() = music::position_mark;
 
 // ---------------------------------------------------------------------------------------------
 // Definitions
@@ -79,7 +80,7 @@ static void crossfade(const uint8_t* from, const uint8_t* to) {
 
 // Presents until the position mark reaches n. false: quit was seen, the part returns.
 static bool wait_for_mark(uint16_t n) {
-  while (!host::quit_flag && music::position_mark() < n) {
+  while (!host::quit_flag && mark_query() < n) {
     host::wait_frame();
     host::present_frame();
   }
@@ -141,7 +142,7 @@ static void begin_page() {
     draw_text(s.text_buffer, kBufferStride, page.lines[i].y, page.lines[i].text, false);
   s.page_index++;
   clear_levels(s.scroll_buffer, kTextBytesFirst, kStampBytesEnd);
-  while (!host::quit_flag && !page_wait_over(s.scroll_pos, music::position_mark, s.page_index))
+  while (!host::quit_flag && !page_wait_over(s.scroll_pos, mark_query, s.page_index))
     scroll_wait_frame();
   int32_t b = s.scroll_pos;
   if (b < kLastStamp) stamp_text_page(b + kStampLead);

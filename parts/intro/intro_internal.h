@@ -52,6 +52,9 @@ struct IntroState {
   int32_t page_timer;   // credits page phase counter
 };
 
+// The position-mark query the part follows: the music's, or a script in tests.
+extern uint16_t (*mark_query)();
+
 extern const Page kTitlePages[3];
 extern const Page kCreditPages[6];
 extern IntroState intro;
