@@ -20,9 +20,12 @@ namespace parts::flash_anim {
 // ---------------------------------------------------------------------------------------------
 
 const int32_t kBrightness[100] = {
-    0,  32, 16, 8,  4,  2,  1,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
-    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  1,  2,  4,  6,  9,  14, 20, 28, 37, 46,
-    56, 63, 63, 63, 63, 63,
+    0,                                          // step 0 is not used
+    32, 16, 8, 4, 2, 1,                         // 1-6: the flash dies away
+    0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,       // 7-29: the animation's own colours
+    0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0,          //
+    1,  2,  4, 6, 9, 14, 20, 28, 37, 46, 56,    // 30-40: towards white
+    63, 63, 63, 63, 63,                         // 41-45: held
 };
 
 constexpr uint16_t kStartMark = 10;
@@ -42,6 +45,7 @@ static FlashAnimState flash;
 // Definitions
 // ---------------------------------------------------------------------------------------------
 
+// One frame of runs and skips; the next frame's offset.
 int32_t decode_frame(const uint8_t* stream, int32_t size, int32_t pos, uint8_t* pixels) {
   int32_t start = pos, out = 0;
   while (pos < size) {
@@ -60,8 +64,10 @@ int32_t decode_frame(const uint8_t* stream, int32_t size, int32_t pos, uint8_t* 
   return start + (pos - start + kFrameAlign - 1) / kFrameAlign * kFrameAlign;
 }
 
+// The animation palette faded towards white by w / 64.
 void build_white_fade(const uint8_t* palette, int w, uint8_t* out) {
-  for (int i = 0; i < 768; i++) out[i] = static_cast<uint8_t>((63 * w + (64 - w) * palette[i]) / 64);
+  for (int i = 0; i < 768; i++)
+    out[i] = static_cast<uint8_t>((63 * w + (64 - w) * palette[i]) / 64);
 }
 
 }  // namespace parts::flash_anim
@@ -81,7 +87,8 @@ void flash_anim_part() {
   if (host::quit_flag) return;
   data::Blob stream = DATA_BLOB(anim_stream_bin);
   for (int s = 1; s <= kSteps; s++) {
-    if (s <= kFrames) flash.read_pos = decode_frame(stream.bytes, stream.size, flash.read_pos, d.display_memory);
+    if (s <= kFrames)
+      flash.read_pos = decode_frame(stream.bytes, stream.size, flash.read_pos, d.display_memory);
     const uint8_t* shown = flash.fades[kBrightness[s]];
     d.upload_source = shown;
     fx::set_palette_block(shown, 0, 256);

@@ -22,12 +22,12 @@ namespace parts::intro {
 
 constexpr int kTitleHoldFrames = 300;
 constexpr int kLandscapeFadeSteps = 128, kTextFadeSteps = 64;
-constexpr int kTextBytesFirst = 20480;      // display rows 64..319 hold the title text
+constexpr int kTextBytesFirst = 20480;  // display rows 64..319 hold the title text
 constexpr int kTextBytesEnd = 102400;
-constexpr int kStampBytesEnd = 105600;      // scroll buffer bytes that may hold credits
-constexpr int kScrollFrames = 9;            // frames per scroll pixel
+constexpr int kStampBytesEnd = 105600;  // scroll buffer bytes that may hold credits
+constexpr int kScrollFrames = 9;        // frames per scroll pixel
 constexpr int kStampLead = 16, kLastStamp = 308;
-constexpr int kStampTop = 100;              // buffer row of text row 0
+constexpr int kStampTop = 100;  // buffer row of text row 0
 
 // ---------------------------------------------------------------------------------------------
 // Globals
@@ -43,6 +43,7 @@ uint16_t (*mark_query)() = music::position_mark;
 // The landscape picture (640 x 200).
 static const uint8_t* landscape() { return DATA_BLOB(intro_landscape_bin).bytes; }
 
+// Title, plain and tinted palettes, and the fade deltas between them.
 void build_palettes(const uint8_t* p) {
   IntroState& s = intro;
   std::memset(s.black_palette, 0, 768);
@@ -53,8 +54,7 @@ void build_palettes(const uint8_t* p) {
         int pj = p[j * 3 + c], tk = p[k * 3 + c];
         s.title_palette[i] = static_cast<uint8_t>(k == 0 ? 0 : tk);
         s.plain_palette[i] = static_cast<uint8_t>(pj);
-        s.tinted_palette[i] =
-            static_cast<uint8_t>(k == 0 ? pj : ((63 - tk) * pj + 63 * tk) >> 6);
+        s.tinted_palette[i] = static_cast<uint8_t>(k == 0 ? pj : ((63 - tk) * pj + 63 * tk) >> 6);
       }
   for (int i = 0; i < 768; i++) {
     s.landscape_in_delta[i] = static_cast<int16_t>((s.plain_palette[i] - s.black_palette[i]) * 2);
@@ -67,7 +67,8 @@ void build_palettes(const uint8_t* p) {
 static void crossfade(const uint8_t* from, const uint8_t* to) {
   host::DisplayState& d = host::display;
   for (int k = 0; k < 64 && !host::quit_flag; k++) {
-    for (int i = 0; i < 768; i++) intro.crossfade_palette[i] = crossfade_component(k, from[i], to[i]);
+    for (int i = 0; i < 768; i++)
+      intro.crossfade_palette[i] = crossfade_component(k, from[i], to[i]);
     d.frame_counter++;
     d.upload_source = intro.crossfade_palette;
     fx::set_palette_block(intro.crossfade_palette, 0, 256);

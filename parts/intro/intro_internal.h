@@ -47,9 +47,9 @@ struct IntroState {
   uint8_t black_palette[768], title_palette[768], plain_palette[768], tinted_palette[768];
   int16_t landscape_in_delta[768], text_in_delta[768], text_out_delta[768];
   uint8_t crossfade_palette[768];
-  int32_t scroll_pos;   // next scroll position (window column)
-  int32_t page_index;   // credits pages begun so far
-  int32_t page_timer;   // credits page phase counter
+  int32_t scroll_pos;  // next scroll position (window column)
+  int32_t page_index;  // credits pages begun so far
+  int32_t page_timer;  // credits page phase counter
 };
 
 // The position-mark query the part follows: the music's, or a script in tests.

@@ -11,9 +11,9 @@ namespace parts::intro {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kLandscapeTop = 50;        // buffer row of picture row 0
-constexpr int kListBase = 35199;         // buffer offset of list offset 0 at position 0
-constexpr int kFillAhead = 345;          // first new picture column, relative to the window
+constexpr int kLandscapeTop = 50;  // buffer row of picture row 0
+constexpr int kListBase = 35199;   // buffer offset of list offset 0 at position 0
+constexpr int kFillAhead = 345;    // first new picture column, relative to the window
 constexpr int kWindowRows = 400, kWindowColumns = 320;
 constexpr int kTextFirstRow = 1, kTextLastRow = 183;
 
@@ -31,16 +31,19 @@ static void fill_column(const uint8_t* landscape, int32_t x) {
   }
 }
 
+// The landscape's first picture columns into the scroll buffer.
 void fill_landscape(const uint8_t* landscape) {
   for (int32_t x = 1; x <= kBufferStride; x++) fill_column(landscape, x);
 }
 
+// The window at scroll position p into display memory.
 void copy_window(int32_t p) {
   for (int y = 0; y < kWindowRows; y++)
     std::memcpy(host::display.display_memory + y * kWindowColumns,
                 intro.scroll_buffer + y * kBufferStride + p, kWindowColumns);
 }
 
+// One pixel of scroll: list, scroll fields, new columns, window.
 void scroll_step(int32_t p, bool with_list, const uint8_t* landscape) {
   IntroState& s = intro;
   if (with_list)
@@ -54,6 +57,7 @@ void scroll_step(int32_t p, bool with_list, const uint8_t* landscape) {
   s.scroll_pos = p + 1;
 }
 
+// The page's horizontal differences, row by row, right to left.
 int32_t build_xor_list() {
   IntroState& s = intro;
   int32_t pairs = 0;

@@ -47,6 +47,7 @@ static bool column_empty(int c) {
   return true;
 }
 
+// Levels 0..3 of the built-in font as palette groups.
 void load_font(const uint8_t* font) {
   std::memset(intro.font_pixels, 0, sizeof intro.font_pixels);
   for (int r = 0; r < kFontRows; r++)
@@ -54,6 +55,7 @@ void load_font(const uint8_t* font) {
       intro.font_pixels[c][r] = static_cast<uint8_t>((font[r * kFontColumns + c] & 3) << 6);
 }
 
+// Glyph offsets and widths by character code.
 void build_glyph_table() {
   IntroState& s = intro;
   std::memset(s.glyph_offset, 0, sizeof s.glyph_offset);
@@ -72,14 +74,17 @@ void build_glyph_table() {
   s.glyph_width[' '] = kSpaceWidth;
 }
 
+// Width of a line in columns.
 int32_t text_width(const char* text) {
   int32_t width = 0;
   for (const char* p = text; *p; p++) width += intro.glyph_width[static_cast<uint8_t>(*p)] + 2;
   return width;
 }
 
+// Left column of a centred line.
 int32_t text_left(const char* text) { return kLineCentre - text_width(text) / 2; }
 
+// A centred line of glyphs into a buffer.
 void draw_text(uint8_t* buffer, int32_t stride, int32_t y, const char* text, bool or_pixels) {
   const IntroState& s = intro;
   int32_t x = text_left(text);

@@ -18,7 +18,7 @@ namespace parts::logo {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kRows = 400, kWidth = 320;
-constexpr int kPreRoll = 32;     // unpresented ticks before the white
+constexpr int kPreRoll = 32;  // unpresented ticks before the white
 constexpr int kFadeSteps = 128;
 constexpr int kFadedEntries = 254;  // entries 254 (white) and 255 (black) stay as set
 
@@ -44,10 +44,12 @@ void logo_part() {
   for (int i = 0; i < 255 * 3; i++) host::dac_write(63);
   for (int c = 0; c < 3; c++) host::dac_write(0);
   std::memset(s.logo_palette, 0, sizeof s.logo_palette);
-  if (fx::picture_header(picture).colours <= 256) fx::decode_picture_row(s.logo_palette, -1, picture);
+  if (fx::picture_header(picture).colours <= 256)
+    fx::decode_picture_row(s.logo_palette, -1, picture);
   for (int k = 0; k < kRows; k++) fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
   for (int k = 0; k <= kFadeSteps; k++) {
-    for (int i = 0; i < kFadedEntries * 3; i++) s.logo_fade[i] = fade_component(k, s.logo_palette[i]);
+    for (int i = 0; i < kFadedEntries * 3; i++)
+      s.logo_fade[i] = fade_component(k, s.logo_palette[i]);
     host::wait_frame();
     fx::set_palette_block(s.logo_fade, 0, kFadedEntries);
     host::present_frame();

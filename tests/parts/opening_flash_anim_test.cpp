@@ -47,10 +47,10 @@ TEST(OpeningFlashAnim, FramesStartOnMultiplesOf16) {
     std::vector<uint8_t> code;
     int32_t pos, next;
   } cases[] = {
-      {{0}, 0, 16},                                                    // just the end
-      {{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 0xFF, 0}, 0, 16},    // ends exactly at 16
-      {{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 0}, 0, 32},    // one byte past 16
-      {std::vector<uint8_t>(16, 0), 16, 32},                           // counted from its start
+      {{0}, 0, 16},                                                  // just the end
+      {{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 0xFF, 0}, 0, 16},  // ends exactly at 16
+      {{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 0}, 0, 32},  // one byte past 16
+      {std::vector<uint8_t>(16, 0), 16, 32},                         // counted from its start
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.code, c.pos), c.next) << c.code.size();
 }
@@ -79,7 +79,7 @@ TEST(OpeningFlashAnim, WhiteLevels) {
   build_white_fade(p, 0, out);
   EXPECT_EQ(std::memcmp(p, out, 768), 0);
   build_white_fade(p, 63, out);
-  EXPECT_EQ(out[0], 62);   // (63 x 63 + 0) / 64
+  EXPECT_EQ(out[0], 62);  // (63 x 63 + 0) / 64
   EXPECT_EQ(out[63], 63);
   build_white_fade(p, 32, out);
   EXPECT_EQ(out[10], (32 * 63 + 32 * 10) / 64);
@@ -91,7 +91,8 @@ int32_t frame_coverage(const uint8_t* s, int32_t size, int32_t pos) {
   while (pos < size) {
     int8_t b = static_cast<int8_t>(s[pos++]);
     if (b == 0) return n;
-    if (b < 0) n += -b;
+    if (b < 0)
+      n += -b;
     else {
       n += b;
       pos++;

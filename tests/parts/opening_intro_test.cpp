@@ -113,8 +113,8 @@ TEST(OpeningIntro, PalettesAndFadeDeltas) {
   EXPECT_EQ(intro.plain_palette[e], 40);
   EXPECT_EQ(intro.tinted_palette[20 * 3], 40);
   EXPECT_EQ(intro.tinted_palette[e], ((63 - 30) * 40 + 63 * 30) >> 6);  // 50
-  EXPECT_EQ(intro.tinted_palette[e + 1], (63 * 30) >> 6);                 // 29
-  EXPECT_EQ(intro.tinted_palette[e + 2], 63 * 63 >> 6);                   // 62
+  EXPECT_EQ(intro.tinted_palette[e + 1], (63 * 30) >> 6);               // 29
+  EXPECT_EQ(intro.tinted_palette[e + 2], 63 * 63 >> 6);                 // 62
   EXPECT_EQ(intro.landscape_in_delta[e], 80);
   EXPECT_EQ(intro.text_in_delta[e], (50 - 40) * 4);
   EXPECT_EQ(intro.text_out_delta[e + 1], -29 * 4);
@@ -124,7 +124,7 @@ TEST(OpeningIntro, CrossfadeArithmetic) {
   struct Case {
     int k;
     uint8_t from, to, out;
-  } cases[] = {{0, 63, 0, 63}, {63, 0, 63, 62}, {32, 63, 0, 31}, {32, 0, 63, 31},
+  } cases[] = {{0, 63, 0, 63},  {63, 0, 63, 62},  {32, 63, 0, 31}, {32, 0, 63, 31},
                {1, 10, 30, 10}, {48, 10, 30, 25}, {63, 63, 63, 63}};
   for (const Case& c : cases)
     EXPECT_EQ(crossfade_component(c.k, c.from, c.to), c.out) << c.k << " " << +c.from;
@@ -138,7 +138,8 @@ const uint8_t* fixture_landscape() {
   if (pic.empty()) {
     pic.resize(640 * 200);
     for (int r = 0; r < 200; r++)
-      for (int x = 0; x < 640; x++) pic[static_cast<size_t>(r * 640 + x)] = static_cast<uint8_t>((r * 7 + x) % 61 + 1);
+      for (int x = 0; x < 640; x++)
+        pic[static_cast<size_t>(r * 640 + x)] = static_cast<uint8_t>((r * 7 + x) % 61 + 1);
   }
   return pic.data();
 }
@@ -184,7 +185,8 @@ TEST(OpeningIntro, ScrollStepFillsFourColumnsOnEveryFourthPosition) {
 }
 
 TEST(OpeningIntro, WindowShowsTheBufferAtTheScrollPosition) {
-  for (int i = 0; i < 500 * 352; i++) intro.scroll_buffer[i] = static_cast<uint8_t>(i * 13 + i / 352);
+  for (int i = 0; i < 500 * 352; i++)
+    intro.scroll_buffer[i] = static_cast<uint8_t>(i * 13 + i / 352);
   copy_window(37);
   for (int y : {0, 199, 399})
     for (int x : {0, 160, 319})
@@ -228,7 +230,8 @@ TEST(OpeningIntro, StampedPageStandsStillWhileTheLandscapeMoves) {
   // A page: a small block of levels at text rows 20..22, columns 100..104.
   std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
   for (int y = 20; y <= 22; y++)
-    for (int x = 100; x <= 104; x++) intro.text_buffer[y * 352 + x] = static_cast<uint8_t>(64 * (1 + (x + y) % 3));
+    for (int x = 100; x <= 104; x++)
+      intro.text_buffer[y * 352 + x] = static_cast<uint8_t>(64 * (1 + (x + y) % 3));
   build_xor_list();
   int32_t a = intro.scroll_pos;
   for (int row = 1; row <= 183; row++)
@@ -241,7 +244,8 @@ TEST(OpeningIntro, StampedPageStandsStillWhileTheLandscapeMoves) {
     for (int y = 118; y <= 124; y++)
       for (int x = 96; x <= 108; x++) {
         uint8_t shown = host::display.display_memory[y * 320 + x];
-        ASSERT_EQ(shown & 0xC0, intro.text_buffer[(y - 100) * 352 + x]) << p << " " << x << "," << y;
+        ASSERT_EQ(shown & 0xC0, intro.text_buffer[(y - 100) * 352 + x])
+            << p << " " << x << "," << y;
         ASSERT_EQ(shown & 0x3F, pic[(y - 50) / 2 * 640 + p + x]);
       }
   }
@@ -261,8 +265,8 @@ TEST(OpeningIntro, PageWaitLooksAtTheMarkOnlyOnEvenPositions) {
     bool over;
     int calls;
   } cases[] = {
-      {100, 5, 1, true, 1},  {100, 4, 1, false, 1}, {101, 9, 1, false, 0},
-      {319, 0, 1, true, 0},  {318, 0, 1, false, 1}, {320, 0, 5, true, 1},
+      {100, 5, 1, true, 1}, {100, 4, 1, false, 1}, {101, 9, 1, false, 0},
+      {319, 0, 1, true, 0}, {318, 0, 1, false, 1}, {320, 0, 5, true, 1},
   };
   for (const Case& c : cases) {
     calls = 0;
@@ -282,7 +286,8 @@ TEST(OpeningIntro, BuiltInFontHasEveryGlyphAndTheTwoEmblems) {
   EXPECT_EQ(intro.glyph_width[0x8F], 215);
   EXPECT_EQ(intro.glyph_offset[0x99], 1232);
   EXPECT_EQ(intro.glyph_width[0x99], 215);
-  for (int i = 0; i < 76; i++) EXPECT_GT(intro.glyph_width[static_cast<uint8_t>(kCharset[i])], 0) << i;
+  for (int i = 0; i < 76; i++)
+    EXPECT_GT(intro.glyph_width[static_cast<uint8_t>(kCharset[i])], 0) << i;
   for (int c = 1480; c < 1496; c++)
     for (int r = 0; r < 32; r++) ASSERT_EQ(intro.font_pixels[c][r], 0);
 }

@@ -21,7 +21,9 @@ using namespace parts::intro;
 // Frames (70 Hz) from which marks 1..10 hold, as heard in a capture of song 0 from order 0.
 const int64_t kMarkFrames[10] = {1083, 1620, 2015, 2553, 3090, 3628, 4166, 4703, 4846, 6996};
 
-int64_t frame_now() { return static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull); }
+int64_t frame_now() {
+  return static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
+}
 
 uint16_t scripted_mark() {
   uint16_t m = 0;
@@ -51,7 +53,8 @@ void watch() {
   seen.title_lit = lit;
   if (landscape && seen.landscape_visible < 0) seen.landscape_visible = f;
   if (intro.page_index > seen.max_page_index) seen.max_page_index = intro.page_index;
-  uint16_t head = intro.xor_list[0] ^ intro.xor_list[1] ^ static_cast<uint16_t>(intro.xor_list[2] * 3);
+  uint16_t head =
+      intro.xor_list[0] ^ intro.xor_list[1] ^ static_cast<uint16_t>(intro.xor_list[2] * 3);
   if (head != seen.list_head && intro.page_index > 0) {
     int pairs = 0;
     while (intro.xor_list[2 * pairs] != kXorEnd) pairs++;

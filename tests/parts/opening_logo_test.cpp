@@ -82,8 +82,9 @@ TEST(OpeningLogo, StartsWhiteAndLeavesTheLogoWithItsPalette) {
   const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;
   fx::decode_picture_row(pal, -1, pic);
   for (int i = 0; i < 254; i++)
-    EXPECT_EQ(host::display.palette[i],
-              static_cast<uint32_t>(pal[i * 3] * 4 << 16 | pal[i * 3 + 1] * 4 << 8 | pal[i * 3 + 2] * 4));
+    EXPECT_EQ(
+        host::display.palette[i],
+        static_cast<uint32_t>(pal[i * 3] * 4 << 16 | pal[i * 3 + 1] * 4 << 8 | pal[i * 3 + 2] * 4));
   EXPECT_EQ(host::display.palette[254], 0xFCFCFCu);
   EXPECT_EQ(host::display.palette[255], 0u);
   std::vector<uint8_t> row(320);

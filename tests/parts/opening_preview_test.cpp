@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "data/data.h"
 #include "fx/fx.h"
 #include "host/display.h"
 #include "host/presenter.h"
 #include "parts/intro/intro_internal.h"
-#include "data/data.h"
 #include "tools/capture/capture_io.h"
 
 DATA_DECLARE(intro_landscape_bin);
@@ -39,22 +39,26 @@ TEST(OpeningPreview, DISABLED_IntroPages) {
   intro.scroll_pos = 1;
   for (int p = 0; p < 3; p++) {
     for (int i = 0; i < kTitlePages[p].count; i++)
-      draw_text(d.display_memory, 320, kTitlePages[p].lines[i].y, kTitlePages[p].lines[i].text, true);
+      draw_text(d.display_memory, 320, kTitlePages[p].lines[i].y, kTitlePages[p].lines[i].text,
+                true);
     fx::set_palette_block(intro.title_palette, 0, 256);
     snapshot("title_" + std::to_string(p + 1));
     for (int i = 0; i < host::kDisplayBytes; i++) d.display_memory[i] &= 0x3F;
   }
   for (int page = 0; page < 6; page++) {
     int a = 20 + page * 55;
-    while (intro.scroll_pos < a) scroll_step(intro.scroll_pos, false, DATA_BLOB(intro_landscape_bin).bytes);
+    while (intro.scroll_pos < a)
+      scroll_step(intro.scroll_pos, false, DATA_BLOB(intro_landscape_bin).bytes);
     std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
     for (int i = 0; i < kCreditPages[page].count; i++)
-      draw_text(intro.text_buffer, kBufferStride, kCreditPages[page].lines[i].y, kCreditPages[page].lines[i].text, false);
+      draw_text(intro.text_buffer, kBufferStride, kCreditPages[page].lines[i].y,
+                kCreditPages[page].lines[i].text, false);
     for (int i = 20480; i < 105600; i++) intro.scroll_buffer[i] &= 0x3F;
     build_xor_list();
     for (int row = 1; row <= 183; row++)
       for (int x = 0; x < 320; x++)
-        intro.scroll_buffer[(100 + row) * kBufferStride + a + x] ^= intro.text_buffer[row * kBufferStride + x];
+        intro.scroll_buffer[(100 + row) * kBufferStride + a + x] ^=
+            intro.text_buffer[row * kBufferStride + x];
     copy_window(a);
     fx::set_palette_block(intro.tinted_palette, 0, 256);
     snapshot("credits_" + std::to_string(page));
@@ -79,7 +83,8 @@ TEST(OpeningPreview, DISABLED_Landscape) {
       const uint8_t* c = pal + pic[(y / 2) * 640 + x / 2] * 3;
       out[y * 1280 + x] = (c[0] * 4u) << 16 | (c[1] * 4u) << 8 | c[2] * 4u;
     }
-  capture::write_png((std::string(ZV_BINARY_DIR) + "/preview/landscape.png").c_str(), out.data(), 1280, 400);
+  capture::write_png((std::string(ZV_BINARY_DIR) + "/preview/landscape.png").c_str(), out.data(),
+                     1280, 400);
 }
 
 }  // namespace
@@ -121,7 +126,8 @@ TEST(OpeningPreview, DISABLED_Logo) {
   const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;
   static uint8_t pal[768];
   fx::decode_picture_row(pal, -1, pic);
-  for (int k = 0; k < 400; k++) fx::decode_picture_row(host::display.display_memory + k * 320, k, pic);
+  for (int k = 0; k < 400; k++)
+    fx::decode_picture_row(host::display.display_memory + k * 320, k, pic);
   fx::set_palette_block(pal, 0, 256);
   snapshot("logo");
 }

@@ -16,12 +16,12 @@ namespace forge::opening {
 
 constexpr int kW = 320, kH = 200;
 constexpr float kCx = 159.5f, kCy = 99.5f;
-constexpr int kShades = 32;                  // depth shades per wall family
+constexpr int kShades = 32;  // depth shades per wall family
 constexpr int kWallA = 1, kWallB = 33, kRim = 65;
 constexpr int kCore = 200, kHalo1 = 201, kHalo2 = 202, kRay = 203;
-constexpr int kRings = 26;                   // gates drawn, near to far
-constexpr float kGateSpacing = 0.7f;         // depth between two gates
-constexpr float kFocal = 120.0f;             // screen size of a gate at depth 1
+constexpr int kRings = 26;            // gates drawn, near to far
+constexpr float kGateSpacing = 0.7f;  // depth between two gates
+constexpr float kFocal = 120.0f;      // screen size of a gate at depth 1
 constexpr float kFarDepth = 11.0f;
 constexpr int kStars = 90;
 constexpr int kStar = 204;
@@ -48,7 +48,9 @@ static void build_palette(Bytes* palette) {
     (*palette)[static_cast<size_t>(i) * 3 + 2] = six_bit(c.b);
   };
   auto ramp = [](float t, Rgb a, Rgb b, Rgb c, Rgb d) {
-    return t < 0.4f ? mix(a, b, t / 0.4f) : t < 0.75f ? mix(b, c, (t - 0.4f) / 0.35f) : mix(c, d, (t - 0.75f) / 0.25f);
+    return t < 0.4f    ? mix(a, b, t / 0.4f)
+           : t < 0.75f ? mix(b, c, (t - 0.4f) / 0.35f)
+                       : mix(c, d, (t - 0.75f) / 0.25f);
   };
   for (int i = 0; i < kShades; i++) {
     float t = static_cast<float>(i) / (kShades - 1);
@@ -71,7 +73,8 @@ static void draw_frame(int f, uint8_t* pixels) {
   float phase = travel - std::floor(travel / kGateSpacing) * kGateSpacing;
   float spin = 0.05f * t;
   // The light: a burst that settles, then swells to fill the screen.
-  float core = 9.0f + 150.0f * std::exp(-0.85f * t) + (f > 27 ? 6.0f * (std::exp(0.42f * (t - 27)) - 1) : 0);
+  float core =
+      9.0f + 150.0f * std::exp(-0.85f * t) + (f > 27 ? 6.0f * (std::exp(0.42f * (t - 27)) - 1) : 0);
   float pulse = 1.0f + 0.08f * std::sin(t * 1.3f);
   core *= pulse;
   float burst = std::exp(-0.5f * t);  // ray length of the burst
@@ -99,8 +102,10 @@ static void draw_frame(int f, uint8_t* pixels) {
         int s = static_cast<int>(std::lround(std::pow(shade, 0.8f) * (kShades - 1)));
         int gate = band + static_cast<int>(std::floor(travel / kGateSpacing));
         float rim = 1.2f + 2.2f / band_depth;  // rim width in pixels, wider when near
-        if (edge < rim) out = static_cast<uint8_t>(kRim + s);
-        else out = static_cast<uint8_t>((gate & 1 ? kWallB : kWallA) + s);
+        if (edge < rim)
+          out = static_cast<uint8_t>(kRim + s);
+        else
+          out = static_cast<uint8_t>((gate & 1 ? kWallB : kWallA) + s);
       }
       // Rays of the burst, then the core with its halo.
       float a = std::atan2(dy, dx);
@@ -128,6 +133,7 @@ static void draw_frame(int f, uint8_t* pixels) {
   }
 }
 
+// All 40 frames, each coded against the one before (the first against black).
 void render_animation(Bytes* palette, Bytes* stream) {
   build_palette(palette);
   stream->clear();

@@ -17,6 +17,7 @@ constexpr int kHeaderUnits = 49;
 // Definitions
 // ---------------------------------------------------------------------------------------------
 
+// Runs where the frame changes, skips where it does not, over all 64,000 pixels.
 void code_anim_frame(const uint8_t* previous, const uint8_t* frame, Bytes* out) {
   size_t start = out->size();
   int i = 0;
@@ -36,7 +37,9 @@ void code_anim_frame(const uint8_t* previous, const uint8_t* frame, Bytes* out) 
     while (i + n < kAnimPixels && n < kMaxRun && frame[i + n] == v) {
       if (frame[i + n] == previous[i + n]) {
         int same = 0;
-        while (i + n + same < kAnimPixels && same < 3 && frame[i + n + same] == previous[i + n + same]) same++;
+        while (i + n + same < kAnimPixels && same < 3 &&
+               frame[i + n + same] == previous[i + n + same])
+          same++;
         if (same >= 3) break;
       }
       n++;
@@ -49,7 +52,9 @@ void code_anim_frame(const uint8_t* previous, const uint8_t* frame, Bytes* out) 
   while ((out->size() - start) % 16) out->push_back(0);
 }
 
-Bytes code_picture(const uint8_t* pixels, int width, int rows, const uint8_t* palette, int colours) {
+// Header, palette, then each row as a byte count and its codes.
+Bytes code_picture(const uint8_t* pixels, int width, int rows, const uint8_t* palette,
+                   int colours) {
   Bytes out(kHeaderUnits * 16, 0);
   auto put16 = [&](size_t at, int v) {
     out[at] = static_cast<uint8_t>(v);

@@ -16,16 +16,15 @@ namespace forge::opening {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr float kTextEm = 26.0f;      // pixel size of the text glyphs (rows)
-constexpr int kBaseline = 24;         // font row of the text baseline
+constexpr float kTextEm = 26.0f;     // pixel size of the text glyphs (rows)
+constexpr int kBaseline = 24;        // font row of the text baseline
 constexpr float kTextWidth = 0.56f;  // horizontal scale: a touch wider than square pixels
-constexpr int kGlyphGap = 3;          // empty columns between glyphs
-constexpr int kTitleRows = 49;        // the emblems drawn at rows 160 and 179 cover 49 rows
-constexpr int kEmblemOverlap = 19;    // the lower emblem starts 19 rows below the upper
+constexpr int kGlyphGap = 3;         // empty columns between glyphs
+constexpr int kTitleRows = 49;       // the emblems drawn at rows 160 and 179 cover 49 rows
+constexpr int kEmblemOverlap = 19;   // the lower emblem starts 19 rows below the upper
 
 // The glyphs in font order (the part's charset); 0x8F and 0x99 are the emblems, drawn apart.
-static const char kGlyphs[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrstuvwxyz0123456789!?,.:";
+static const char kGlyphs[] = "ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrstuvwxyz0123456789!?,.:";
 static const char kGlyphsAfterOrnaments[] = "()+-*='";
 
 // ---------------------------------------------------------------------------------------------
@@ -119,7 +118,8 @@ static void paste_emblem(const std::vector<uint8_t>& title, Bytes* font, int x, 
     int tr = first + r;
     if (tr < keep_first || tr > keep_last) continue;
     for (int c = 0; c < kEmblemWidth; c++)
-      (*font)[static_cast<size_t>(r * kFontColumns + x + c)] = title[static_cast<size_t>(tr * kEmblemWidth + c)];
+      (*font)[static_cast<size_t>(r * kFontColumns + x + c)] =
+          title[static_cast<size_t>(tr * kEmblemWidth + c)];
   }
 }
 
@@ -127,23 +127,29 @@ static void paste_emblem(const std::vector<uint8_t>& title, Bytes* font, int x, 
 static bool emblem_solid(const Bytes& font, int x) {
   for (int c = 0; c < kEmblemWidth; c++) {
     bool any = false;
-    for (int r = 0; r < kFontRows; r++) any |= font[static_cast<size_t>(r * kFontColumns + x + c)] != 0;
+    for (int r = 0; r < kFontRows; r++)
+      any |= font[static_cast<size_t>(r * kFontColumns + x + c)] != 0;
     if (!any) return false;
   }
   return true;
 }
 
+// The glyphs in charset order, the ornaments, then the two emblems at 1015 and 1232.
 Bytes rasterise_font() {
   Bytes font(kFontRows * kFontColumns + 1, 0);
   Face f = open_face(kSansBold, kTextEm, kTextWidth);
   int x = 0;
   for (const char* p = kGlyphs; *p; p++)
-    x += paste_glyph(render_glyph(&f, static_cast<uint8_t>(*p), kFontRows, kBaseline, 0), &font, x) + kGlyphGap;
+    x +=
+        paste_glyph(render_glyph(&f, static_cast<uint8_t>(*p), kFontRows, kBaseline, 0), &font, x) +
+        kGlyphGap;
   // Two ornaments that stand where the charset has two early 0x8F (replaced by the emblem).
   for (int i = 0; i < 2; i++)
     x += paste_glyph(render_glyph(&f, 0x25C6, kFontRows, kBaseline, 0), &font, x) + kGlyphGap;
   for (const char* p = kGlyphsAfterOrnaments; *p; p++)
-    x += paste_glyph(render_glyph(&f, static_cast<uint8_t>(*p), kFontRows, kBaseline, 0), &font, x) + kGlyphGap;
+    x +=
+        paste_glyph(render_glyph(&f, static_cast<uint8_t>(*p), kFontRows, kBaseline, 0), &font, x) +
+        kGlyphGap;
   close_face(&f);
   if (x > kEmblemTop) fail("the glyphs run into the title emblems");
   std::vector<uint8_t> title = paint_title();

@@ -16,11 +16,11 @@ namespace forge::opening {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kWidth = static_cast<float>(kLandscapeWidth);
-constexpr float kShore = 101.0f;       // picture row of the far shore (the water line)
+constexpr float kShore = 101.0f;  // picture row of the far shore (the water line)
 constexpr float kMoonX = 118.0f, kMoonY = 27.0f, kMoonR = 9.5f;
-constexpr float kSunX = 520.0f;        // where the sun has gone down
-constexpr int kSamples = 3;            // per axis
-constexpr int kFirstColour = 4;        // entries 1..3 are the text greys
+constexpr float kSunX = 520.0f;  // where the sun has gone down
+constexpr int kSamples = 3;      // per axis
+constexpr int kFirstColour = 4;  // entries 1..3 are the text greys
 constexpr int kColours = 60;
 constexpr float kDither = 0.035f;
 
@@ -45,7 +45,7 @@ static Rgb sky(float x, float y) {
   float t = clamp01(y / kShore);
   Rgb top = hex(0x070a24), upper = hex(0x1b1d4f), mid = hex(0x4a2f6e), low = hex(0xa24f76),
       horizon = hex(0xe98a5e);
-  Rgb c = t < 0.35f ? mix(top, upper, t / 0.35f)
+  Rgb c = t < 0.35f   ? mix(top, upper, t / 0.35f)
           : t < 0.65f ? mix(upper, mid, (t - 0.35f) / 0.30f)
           : t < 0.85f ? mix(mid, low, (t - 0.65f) / 0.20f)
                       : mix(low, horizon, (t - 0.85f) / 0.15f);
@@ -96,9 +96,12 @@ static Rgb above_water(float x, float y) {
   if (y > far) {
     float depth = clamp01((y - far) / 30.0f);
     Rgb rock = mix(hex(0x5e4f8a), hex(0x3a3266), depth);
-    float slope = (range(x + 3, 94.0f, 52.0f, 10, 101, 0.6f) - range(x - 3, 94.0f, 52.0f, 10, 101, 0.6f)) / 3;
+    float slope =
+        (range(x + 3, 94.0f, 52.0f, 10, 101, 0.6f) - range(x - 3, 94.0f, 52.0f, 10, 101, 0.6f)) / 3;
     rock = mix(rock, hex(0xc88a9a), smooth(0.0f, 1.5f, slope) * (0.15f + 0.35f * s) * (1 - depth));
-    rock = mix(rock, hex(0xe6dcf4), smooth(60.0f, 50.0f, y) * smooth(0.25f, 0.0f, depth) * (0.5f + 0.5f * clamp01(slope + 0.5f)));
+    rock = mix(rock, hex(0xe6dcf4),
+               smooth(60.0f, 50.0f, y) * smooth(0.25f, 0.0f, depth) *
+                   (0.5f + 0.5f * clamp01(slope + 0.5f)));
     c = mix(rock, sky(x, kShore - 4), 0.18f + 0.25f * depth);
   }
   // Near range: darker, rim-lit towards the sunset.
@@ -118,7 +121,9 @@ static Rgb above_water(float x, float y) {
     float top = kShore - height;
     float local = (cx + 62.0f) - static_cast<float>(col) * 4.0f;  // 0..4 in the building
     float spire = hb > 0.72f ? 7.0f * (1 - std::fabs(local - 2.0f) / 2.0f) : 0.0f;
-    float dome = hb > 0.45f && hb <= 0.72f ? 1.6f * std::sqrt(clamp01(1 - (local - 2) * (local - 2) / 4)) : 0;
+    float dome = hb > 0.45f && hb <= 0.72f
+                     ? 1.6f * std::sqrt(clamp01(1 - (local - 2) * (local - 2) / 4))
+                     : 0;
     if (y > top - spire - dome && y < kShore) {
       c = mix(hex(0x17142c), hex(0x0f0d20), clamp01((y - top) / 12.0f));
       int wx = static_cast<int>(std::floor(x)), wy = static_cast<int>(std::floor(y));
@@ -140,13 +145,16 @@ static Rgb water(float x, float y) {
   // Glitter under the glow and under the moon.
   float g = noise2(x / kWidth * 214, y * 1.3f, 214, 505);
   float s = sun_near(x), m = std::exp(-std::pow(wrap_dx(x, kMoonX) / 14.0f, 2.0f));
-  if (g > 0.80f) c = mix(c, mix(hex(0xc8c8f0), hex(0xffc080), s), clamp01((g - 0.8f) * 5) * (0.6f * s + 0.5f * m));
+  if (g > 0.80f)
+    c = mix(c, mix(hex(0xc8c8f0), hex(0xffc080), s),
+            clamp01((g - 0.8f) * 5) * (0.6f * s + 0.5f * m));
   return c;
 }
 
 // Height of the foreground ground at x.
 static float ground(float x) {
-  return 136.0f - 10.0f * fbm1(x / kWidth * 6.0f, 6, 4, 601) + 3.0f * std::sin(x / kWidth * 2 * kPi * 3);
+  return 136.0f - 10.0f * fbm1(x / kWidth * 6.0f, 6, 4, 601) +
+         3.0f * std::sin(x / kWidth * 2 * kPi * 3);
 }
 
 // Whether (x, y) is inside a pine of the foreground: trees hashed along x, rooted on the ground.
@@ -183,6 +191,7 @@ static Rgb scene(float x, float y) {
   return y < kShore ? above_water(x, y) : water(x, y);
 }
 
+// Paints with 3 x 3 samples, picks 60 colours, dithers into indices 4..63.
 void paint_landscape(Bytes* landscape, Bytes* palette) {
   std::vector<Rgb> image(static_cast<size_t>(kLandscapeWidth * kLandscapeHeight));
   for (int y = 0; y < kLandscapeHeight; y++)
@@ -208,7 +217,8 @@ void paint_landscape(Bytes* landscape, Bytes* palette) {
       Rgb c = image[static_cast<size_t>(y * kLandscapeWidth + x)];
       float d = bayer4(x, y) * kDither;
       c = {c.r + d, c.g + d, c.b + d};
-      (*landscape)[static_cast<size_t>(y * kLandscapeWidth + x)] = static_cast<uint8_t>(nearest(pal, c, kFirstColour));
+      (*landscape)[static_cast<size_t>(y * kLandscapeWidth + x)] =
+          static_cast<uint8_t>(nearest(pal, c, kFirstColour));
     }
   palette->assign(768, 0);
   for (size_t i = 0; i < pal.size(); i++) {

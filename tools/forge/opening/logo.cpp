@@ -16,11 +16,11 @@ namespace forge::opening {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kW = kLogoWidth, kH = kLogoHeight;
-constexpr int kCapTop = 128, kCapBase = 222;       // rows of the capitals
-constexpr int kPlusTop = 128, kPlusBase = 174;      // the "++", raised
-constexpr int kPlusWidth = 23, kPlusArm = 3;        // columns; arms are 2 x 3 columns thick
+constexpr int kCapTop = 128, kCapBase = 222;    // rows of the capitals
+constexpr int kPlusTop = 128, kPlusBase = 174;  // the "++", raised
+constexpr int kPlusWidth = 23, kPlusArm = 3;    // columns; arms are 2 x 3 columns thick
 constexpr int kPlusLeft[2] = {267, 293};
-constexpr int kSubTop = 262, kSubBase = 276;        // the line under the logo
+constexpr int kSubTop = 262, kSubBase = 276;                              // the line under the logo
 constexpr float kPlanetX = 160.0f, kPlanetY = 900.0f, kPlanetR = 560.0f;  // in rows
 constexpr float kDither = 0.03f;
 
@@ -38,14 +38,18 @@ static float planet_distance(float x, float y) {
 static Rgb background(int x, int y) {
   float fy = static_cast<float>(y);
   float t = fy / kH;
-  Rgb c = t < 0.55f ? mix(hex(0x04030c), hex(0x130e36), t / 0.55f) : mix(hex(0x130e36), hex(0x2c1446), (t - 0.55f) / 0.45f);
+  Rgb c = t < 0.55f ? mix(hex(0x04030c), hex(0x130e36), t / 0.55f)
+                    : mix(hex(0x130e36), hex(0x2c1446), (t - 0.55f) / 0.45f);
   // Stars: one column by two rows, so they look square.
   float h = hash01(x, y / 2, 1301);
-  if (h > 0.992f) c = mix(c, hex(0xe8e4ff), (0.4f + 0.6f * hash01(x, y / 2, 1303)) * (1 - smooth(0.5f, 0.85f, t)));
+  if (h > 0.992f)
+    c = mix(c, hex(0xe8e4ff),
+            (0.4f + 0.6f * hash01(x, y / 2, 1303)) * (1 - smooth(0.5f, 0.85f, t)));
   float d = planet_distance(static_cast<float>(x) + 0.5f, fy + 0.5f) - kPlanetR;
   // Atmosphere glow above the rim, then the rim, then the night side.
   if (d > 0) {
-    c = c + hex(0xd0507a) * (0.55f * std::exp(-d / 16.0f)) + hex(0x5a3aa0) * (0.35f * std::exp(-d / 60.0f));
+    c = c + hex(0xd0507a) * (0.55f * std::exp(-d / 16.0f)) +
+        hex(0x5a3aa0) * (0.35f * std::exp(-d / 60.0f));
   } else {
     float depth = -d;
     Rgb rim = mix(hex(0xffc890), hex(0xe0607a), smooth(0.0f, 5.0f, depth));
@@ -121,14 +125,18 @@ static std::vector<Rgb> paint(void) {
       }
       // The line under the logo, with a small diamond between its two words.
       float s = sub.get(x, y);
-      float dx = std::fabs(static_cast<float>(x) - 147.0f) * 2, dy = std::fabs(static_cast<float>(y) - 269.0f);
+      float dx = std::fabs(static_cast<float>(x) - 147.0f) * 2,
+            dy = std::fabs(static_cast<float>(y) - 269.0f);
       if (dx + dy < 6.0f) s = std::max(s, clamp01(6.0f - dx - dy));
-      c = mix(c, mix(hex(0xf0a088), hex(0xffd8b0), clamp01((static_cast<float>(y) - kSubTop) / 14.0f)), s);
+      c = mix(c,
+              mix(hex(0xf0a088), hex(0xffd8b0), clamp01((static_cast<float>(y) - kSubTop) / 14.0f)),
+              s);
       image[static_cast<size_t>(y * kW + x)] = c;
     }
   return image;
 }
 
+// Paints, picks 80 colours, dithers, codes.
 Bytes paint_logo() {
   std::vector<Rgb> image = paint();
   std::vector<Rgb> pal = choose_palette(image, kLogoColours, 12);
@@ -137,7 +145,8 @@ Bytes paint_logo() {
     for (int x = 0; x < kW; x++) {
       Rgb c = image[static_cast<size_t>(y * kW + x)];
       float d = bayer4(x, y) * kDither;
-      pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(nearest(pal, {c.r + d, c.g + d, c.b + d}, 0));
+      pixels[static_cast<size_t>(y * kW + x)] =
+          static_cast<uint8_t>(nearest(pal, {c.r + d, c.g + d, c.b + d}, 0));
     }
   uint8_t palette[768] = {};
   for (int i = 0; i < kLogoColours; i++) {

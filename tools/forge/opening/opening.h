@@ -38,7 +38,6 @@ Bytes paint_logo();
 // equal; a 0 ends it and zeros pad it to 16 bytes.
 void code_anim_frame(const uint8_t* previous, const uint8_t* frame, Bytes* out);
 // The run-length picture: header, 6-bit palette of colours entries, rows of code.
-Bytes code_picture(const uint8_t* pixels, int width, int rows, const uint8_t* palette,
-                   int colours);
+Bytes code_picture(const uint8_t* pixels, int width, int rows, const uint8_t* palette, int colours);
 
 }  // namespace forge::opening

@@ -1,7 +1,7 @@
 // raster.cpp -- the palette quantiser of the opening's painters (k-means on 6-bit colours).
-#include <algorithm>
-
 #include "tools/forge/opening/raster.h"
+
+#include <algorithm>
 
 namespace forge::opening {
 
@@ -14,6 +14,7 @@ static float distance(Rgb a, Rgb b) {
 // Luminance for ordering.
 static float luma(Rgb c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
+// The nearest palette entry from first on.
 int nearest(const std::vector<Rgb>& palette, Rgb c, int first) {
   int best = first;
   float best_d = 1e30f;
@@ -27,6 +28,7 @@ int nearest(const std::vector<Rgb>& palette, Rgb c, int first) {
   return best;
 }
 
+// k-means over every third pixel, rounded to 6 bits, sorted dark to light.
 std::vector<Rgb> choose_palette(const std::vector<Rgb>& image, int count, int iterations) {
   std::vector<Rgb> samples;
   for (size_t i = 0; i < image.size(); i += 3) samples.push_back(image[i]);
@@ -34,7 +36,8 @@ std::vector<Rgb> choose_palette(const std::vector<Rgb>& image, int count, int it
   std::stable_sort(sorted.begin(), sorted.end(), [](Rgb a, Rgb b) { return luma(a) < luma(b); });
   std::vector<Rgb> centres(static_cast<size_t>(count));
   for (int k = 0; k < count; k++)
-    centres[static_cast<size_t>(k)] = sorted[(sorted.size() - 1) * static_cast<size_t>(k) / static_cast<size_t>(count - 1)];
+    centres[static_cast<size_t>(k)] =
+        sorted[(sorted.size() - 1) * static_cast<size_t>(k) / static_cast<size_t>(count - 1)];
   std::vector<int> owner(samples.size());
   for (int it = 0; it < iterations; it++) {
     std::vector<Rgb> sum(centres.size(), Rgb{0, 0, 0});
@@ -47,8 +50,7 @@ std::vector<Rgb> choose_palette(const std::vector<Rgb>& image, int count, int it
     for (size_t k = 0; k < centres.size(); k++)
       if (n[k]) centres[k] = sum[k] * (1.0f / static_cast<float>(n[k]));
   }
-  for (Rgb& c : centres)
-    c = {six_bit(c.r) / 63.0f, six_bit(c.g) / 63.0f, six_bit(c.b) / 63.0f};
+  for (Rgb& c : centres) c = {six_bit(c.r) / 63.0f, six_bit(c.g) / 63.0f, six_bit(c.b) / 63.0f};
   std::stable_sort(centres.begin(), centres.end(), [](Rgb a, Rgb b) { return luma(a) < luma(b); });
   return centres;
 }

@@ -44,7 +44,8 @@ inline uint32_t hash32(uint32_t x) {
 }
 // Hash of integer coordinates and a seed to 0..1.
 inline float hash01(int32_t x, int32_t y, uint32_t seed) {
-  uint32_t h = hash32(static_cast<uint32_t>(x) * 0x9E3779B1U ^ hash32(static_cast<uint32_t>(y) + seed));
+  uint32_t h =
+      hash32(static_cast<uint32_t>(x) * 0x9E3779B1U ^ hash32(static_cast<uint32_t>(y) + seed));
   return static_cast<float>(h >> 8) / 16777216.0f;
 }
 // Smooth value noise in 1D with a period (lattice points wrap at period).

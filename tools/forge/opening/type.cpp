@@ -10,7 +10,9 @@
 namespace forge::opening {
 
 // An empty canvas.
-Canvas make_canvas(int w, int h) { return {w, h, std::vector<float>(static_cast<size_t>(w * h), 0.0f)}; }
+Canvas make_canvas(int w, int h) {
+  return {w, h, std::vector<float>(static_cast<size_t>(w * h), 0.0f)};
+}
 
 // ---------------------------------------------------------------------------------------------
 // FreeType
@@ -26,6 +28,7 @@ Face open_face(const char* path, float em, float x_scale) {
   return f;
 }
 
+// Releases a face and its library.
 void close_face(Face* f) {
   FT_Done_Face(f->face);
   FT_Done_FreeType(f->lib);
@@ -64,7 +67,8 @@ void render_text_span(Canvas* c, const char* font, const char* text, int x0, int
   Face f = open_face(font, em, 1.0f);
   float width = 0;
   int n = static_cast<int>(std::strlen(text));
-  for (int i = 0; i < n; i++) width += render_glyph(&f, static_cast<uint8_t>(text[i]), c->height, baseline, 0).advance;
+  for (int i = 0; i < n; i++)
+    width += render_glyph(&f, static_cast<uint8_t>(text[i]), c->height, baseline, 0).advance;
   close_face(&f);
   float span = static_cast<float>(x1 - x0) - tracking * static_cast<float>(n - 1);
   float scale = span / width;
@@ -72,7 +76,8 @@ void render_text_span(Canvas* c, const char* font, const char* text, int x0, int
   float pen = static_cast<float>(x0);
   for (int i = 0; i < n; i++) {
     float base = std::floor(pen);
-    GlyphBitmap g = render_glyph(&f, static_cast<uint8_t>(text[i]), c->height, baseline, pen - base);
+    GlyphBitmap g =
+        render_glyph(&f, static_cast<uint8_t>(text[i]), c->height, baseline, pen - base);
     for (int y = 0; y < c->height; y++)
       for (int x = 0; x < g.width; x++) {
         int cx = static_cast<int>(base) + g.left + x;
