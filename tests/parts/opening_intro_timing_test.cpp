@@ -25,10 +25,12 @@ int64_t frame_now() {
   return static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
 }
 
+const int64_t* mark_frames = kMarkFrames;  // the script in use
+
 uint16_t scripted_mark() {
   uint16_t m = 0;
   for (int i = 0; i < 10; i++)
-    if (frame_now() >= kMarkFrames[i]) m = static_cast<uint16_t>(i + 1);
+    if (frame_now() >= mark_frames[i]) m = static_cast<uint16_t>(i + 1);
   return m;
 }
 
@@ -64,18 +66,24 @@ void watch() {
   seen.list_head = head;
 }
 
-TEST(OpeningIntroTiming, PagesFollowThePositionMarks) {
+// Runs the whole intro against a mark script; returns the frame at which it returned.
+int64_t run_intro(const int64_t* marks) {
   platform::headless::reset();
   host::reset_pacer();
   host::reset_display(320, 400, 1.0f);
   host::quit_flag = false;
   seen = Seen{};
+  mark_frames = marks;
   mark_query = scripted_mark;
   host::set_present_hook(watch);
   parts::intro_part();
   host::set_present_hook(nullptr);
   mark_query = music::position_mark;
-  int64_t end = frame_now();
+  return frame_now();
+}
+
+TEST(OpeningIntroTiming, PagesFollowThePositionMarks) {
+  int64_t end = run_intro(kMarkFrames);
   // Title pages: each is seen two frames into its crossfade; page 3's mark has passed by the
   // time page 2 is over (428 frames), so it follows at once.
   ASSERT_EQ(seen.title_starts.size(), 3u);
@@ -101,6 +109,28 @@ TEST(OpeningIntroTiming, PagesFollowThePositionMarks) {
   EXPECT_GT(intro.page_timer, 7);
   EXPECT_GE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64);
   EXPECT_LE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64 + 2);
+}
+
+TEST(OpeningIntroTiming, MarksFarAheadBringTheTimingErrorPageAndLateOnesSkipTheStamp) {
+  // Every mark up to 10 already at mark 4: the pages follow each other as fast as the page
+  // phases allow, and a sixth page ("BUG BUG BUG") begins in time to be stamped.
+  const int64_t early[10] = {1083, 1620, 2015, 2553, 2553, 2553, 2553, 2553, 2553, 2553};
+  int64_t end = run_intro(early);
+  EXPECT_EQ(seen.max_page_index, 6);
+  ASSERT_EQ(seen.stamps.size(), 6u);
+  EXPECT_EQ(seen.stamp_pairs[4], 0);
+  EXPECT_GT(seen.stamp_pairs[5], 0);
+  // Its stamp carries the scroll a few columns past 320, and its text is still coming in at
+  // the end, so the closing crossfade is left out.
+  EXPECT_GT(intro.scroll_pos, 321);
+  EXPECT_LE(intro.page_timer, 7);
+  EXPECT_EQ(end - early[3], 135 + (intro.scroll_pos - 1 - 16) * 9 + 9);
+  // Mark 8 never comes: page 3 waits until the scroll reaches 319, too late to be stamped.
+  const int64_t late[10] = {1083, 1620, 2015, 2553, 3090, 3628, 4166, 99999, 99999, 99999};
+  run_intro(late);
+  EXPECT_EQ(seen.max_page_index, 4);
+  EXPECT_EQ(seen.stamps.size(), 3u);
+  EXPECT_EQ(intro.scroll_pos, 321);
 }
 
 }  // namespace
