@@ -2,6 +2,7 @@
 // twisting octagonal tunnel; the tunnel rushes past, and the gate's light swells until it
 // fills the screen. 40 frames of flat colour (the run-length code likes long runs), coded as
 // runs and skips against the previous frame.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -86,6 +87,7 @@ static void draw_frame(int f, uint8_t* pixels) {
       // The tunnel: the pixel lies between gate k (which contains it) and gate k + 1.
       int band = -1;
       float band_depth = 0, edge = 1e9f;
+      bool far_half = false;  // the half of the wall nearer the light
       for (int k = 0; k < kRings; k++) {
         float depth = static_cast<float>(k) * kGateSpacing - phase + 0.35f;
         if (depth <= 0.05f) continue;
@@ -96,6 +98,7 @@ static void draw_frame(int f, uint8_t* pixels) {
         band = k;
         band_depth = depth;
         edge = size - d;
+        far_half = d < kFocal / (depth + 0.5f * kGateSpacing);
       }
       if (band >= 0) {
         float shade = clamp01(band_depth / kFarDepth);
@@ -105,7 +108,8 @@ static void draw_frame(int f, uint8_t* pixels) {
         if (edge < rim)
           out = static_cast<uint8_t>(kRim + s);
         else
-          out = static_cast<uint8_t>((gate & 1 ? kWallB : kWallA) + s);
+          out = static_cast<uint8_t>((gate & 1 ? kWallB : kWallA) +
+                                     (far_half ? std::min(s + 3, kShades - 1) : s));
       }
       // Rays of the burst, then the core with its halo.
       float a = std::atan2(dy, dx);
