@@ -37,11 +37,41 @@ static WindowData window_data;
 // Internal
 // ---------------------------------------------------------------------------------------------
 
-// Toggles between the desktop-sized full-screen window and the normal window.
-static void toggle_fullscreen() {
-  SDL_Window* w = window_data.window;
-  bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+// Sizes the window so that its client area is 1280x720 physical pixels, also where a window
+// coordinate spans several pixels (HiDPI).
+static void fit_client_to_pixels(SDL_Window* w) {
+  int ww, wh, pw, ph;
+  SDL_GetWindowSize(w, &ww, &wh);
+  SDL_GetWindowSizeInPixels(w, &pw, &ph);
+  if (pw <= 0 || ph <= 0 || (pw == kClientWidth && ph == kClientHeight)) return;
+  SDL_SetWindowSize(w, kClientWidth * ww / pw, kClientHeight * wh / ph);
+}
+
+// Puts the window into full-screen (borderless, covering its display) or window mode (framed,
+// 1280x720 client, centred). The geometry is also set by hand, so that the picture is right
+// where no window manager takes part.
+static void set_fullscreen(SDL_Window* w, bool full) {
+  if (full) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &b) == 0) {
+      SDL_SetWindowBordered(w, SDL_FALSE);
+      SDL_SetWindowPosition(w, b.x, b.y);
+      SDL_SetWindowSize(w, b.w, b.h);
+    }
+    SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(w, 0);
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    SDL_SetWindowSize(w, kClientWidth, kClientHeight);
+    fit_client_to_pixels(w);
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+// Toggles between full-screen and window mode (Alt+Enter).
+static void toggle_fullscreen(SDL_Window* w) {
+  Uint32 full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  set_fullscreen(w, full != SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 // Returns the player's meaning of one SDL event; Alt+Enter is acted on here and maps to none.
@@ -53,7 +83,7 @@ static Event translate(const SDL_Event& e) {
       if (e.key.keysym.sym == SDLK_ESCAPE) return Event::escape;
       if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
           (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat && window_data.window)
-        toggle_fullscreen();
+        toggle_fullscreen(window_data.window);
       return Event::none;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -66,16 +96,6 @@ static Event translate(const SDL_Event& e) {
     default:
       return Event::none;
   }
-}
-
-// Sizes the window so that its client area is 1280x720 physical pixels, also where a window
-// coordinate spans several pixels (HiDPI).
-static void fit_client_to_pixels(SDL_Window* w) {
-  int ww, wh, pw, ph;
-  SDL_GetWindowSize(w, &ww, &wh);
-  SDL_GetWindowSizeInPixels(w, &pw, &ph);
-  if (pw <= 0 || ph <= 0 || (pw == kClientWidth && ph == kClientHeight)) return;
-  SDL_SetWindowSize(w, kClientWidth * ww / pw, kClientHeight * wh / ph);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -133,8 +153,7 @@ void shutdown() {
 bool window_create(bool fullscreen) {
   WindowData& d = window_data;
   if (!d.video || d.window) return false;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   // An OpenGL window lets the renderer draw on the GPU without re-creating the window.
   d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth,
                               kClientHeight, flags | SDL_WINDOW_OPENGL);
@@ -142,7 +161,12 @@ bool window_create(bool fullscreen) {
     d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 kClientWidth, kClientHeight, flags);
   if (!d.window) return false;
-  if (!fullscreen) fit_client_to_pixels(d.window);
+  if (fullscreen) {
+    set_fullscreen(d.window, true);
+  } else {
+    fit_client_to_pixels(d.window);
+  }
+  SDL_ShowWindow(d.window);
   SDL_DisableScreenSaver();
   SDL_RaiseWindow(d.window);
   d.last_pump_ns = sdl2::raw_clock_ns();

@@ -1,6 +1,9 @@
 // present_probe.cpp -- the window tests' helper: shows a fixed test pattern through the real
 // SDL2 presenter, and compares X window dumps (xwd) with the software presenter or a PNG.
 //   zv-present-probe show MODE_W MODE_H BLEND WIDTH HEIGHT   window until Escape (60 s at most)
+//   zv-present-probe wait clock|sleep                       one picture, then waits without
+//                                                            presenting until Escape (exit 0)
+//                                                            or 60 s (exit 1)
 //   zv-present-probe compare MODE_W MODE_H BLEND FILE.xwd     the dump against the reference
 //   zv-present-probe compare-png FILE.xwd FILE.png           the dump against a picture
 //   zv-present-probe nonblack FILE.xwd                       some pixel is clearly not black
@@ -154,6 +157,7 @@ int show(int mode_w, int mode_h, float blend, int width, int height) {
   make_pattern(img);
   if (!platform::init() || !platform::window_create(false)) return 3;
   SDL_SetWindowSize(platform::sdl2::window(), width, height);
+  SDL_SetWindowPosition(platform::sdl2::window(), 0, 0);  // wholly on the screen for xwd
   if (platform::presenter_create() < 0) return 3;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(SDL_GetRenderer(platform::sdl2::window()), &info);
@@ -174,6 +178,32 @@ int show(int mode_w, int mode_h, float blend, int width, int height) {
   platform::presenter_destroy();
   platform::shutdown();
   return 0;
+}
+
+bool wait_quit = false;
+
+// The wait handler: close and Escape end the wait.
+void on_wait_event(platform::Event e) {
+  if (e == platform::Event::escape || e == platform::Event::close) wait_quit = true;
+}
+
+// Shows one picture, then spins on the clock (or sleeps) without presenting until the window's
+// servicing during the wait hands over Escape or close.
+int wait(bool spin) {
+  static uint32_t img[kImageWidth * kImageHeight];
+  make_pattern(img);
+  if (!platform::init() || !platform::window_create(false) || platform::presenter_create() < 0)
+    return 3;
+  platform::set_wait_event_handler(on_wait_event);
+  for (int i = 0; i < 10; i++) platform::present(img, 320, 200, 0.8f);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  uint64_t start = platform::clock_ns();
+  while (!wait_quit && platform::clock_ns() - start < 60'000'000'000ull)
+    if (!spin) platform::sleep_ns(1'000'000'000);
+  platform::presenter_destroy();
+  platform::shutdown();
+  return wait_quit ? 0 : 1;
 }
 
 // Compares a dump of the pattern's window with the software presenter at the dump's size.
@@ -198,6 +228,7 @@ int main(int argc, char** argv) {
   if (argc == 7 && !std::strcmp(argv[1], "show"))
     return show(std::atoi(argv[2]), std::atoi(argv[3]), std::strtof(argv[4], nullptr),
                 std::atoi(argv[5]), std::atoi(argv[6]));
+  if (argc == 3 && !std::strcmp(argv[1], "wait")) return wait(!std::strcmp(argv[2], "clock"));
   if (argc == 6 && !std::strcmp(argv[1], "compare"))
     return compare_reference(std::atoi(argv[2]), std::atoi(argv[3]), std::strtof(argv[4], nullptr),
                              argv[5]);
@@ -214,6 +245,6 @@ int main(int argc, char** argv) {
     std::printf("all black\n");
     return 1;
   }
-  std::fprintf(stderr, "usage: zv-present-probe show|compare|compare-png|nonblack ...\n");
+  std::fprintf(stderr, "usage: zv-present-probe show|wait|compare|compare-png|nonblack ...\n");
   return 2;
 }
