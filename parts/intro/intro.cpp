@@ -79,7 +79,8 @@ static void crossfade(const uint8_t* from, const uint8_t* to) {
   }
 }
 
-// Presents until the position mark reaches n. false: quit was seen, the part returns.
+// Presents one paced frame at a time until the position mark reaches n (an unpaced spin would
+// present the same picture thousands of times a second). false: quit was seen.
 static bool wait_for_mark(uint16_t n) {
   while (!host::quit_flag && mark_query() < n) {
     host::wait_frame();
