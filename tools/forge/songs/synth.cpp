@@ -55,14 +55,21 @@ struct Noise {
   }
 };
 
-// Chamberlin state-variable filter; low, band and high outputs.
+// State-variable filter in trapezoidal form (stable up to the Nyquist frequency); low, band
+// and high outputs.
 struct Svf {
   double low = 0, band = 0, high = 0;
+  double ic1 = 0, ic2 = 0;
   void run(double x, double cutoff_hz, double rate, double q) {
-    double f = 2 * std::sin(3.141592653589793 * std::min(cutoff_hz, rate * 0.22) / rate);
-    low += f * band;
-    high = x - low - band / q;
-    band += f * high;
+    double g = std::tan(3.141592653589793 * std::min(cutoff_hz, rate * 0.45) / rate);
+    double k = 1.0 / q;
+    double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+    double v3 = x - ic2;
+    band = a1 * ic1 + a2 * v3;
+    low = ic2 + a2 * ic1 + a3 * v3;
+    high = x - k * band - low;
+    ic1 = 2 * band - ic1;
+    ic2 = 2 * low - ic2;
   }
 };
 
@@ -200,6 +207,8 @@ static Instrument render_shot(const char* name, uint32_t rate, double seconds, u
   std::vector<double> out(static_cast<size_t>(seconds * rate));
   Noise noise;
   for (size_t n = 0; n < out.size(); n++) out[n] = f(static_cast<double>(n) / rate, noise);
+  // Half a millisecond of rise keeps even the hardest attack from starting with a step.
+  for (size_t n = 0; n < out.size() && n < rate / 2000; n++) out[n] *= static_cast<double>(n) / (rate / 2000);
   fade_tail(out, rate / 100);
   Instrument in;
   in.name = name;
@@ -394,7 +403,8 @@ static Instrument choir(const char* name) {
     return peak(700, 130, 1.0) + peak(1150, 160, 0.55) + peak(2600, 250, 0.25) + 0.05;
   };
   for (int d = -1; d <= 1; d++)
-    for (int h = 1; h <= 36; h++) v.push_back({1.0 * h, formant(h * kMiddleC) / std::sqrt(h), d});
+    for (int h = 1; h <= 36; h++)
+      v.push_back({1.0 * h, (d == 0 ? 1.0 : 0.7) * formant(h * kMiddleC) / std::sqrt(h), d});
   return render_looped(name, t, v, 46, 110);
 }
 
@@ -409,7 +419,7 @@ static Instrument lead(const char* name, bool saw, int voices) {
   t.cutoff_end = 9;
   std::vector<Voice> v;
   for (int k = 0; k < voices; k++)
-    add_harmonics(v, 1, 1.0, k == 0 ? 0 : (k % 2 ? k : -k), 30, !saw && k == 0, 1.0);
+    add_harmonics(v, 1, k == 0 ? 1.0 : 0.6, k == 0 ? 0 : (k % 2 ? k : -k), 30, !saw && k == 0, 1.0);
   return render_looped(name, t, v, 48, 112);
 }
 
