@@ -345,7 +345,7 @@ static Instrument bass_saw(const char* name, bool square) {
   add_harmonics(v, 1, 1.0, 0, 60, square, 1.0);
   add_harmonics(v, 1, 0.5, 1, 60, false, 1.0);
   v.push_back({0.5, 0.45, 0});
-  return render_looped(name, t, v, 60, 118);
+  return render_looped(name, t, v, 63, 118);
 }
 
 static Instrument bass_sub(const char* name) {
@@ -387,7 +387,7 @@ static Instrument strings(const char* name) {
   t.cutoff_end = 6;
   std::vector<Voice> v;
   for (int d = -2; d <= 2; d++) add_harmonics(v, 1, 1.0 - 0.12 * std::abs(d), d, 60, false, 1.0);
-  return render_looped(name, t, v, 50, 110);
+  return render_looped(name, t, v, 56, 110);
 }
 
 static Instrument choir(const char* name) {
@@ -405,7 +405,7 @@ static Instrument choir(const char* name) {
   for (int d = -1; d <= 1; d++)
     for (int h = 1; h <= 36; h++)
       v.push_back({1.0 * h, (d == 0 ? 1.0 : 0.7) * formant(h * kMiddleC) / std::sqrt(h), d});
-  return render_looped(name, t, v, 46, 110);
+  return render_looped(name, t, v, 52, 110);
 }
 
 static Instrument lead(const char* name, bool saw, int voices) {
@@ -420,7 +420,7 @@ static Instrument lead(const char* name, bool saw, int voices) {
   std::vector<Voice> v;
   for (int k = 0; k < voices; k++)
     add_harmonics(v, 1, k == 0 ? 1.0 : 0.6, k == 0 ? 0 : (k % 2 ? k : -k), 30, !saw && k == 0, 1.0);
-  return render_looped(name, t, v, 48, 112);
+  return render_looped(name, t, v, 54, 112);
 }
 
 // A pure square with a short loop (chip sound for arpeggio commands).
@@ -441,20 +441,20 @@ static Instrument pluck(const char* name, double length) {
     double a = std::fabs(std::sin(3.141592653589793 * h / 5.3)) / h;
     p.push_back({1.0 * h, a, length / (1 + 0.09 * std::pow(h, 1.5))});
   }
-  return render_decaying(name, 16744, length * 1.6, p, 0.15, 52, 116);
+  return render_decaying(name, 16744, length * 1.6, p, 0.15, 58, 116);
 }
 
 static Instrument bell(const char* name) {
   std::vector<DecayPartial> p = {{1, 1.0, 1.1},   {2, 0.45, 0.7},  {3.01, 0.22, 0.45},
                                  {4.2, 0.18, 0.3}, {5.43, 0.1, 0.2}, {7.0, 0.06, 0.12},
                                  {0.5, 0.15, 1.4}};
-  return render_decaying(name, 16744, 1.8, p, 0.0, 44, 114);
+  return render_decaying(name, 16744, 1.8, p, 0.0, 52, 114);
 }
 
 static Instrument saw_arp(const char* name) {
   std::vector<DecayPartial> p;
   for (int h = 1; h <= 40; h++) p.push_back({1.0 * h, 1.0 / h, 0.28 / (1 + 0.06 * h)});
-  return render_decaying(name, 16744, 0.5, p, 0.0, 44, 114);
+  return render_decaying(name, 16744, 0.5, p, 0.0, 52, 114);
 }
 
 // ---- the recipe table
@@ -470,8 +470,8 @@ Instrument synth_instrument(const std::string& recipe) {
       {"snare", [] { return snare("snare", 185, 0.075); }},
       {"snare_tight", [] { return snare("snare tight", 220, 0.05); }},
       {"clap", [] { return clap("clap"); }},
-      {"hat", [] { return metal("hat", 0.09, 0.02, 0.55, 36, false); }},
-      {"hat_open", [] { return metal("hat open", 0.5, 0.14, 0.5, 34, false); }},
+      {"hat", [] { return metal("hat", 0.09, 0.02, 0.55, 42, false); }},
+      {"hat_open", [] { return metal("hat open", 0.5, 0.14, 0.5, 38, false); }},
       {"crash", [] { return metal("crash", 1.7, 0.55, 0.8, 44, false); }},
       {"crash_reverse", [] { return metal("crash reverse", 1.7, 0.55, 0.8, 40, true); }},
       {"tom", [] { return tom("tom"); }},
@@ -481,10 +481,10 @@ Instrument synth_instrument(const std::string& recipe) {
       {"bass_saw", [] { return bass_saw("bass saw", false); }},
       {"bass_square", [] { return bass_saw("bass square", true); }},
       {"bass_sub", [] { return bass_sub("bass sub"); }},
-      {"pad_minor", [] { return chord_pad("pad minor", 1.2, 6, 40); }},
-      {"pad_major", [] { return chord_pad("pad major", 1.25, 6, 40); }},
-      {"pad_minor_soft", [] { return chord_pad("pad minor soft", 1.2, 3, 42); }},
-      {"pad_major_soft", [] { return chord_pad("pad major soft", 1.25, 3, 42); }},
+      {"pad_minor", [] { return chord_pad("pad minor", 1.2, 6, 46); }},
+      {"pad_major", [] { return chord_pad("pad major", 1.25, 6, 46); }},
+      {"pad_minor_soft", [] { return chord_pad("pad minor soft", 1.2, 3, 48); }},
+      {"pad_major_soft", [] { return chord_pad("pad major soft", 1.25, 3, 48); }},
       {"strings", [] { return strings("strings"); }},
       {"choir", [] { return choir("choir"); }},
       {"lead_square", [] { return lead("lead square", false, 2); }},
