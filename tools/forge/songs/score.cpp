@@ -51,6 +51,7 @@ struct Compiler {
   std::exit(1);
 }
 
+// Splits a line at white space.
 static std::vector<std::string> words(const std::string& s) {
   std::vector<std::string> out;
   std::istringstream in(s);
@@ -85,6 +86,7 @@ static std::vector<Statement> statements(const char* text) {
   return out;
 }
 
+// A decimal number, or a score error.
 static int number(const Compiler& c, const std::string& s) {
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
@@ -163,6 +165,7 @@ static void parse_token(const Compiler& c, const std::string& tok, int ins, Bloc
   b.steps.push_back(st);
 }
 
+// block NAME [options] and its token lines.
 static void define_block(Compiler& c, const Statement& s) {
   if (s.head.size() < 2) error(c, "block without a name");
   Block b;
@@ -250,6 +253,7 @@ static int place_item(Compiler& c, Pattern& p, int ch, const std::string& item, 
   return row;
 }
 
+// pattern NAME [from OTHER] and its channel lines.
 static void define_pattern(Compiler& c, const Statement& s) {
   if (s.head.size() < 2) error(c, "pattern without a name");
   Pattern p;
@@ -278,6 +282,7 @@ static void define_pattern(Compiler& c, const Statement& s) {
   c.song.patterns.push_back(p);
 }
 
+// order and its lines of pattern names, markers and end entries.
 static void define_order(Compiler& c, const Statement& s) {
   for (const auto& [n, ws] : s.body) {
     c.line = n;
@@ -309,6 +314,7 @@ static void place_pans(Compiler& c) {
     }
 }
 
+// Runs the statements in order; blocks and patterns must be defined before they are used.
 Song compile_score(const char* text) {
   Compiler c;
   for (const Statement& s : statements(text)) {

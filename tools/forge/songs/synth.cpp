@@ -103,14 +103,16 @@ static LoopLayout layout_for(const LoopedTone& t) {
   return l;
 }
 
-// Renders a looped additive tone. `partials` give cycles relative to the root (harmonic
-// number times chord ratio) and are scaled by the root cycles; `detune` is added as whole
-// cycles per loop. Partials above 0.45 of the sample rate are dropped.
+// One partial of a looped tone as the recipes give it.
 struct Voice {
-  double ratio;      // frequency relative to the root
+  double ratio;      // frequency relative to the root (harmonic number times chord ratio)
   double amplitude;
-  int detune;        // whole cycles per loop
+  int detune;        // whole cycles per loop added
 };
+
+// Renders a looped additive tone: each voice becomes a partial with a whole number of cycles
+// per loop (its ratio times the root cycles, plus its detune); partials above 0.45 of the
+// sample rate are dropped.
 static Instrument render_looped(const char* name, const LoopedTone& t,
                                 const std::vector<Voice>& voices, uint8_t volume, double peak) {
   LoopLayout l = layout_for(t);
@@ -161,10 +163,13 @@ static Instrument render_looped(const char* name, const LoopedTone& t,
   return in;
 }
 
-// A one-shot of decaying partials at C-4: ratio to the root, amplitude, decay time (s).
+// A partial of a one-shot: ratio to the root, amplitude, decay time (s).
 struct DecayPartial {
   double ratio, amplitude, decay;
 };
+
+// Renders a one-shot of decaying partials that sounds C-4 at its C2SPD, with an optional
+// noise click on the attack.
 static Instrument render_decaying(const char* name, double rate_wanted, double seconds,
                                   const std::vector<DecayPartial>& parts, double click,
                                   uint8_t volume, double peak) {
@@ -228,6 +233,7 @@ static void add_harmonics(std::vector<Voice>& v, double ratio, double amp, int d
 }
 
 // ---- drums
+// Kick: a sine that falls from about 165 Hz to 44 Hz, with a short noise click.
 static Instrument kick(const char* name, double punch, double decay) {
   double phase = 0;
   return render_shot(name, 16000, 0.42, 64, 124, [=](double t, Noise& n) mutable {
@@ -239,6 +245,7 @@ static Instrument kick(const char* name, double punch, double decay) {
   });
 }
 
+// Snare: two decaying body tones under band-passed noise.
 static Instrument snare(const char* name, double tone_hz, double noise_decay) {
   Svf svf;
   return render_shot(name, 16000, 0.3, 56, 120, [=](double t, Noise& n) mutable {
@@ -250,6 +257,7 @@ static Instrument snare(const char* name, double tone_hz, double noise_decay) {
   });
 }
 
+// Clap: three quick noise bursts and a short tail, band-passed.
 static Instrument clap(const char* name) {
   Svf svf;
   return render_shot(name, 16000, 0.32, 52, 118, [=](double t, Noise& n) mutable {
@@ -290,6 +298,7 @@ static Instrument metal(const char* name, double seconds, double decay, double n
   return in;
 }
 
+// Tom: a pitched sine drop with a touch of noise on the attack.
 static Instrument tom(const char* name) {
   double phase = 0;
   return render_shot(name, 16000, 0.45, 56, 120, [=](double t, Noise& n) mutable {
@@ -301,16 +310,18 @@ static Instrument tom(const char* name) {
 }
 
 // ---- effects
+// Riser: noise through a narrowing band that climbs, under a gliding tone, growing louder.
 static Instrument riser(const char* name, double seconds) {
   Svf svf;
   return render_shot(name, 11025, seconds, 48, 118, [=](double t, Noise& n) mutable {
     double x = t / seconds;
     svf.run(n.next(), 250 * std::pow(18.0, x), 11025, 3.0);
-    double tone = std::sin(kTau * (120 * t + 400 * x * x * seconds / 2 * 2));
+    double tone = std::sin(kTau * (120 * t + 200 * t * x));  // 120 Hz gliding up to 520 Hz
     return (svf.band + 0.25 * tone) * x * x * (0.3 + 0.7 * x);
   });
 }
 
+// Impact: a deep falling boom with a low-passed noise burst.
 static Instrument impact(const char* name) {
   Svf svf;
   double phase = 0;
@@ -322,6 +333,7 @@ static Instrument impact(const char* name) {
   });
 }
 
+// Sweep down: a tone falling from about 2.4 kHz, as a picture tube switching off.
 static Instrument sweep_down(const char* name) {
   double phase = 0;
   return render_shot(name, 11025, 1.4, 44, 110, [=](double t, Noise&) mutable {
@@ -332,6 +344,7 @@ static Instrument sweep_down(const char* name) {
 }
 
 // ---- tonal
+// Bass: a saw (or square) and a detuned saw with a closing low-pass, plus the octave below.
 static Instrument bass_saw(const char* name, bool square) {
   LoopedTone t;
   t.rate = 33000;
@@ -348,6 +361,7 @@ static Instrument bass_saw(const char* name, bool square) {
   return render_looped(name, t, v, 63, 118);
 }
 
+// Sub bass: nearly a sine, with a little of the second and third harmonic.
 static Instrument bass_sub(const char* name) {
   LoopedTone t;
   t.rate = 16744;
@@ -377,6 +391,7 @@ static Instrument chord_pad(const char* name, double third, double bright, uint8
   return render_looped(name, t, v, volume, 110);
 }
 
+// Strings: five detuned saws, darkened, with a slow bow.
 static Instrument strings(const char* name) {
   LoopedTone t;
   t.rate = 22000;
@@ -390,6 +405,7 @@ static Instrument strings(const char* name) {
   return render_looped(name, t, v, 56, 110);
 }
 
+// Choir: harmonics shaped by the formants of an open vowel, three detuned voices.
 static Instrument choir(const char* name) {
   LoopedTone t;
   t.rate = 22000;
@@ -408,6 +424,7 @@ static Instrument choir(const char* name) {
   return render_looped(name, t, v, 52, 110);
 }
 
+// Lead: a square (or saw) with detuned saw voices and a filter that settles after the attack.
 static Instrument lead(const char* name, bool saw, int voices) {
   LoopedTone t;
   t.rate = 16000;
@@ -435,6 +452,7 @@ static Instrument chip(const char* name) {
   return render_looped(name, t, v, 40, 100);
 }
 
+// Pluck: a plucked string; the high harmonics die first.
 static Instrument pluck(const char* name, double length) {
   std::vector<DecayPartial> p;
   for (int h = 1; h <= 32; h++) {
@@ -444,6 +462,7 @@ static Instrument pluck(const char* name, double length) {
   return render_decaying(name, 16744, length * 1.6, p, 0.15, 58, 116);
 }
 
+// Bell: inharmonic partials with decays that shorten towards the top.
 static Instrument bell(const char* name) {
   std::vector<DecayPartial> p = {{1, 1.0, 1.1},   {2, 0.45, 0.7},  {3.01, 0.22, 0.45},
                                  {4.2, 0.18, 0.3}, {5.43, 0.1, 0.2}, {7.0, 0.06, 0.12},
@@ -451,6 +470,7 @@ static Instrument bell(const char* name) {
   return render_decaying(name, 16744, 1.8, p, 0.0, 52, 114);
 }
 
+// Saw arpeggio: a short saw blip whose upper harmonics fade fast.
 static Instrument saw_arp(const char* name) {
   std::vector<DecayPartial> p;
   for (int h = 1; h <= 40; h++) p.push_back({1.0 * h, 1.0 / h, 0.28 / (1 + 0.06 * h)});
@@ -458,11 +478,13 @@ static Instrument saw_arp(const char* name) {
 }
 
 // ---- the recipe table
+// A named instrument and the call that renders it.
 struct Recipe {
   const char* name;
   std::function<Instrument()> make;
 };
 
+// Looks the recipe up by name and renders it.
 Instrument synth_instrument(const std::string& recipe) {
   static const Recipe kRecipes[] = {
       {"kick", [] { return kick("kick", 1.0, 0.17); }},
