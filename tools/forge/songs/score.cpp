@@ -24,6 +24,8 @@ struct Block {
   uint8_t hold_command = 0;
   uint8_t hold_info = 0;
   int hold_from = 1;  // rows after the note before the held command starts
+  uint8_t tail_command = 0;  // put on the last row of every note's step (a release)
+  uint8_t tail_info = 0;
 };
 
 // A statement: its first line's words and the words of its indented lines, with line numbers.
@@ -178,6 +180,9 @@ static void define_block(Compiler& c, const Statement& s) {
       ins = number(c, o.substr(4));
     } else if (o.rfind("from=", 0) == 0) {
       b.hold_from = number(c, o.substr(5));
+    } else if (o.rfind("tail=", 0) == 0 && o.size() == 8) {
+      b.tail_command = static_cast<uint8_t>(o[5] - 'A' + 1);
+      b.tail_info = static_cast<uint8_t>(std::strtol(o.substr(6).c_str(), nullptr, 16));
     } else if (o.rfind("hold=", 0) == 0 && o.size() == 8) {
       b.hold_command = static_cast<uint8_t>(o[5] - 'A' + 1);
       b.hold_info = static_cast<uint8_t>(std::strtol(o.substr(6).c_str(), nullptr, 16));
@@ -246,6 +251,11 @@ static int place_item(Compiler& c, Pattern& p, int ch, const std::string& item, 
         } else if (holding && b.hold_command && e.command == 0 && since_note >= b.hold_from) {
           e.command = b.hold_command;
           e.info = b.hold_info;
+        }
+        if (b.tail_command && r == b.res - 1 && r > 0 && st.event.note < kNoteOff &&
+            e.command == 0) {
+          e.command = b.tail_command;
+          e.info = b.tail_info;
         }
       }
     }
