@@ -310,6 +310,52 @@ static void define_order(Compiler& c, const Statement& s) {
   }
 }
 
+// The note still sounding at the end of a pattern's channel: true when its last note (or note
+// off) is a note of a looped instrument, which would ring on into the next pattern.
+static bool rings_on(const Song& song, const Pattern& p, int ch) {
+  for (int r = kRows - 1; r >= 0; r--) {
+    const Event& e = p.cells[r][ch];
+    if (e.note == kNoteOff) return false;
+    if (e.note < kNoteOff) {
+      if (e.instrument == 0) return false;
+      const Instrument& in = song.instruments[e.instrument - 1];
+      return in.loop_end > in.loop_begin && e.volume != 0;
+    }
+  }
+  return false;
+}
+
+// Releases looped notes that would ring on into a pattern that does not play that channel
+// from its first row: such a channel gets a fast fade (D0F) on row 0. The pattern before each
+// order entry is the previous playable entry, and for entry 0 every entry before an end.
+static void release_hanging_notes(Song& song) {
+  const std::vector<uint8_t>& o = song.orders;
+  std::vector<std::vector<int>> before(song.patterns.size());
+  for (size_t i = 0; i < o.size(); i++) {
+    if (o[i] >= kOrderMarker) continue;
+    for (size_t j = i; j-- > 0;) {
+      if (o[j] == kOrderEnd) break;
+      if (o[j] != kOrderMarker) {
+        before[o[i]].push_back(o[j]);
+        break;
+      }
+    }
+    if (i + 1 < o.size() && o[i + 1] == kOrderEnd && o[0] < kOrderMarker)
+      before[o[0]].push_back(o[i]);
+  }
+  for (size_t p = 0; p < song.patterns.size(); p++)
+    for (int ch = 0; ch < kChannels; ch++) {
+      Event& e = song.patterns[p].cells[0][ch];
+      if (e.note != kNoNote || e.command != 0) continue;
+      for (int q : before[p])
+        if (rings_on(song, song.patterns[q], ch)) {
+          e.command = 'D' - 'A' + 1;
+          e.info = 0x0F;
+          break;
+        }
+    }
+}
+
 // Puts each channel's pan command on the first row of every pattern that has no command.
 static void place_pans(Compiler& c) {
   for (Pattern& p : c.song.patterns)
@@ -369,6 +415,7 @@ Song compile_score(const char* text) {
   if (static_cast<int>(c.song.patterns.size()) != c.pattern_count)
     error(c, "the score defines " + std::to_string(c.song.patterns.size()) + " patterns, not " +
                  std::to_string(c.pattern_count));
+  release_hanging_notes(c.song);
   place_pans(c);
   return c.song;
 }
