@@ -279,3 +279,35 @@ TEST_F(Output, GoldenHashOfThreeSeconds) {
 }
 
 }  // namespace
+
+// The built-in songs across their first section markers, as the demo hears them: song 1 from
+// order 13 over the marker at 14, song 0 from order 26 over the marker at 27.
+TEST_F(Output, BuiltInSongsAcrossTheirMarkers) {
+  struct Case {
+    int song, start;
+    int before, after;  // the order before the marker and the first one after it
+  } cases[] = {{1, 13, 13, 15}, {0, 26, 26, 28}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.song);
+    music::SongImage image = music::song_image(c.song);
+    if (image.size <= 16) GTEST_SKIP() << "the forge has not written song " << c.song;
+    ASSERT_TRUE(music::start_song(image.bytes, image.size, c.start));
+    int seen_before = 0, seen_after = 0;
+    for (int frame = 0; frame < 70 * 20 && music::audible_order() <= c.after; frame++) {
+      platform::sleep_ns(platform::headless::frame_time_ns(1));
+      uint16_t order = music::audible_order();
+      int16_t row = music::audible_row();
+      int16_t sync = music::music_sync_value();
+      if (order == c.before) {
+        EXPECT_EQ(sync, row >= 32 ? row - 64 : -32) << row;
+        seen_before++;
+      } else if (order == c.after) {
+        EXPECT_EQ(sync, row < 32 ? row : -32) << row;
+        seen_after++;
+      }
+    }
+    EXPECT_GT(seen_before, 64);
+    EXPECT_GT(seen_after, 64);
+    music::stop_music();
+  }
+}
