@@ -73,6 +73,11 @@ void render(benchmark::State& state, const std::vector<uint8_t>& image) {
 void BM_Dense8Speed6Tempo125(benchmark::State& state) { render(state, dense_module(6, 125)); }
 void BM_Dense8Speed3Tempo130(benchmark::State& state) { render(state, dense_module(3, 130)); }
 void BM_Voices32Looped16Bit(benchmark::State& state) { render(state, voices32_module()); }
+// The built-in songs as the forge wrote them.
+void BM_BuiltInSong(benchmark::State& state) {
+  music::SongImage s = music::song_image(static_cast<int>(state.range(0)));
+  render(state, std::vector<uint8_t>(s.bytes, s.bytes + s.size));
+}
 // The same without the AVX2 loops (CPUs without AVX2).
 void BM_Dense8Speed6Tempo125Plain(benchmark::State& state) {
   bool fast = music::mix_with_avx2;
@@ -90,6 +95,7 @@ void BM_Voices32Looped16BitPlain(benchmark::State& state) {
 BENCHMARK(BM_Dense8Speed6Tempo125)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dense8Speed3Tempo130)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Voices32Looped16Bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltInSong)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dense8Speed6Tempo125Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Voices32Looped16BitPlain)->Unit(benchmark::kMillisecond);
 
