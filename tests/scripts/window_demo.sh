@@ -25,7 +25,7 @@ window_size() {
 # Window mode: a picture, then Escape.
 run_bg demo "$demo" W
 pid=$bg_pid
-wid=$(wait_window '^Zentrovia\+\+$' 30) || { cat "$tmp/demo.err"; fail "no window"; }
+wid=$(wait_window 'Zentrovia++' 30) || { cat "$tmp/demo.err"; fail "no window"; }
 wait_picture "$wid"
 size=$(window_size "$wid")
 [ "$size" = 1280x720 ] || fail "window mode client area is $size"
@@ -38,7 +38,7 @@ echo "window mode: picture shown, Escape ended it after ${exit_ms} ms with exit 
 # Full-screen: the whole screen; Alt+Enter to the window and back; SIGTERM ends it.
 run_bg demo "$demo"
 pid=$bg_pid
-wid=$(wait_window '^Zentrovia\+\+$' 30) || fail "no full-screen window"
+wid=$(wait_window 'Zentrovia++' 30) || fail "no full-screen window"
 wait_picture "$wid"
 screen=$(xdotool getdisplaygeometry | awk '{print $1 "x" $2}')
 [ "$(window_size "$wid")" = "$screen" ] || fail "full-screen is $(window_size "$wid"), screen $screen"
