@@ -28,7 +28,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
+# Reports a failure with what the programs started here printed on stderr, and ends the test.
+fail() {
+  local f
+  echo "FAIL: $*"
+  for f in "$tmp"/*.err; do
+    [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -20 "$f"; }
+  done
+  exit 1
+}
 
 for tool in Xvfb xdotool xwd xwininfo; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # window_demo.sh -- the real demo under Xvfb: window mode shows a non-black picture in a
-# 1280x720 client area and Escape ends it with exit code 0 at once; full-screen covers the
+# 1280x720 client area, follows resizing with a centred picture and black bars, and Escape
+# ends it with exit code 0 at once; full-screen covers the
 # screen, Alt+Enter switches to the window and back, and a terminate request (SDL's quit, as
 # when the window is closed) also ends it with 0.
 set -euo pipefail
@@ -29,6 +30,17 @@ wid=$(wait_window 'Zentrovia++' 30) || { cat "$tmp/demo.err"; fail "no window"; 
 wait_picture "$wid"
 size=$(window_size "$wid")
 [ "$size" = 1280x720 ] || fail "window mode client area is $size"
+# A new size: the picture follows, centred with black bars (also at half-pixel centring).
+for size in "1001 643" "700 450"; do
+  read -r w h <<<"$size"
+  xdotool windowsize --sync "$wid" "$w" "$h"
+  start=$(now)
+  until screenshot "$wid" "$tmp/shot.xwd" && "$probe" bars "$tmp/shot.xwd" >"$tmp/bars.out"; do
+    [ "$(ms_since "$start")" -ge 20000 ] && { cat "$tmp/bars.out"; fail "no centred picture at $size"; }
+    sleep 0.1
+  done
+  echo "resized to ${w}x$h: $(cat "$tmp/bars.out")"
+done
 press "$wid" Escape
 wait_exit "$pid" 10 || fail "Escape did not end the demo within 10 s"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after Escape"
