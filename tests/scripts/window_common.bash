@@ -47,10 +47,6 @@ done
 # The tests drive X11 only, whatever the session around them uses.
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
-# Sanitizer builds: the desktop libraries under SDL (D-Bus, the OpenGL driver that SDL unloads
-# at exit) keep a few allocations to the end, which the leak checker would count against the
-# program. The player itself allocates nothing; address and undefined-behaviour checks stay on.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # Starts a private Xvfb on a free display number and points DISPLAY at it.
 start_xvfb() {
