@@ -10,7 +10,8 @@ PACKAGES=(
   libsdl2-dev libpng-dev                      # window, audio, presentation; PNG frames
   libgtest-dev libbenchmark-dev               # tests and benchmarks
   clang-14 libclang-rt-14-dev                 # the fuzzer (libFuzzer with sanitizers)
-  xvfb xdotool x11-apps imagemagick           # window tests: a virtual display, keys, screenshots
+  xvfb xdotool x11-apps x11-utils imagemagick # window tests: a virtual display, keys, screenshots, window lists
+  libgl1-mesa-dri                             # OpenGL in software under Xvfb (the window tests' GPU)
   fonts-dejavu-core libfreetype-dev           # the forge's glyphs
 )
 

@@ -2,6 +2,9 @@
 // streaming textures, one sampled bilinear and one nearest, the nearest one drawn over the
 // other with alpha = blend, so the frame is (1 - blend) x bilinear + blend x nearest.
 // Both textures clamp at their own border, the border of the whole 640x400 image.
+// Any OpenGL or OpenGL ES renderer gives that picture (also Mesa's software rasteriser);
+// SDL's own software renderer is the last resort: sharp pixels exact, its smooth scaling
+// close but not the same (it samples inside the shown region only).
 #include <SDL.h>
 
 #include "platform/platform.h"
@@ -30,6 +33,7 @@ struct PresentData {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* smooth = nullptr;  // bilinear sampling
   SDL_Texture* sharp = nullptr;   // nearest sampling
+  float tie_shift = 0;            // kTieShift on the GPU; SDL's software renderer rounds instead
   uint32_t staging[kImageWidth * kImageHeight];  // the image with opaque alpha
 };
 static PresentData present_data;
@@ -69,6 +73,9 @@ int32_t presenter_create() {
   if (!w || p.renderer) return -1;
   p.renderer = make_renderer(w);
   if (!p.renderer) return -1;
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(p.renderer, &info);
+  p.tie_shift = (info.flags & SDL_RENDERER_SOFTWARE) ? 0.0f : kTieShift;
   p.smooth = make_texture(p.renderer, SDL_ScaleModeLinear);
   p.sharp = make_texture(p.renderer, SDL_ScaleModeNearest);
   if (!p.smooth || !p.sharp) return -1;
@@ -111,8 +118,8 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
 
   SDL_Rect src{0, 0, mode_width < kImageWidth ? mode_width : kImageWidth,
                mode_height < kImageHeight ? mode_height : kImageHeight};
-  SDL_FRect dst{(w - 320.0f * s) / 2 - kTieShift, (h - 200.0f * s) / 2 - kTieShift, 320.0f * s,
-                200.0f * s};
+  SDL_FRect dst{(w - 320.0f * s) / 2 - p.tie_shift, (h - 200.0f * s) / 2 - p.tie_shift,
+                320.0f * s, 200.0f * s};
   if (src.w > 0 && src.h > 0) {
     if (alpha < 255) SDL_RenderCopyF(p.renderer, p.smooth, &src, &dst);
     if (alpha > 0) {

@@ -102,12 +102,16 @@ static Event translate(const SDL_Event& e) {
 // Servicing during waits
 // ---------------------------------------------------------------------------------------------
 
+// The one window, nullptr when there is none.
 SDL_Window* sdl2::window() { return window_data.window; }
 
-// Pumps and hands out every pending event when the last pump is long enough ago.
+// Pumps and hands out every pending event when the last pump is long enough ago. Without a
+// wait handler the events stay queued for poll_event.
 void sdl2::service_window_if_due(uint64_t now) {
   WindowData& d = window_data;
-  if (!d.window || d.servicing || !pthread_equal(pthread_self(), d.main_thread)) return;
+  // The thread test comes first: other threads must not touch the rest of the record.
+  if (!pthread_equal(pthread_self(), d.main_thread) || !d.window || !d.wait_handler || d.servicing)
+    return;
   if (now - d.last_pump_ns < kServiceIntervalNs) return;
   d.servicing = true;
   d.last_pump_ns = now;
@@ -122,7 +126,7 @@ void sdl2::service_window_if_due(uint64_t now) {
 // The same, reading the clock itself.
 void sdl2::service_window_if_due() {
   WindowData& d = window_data;
-  if (!d.window || !pthread_equal(pthread_self(), d.main_thread)) return;
+  if (!pthread_equal(pthread_self(), d.main_thread) || !d.window || !d.wait_handler) return;
   service_window_if_due(raw_clock_ns());
 }
 

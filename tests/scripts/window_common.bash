@@ -1,7 +1,7 @@
 # window_common.bash -- shared by the window tests: a private Xvfb display, waiting for
 # windows and processes with generous limits, and screenshots. Source it; it sets $DISPLAY and
 # cleans up the display and every process started through run_bg when the script exits.
-# Needs Xvfb, xdotool and xwd (scripts/setup.sh installs them).
+# Needs Xvfb, xdotool, xwd and xwininfo (scripts/setup.sh installs them).
 
 build=$1
 src=$2
@@ -28,9 +28,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
+# Reports a failure with what the programs started here printed on stderr, and ends the test.
+fail() {
+  local f
+  echo "FAIL: $*"
+  for f in "$tmp"/*.err; do
+    [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -20 "$f"; }
+  done
+  exit 1
+}
 
-for tool in Xvfb xdotool xwd; do
+for tool in Xvfb xdotool xwd xwininfo; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
 [ -x "$demo" ] || fail "no demo binary at $demo"
@@ -66,13 +74,23 @@ run_bg() {
   bg_pids+=("$bg_pid")
 }
 
-# Waits up to $2 seconds for a window whose name matches the regex $1; prints its id.
+# Prints the id of the mapped top-level window named exactly $1 (none: prints nothing).
+# xdotool's search misses names stored as UTF-8 strings, as SDL's message box stores them.
+find_window() {
+  xwininfo -root -children 2>/dev/null |
+    awk -v want="\"$1\":" 'index($0, want) { print $1; exit }'
+}
+
+# Waits up to $2 seconds for a window named exactly $1 that shows; prints its id.
 wait_window() {
-  local pattern=$1 limit=$2 start id
+  local name=$1 limit=$2 start id
   start=$(now)
   while [ "$(ms_since "$start")" -lt $((limit * 1000)) ]; do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    id=$(find_window "$name")
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
+      echo "$id"
+      return 0
+    fi
     sleep 0.1
   done
   return 1

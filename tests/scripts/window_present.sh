@@ -25,7 +25,7 @@ for c in "${cases[@]}"; do
   run_bg probe "$probe" show "$mw" "$mh" "$blend" "$w" "$h"
   pid=$bg_pid
   wait_line "$tmp/probe.out" 30 ready || { cat "$tmp/probe.err"; fail "probe $c never got ready"; }
-  wid=$(wait_window '^Zentrovia\+\+$' 10) || fail "no probe window for $c"
+  wid=$(wait_window 'Zentrovia++' 10) || fail "no probe window for $c"
   screenshot "$wid" "$tmp/shot.xwd"
   set +e
   result=$("$probe" compare "$mw" "$mh" "$blend" "$tmp/shot.xwd")
@@ -43,7 +43,7 @@ for how in clock sleep; do
   run_bg wait "$probe" wait "$how"
   pid=$bg_pid
   wait_line "$tmp/wait.out" 30 ready || fail "wait probe ($how) never got ready"
-  wid=$(wait_window '^Zentrovia\+\+$' 10) || fail "no wait probe window"
+  wid=$(wait_window 'Zentrovia++' 10) || fail "no wait probe window"
   sleep 0.3
   press "$wid" Escape
   wait_exit "$pid" 20 || fail "Escape during a wait on the $how was not seen"

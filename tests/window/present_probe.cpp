@@ -7,6 +7,8 @@
 //   zv-present-probe compare MODE_W MODE_H BLEND FILE.xwd     the dump against the reference
 //   zv-present-probe compare-png FILE.xwd FILE.png           the dump against a picture
 //   zv-present-probe nonblack FILE.xwd                       some pixel is clearly not black
+//   zv-present-probe bars FILE.xwd                           black outside the centred
+//                                                            320s x 200s rectangle, not inside
 // compare and compare-png print the largest channel difference and exit 1 when it exceeds 2.
 #include <SDL.h>
 #include <png.h>
@@ -147,6 +149,22 @@ bool compare(const Picture& got, const Picture& want) {
   return worst <= kTolerance;
 }
 
+// True when every pixel outside the centred 320s x 200s rectangle is black and some pixel
+// inside it is not (any picture at all shows there).
+bool black_bars(const Picture& pic) {
+  int s = host::scale_factor(pic.width, pic.height);
+  double left = pic.width / 2.0 - 160.0 * s, top = pic.height / 2.0 - 100.0 * s;
+  long lit_inside = 0, lit_outside = 0;
+  for (int y = 0; y < pic.height; y++)
+    for (int x = 0; x < pic.width; x++) {
+      bool inside = x + 0.5 >= left && x + 0.5 < left + 320 * s && y + 0.5 >= top && y + 0.5 < top + 200 * s;
+      if (pic.pixels[y * pic.width + x] != 0) (inside ? lit_inside : lit_outside)++;
+    }
+  std::printf("%dx%d, s = %d: %ld lit pixels inside the rectangle, %ld outside\n", pic.width,
+              pic.height, s, lit_inside, lit_outside);
+  return lit_inside > 0 && lit_outside == 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Commands
 // ---------------------------------------------------------------------------------------------
@@ -245,6 +263,11 @@ int main(int argc, char** argv) {
     std::printf("all black\n");
     return 1;
   }
-  std::fprintf(stderr, "usage: zv-present-probe show|wait|compare|compare-png|nonblack ...\n");
+  if (argc == 3 && !std::strcmp(argv[1], "bars")) {
+    Picture pic;
+    if (!read_xwd(argv[2], &pic)) return 2;
+    return black_bars(pic) ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: zv-present-probe show|wait|compare|compare-png|nonblack|bars ...\n");
   return 2;
 }
