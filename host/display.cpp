@@ -28,12 +28,23 @@ void reset_display(int width, int height, float blend) {
 }
 
 // Rows of width pixels from src through the palette into the image from image row first_row.
-static void convert_rows(const uint8_t* src, int width, int rows, int first_row) {
-  const uint32_t* pal = display.palette;
+// A copy of the palette on the stack lets the compiler keep it apart from the image it writes;
+// pixels go out in pairs, one 64-bit store each (little-endian: the first pixel is the low half).
+static void convert_rows(const uint8_t* __restrict src, int width, int rows, int first_row) {
+  uint32_t pal[256];
+  std::memcpy(pal, display.palette, sizeof pal);
+  uint32_t* __restrict image = display.colour_image + first_row * kImageWidth;
   for (int y = 0; y < rows; y++) {
     const uint8_t* s = src + y * width;
-    uint32_t* out = display.colour_image + (first_row + y) * kImageWidth;
-    for (int x = 0; x < width; x++) out[x] = pal[s[x]];
+    uint32_t* out = image + y * kImageWidth;
+    for (int x = 0; x < width; x += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, s + x, 8);
+      for (int k = 0; k < 8; k += 2) {
+        uint64_t pair = pal[(eight >> (8 * k)) & 255] | uint64_t{pal[(eight >> (8 * k + 8)) & 255]} << 32;
+        std::memcpy(out + x + k, &pair, 8);
+      }
+    }
   }
 }
 

@@ -13,40 +13,43 @@ constexpr uint8_t kNoSong = 2;
 constexpr int kHoldRow = 7;
 constexpr int kLoopRow = 17;
 
-static bool end_marker(int i) { return parts_table[i].width == 0; }
-
-static void start_row_song(const PartEntry& row) {
-  music::SongImage image = music::song_image(row.song);
-  music::start_song(image.bytes, image.size, row.start_order);
+// The built-in songs through the music engine.
+static void start_builtin_song(uint8_t song, uint8_t start_order) {
+  music::SongImage image = music::song_image(song);
+  music::start_song(image.bytes, image.size, start_order);
 }
+
+static const SequencerMusic kEngineMusic = {start_builtin_song, music::music_sync_value};
 
 // After row 7: frames while the sync value is >= 0, then while it is negative.
-static void hold_for_next_section() {
-  while (!quit_flag && music::music_sync_value() >= 0) {
+static void hold_for_next_section(const SequencerMusic& music) {
+  while (!quit_flag && music.sync_value() >= 0) {
     wait_frame();
     present_frame();
   }
-  while (!quit_flag && music::music_sync_value() < 0) {
+  while (!quit_flag && music.sync_value() < 0) {
     wait_frame();
     present_frame();
   }
 }
 
-void run_sequence() {
+void run_sequence() { run_sequence(parts_table, kEngineMusic); }
+
+void run_sequence(const PartEntry* table, const SequencerMusic& music) {
   uint8_t current_song = kNoSong;
   for (;;) {
     int i = start_index;
-    while (!end_marker(i)) {
-      const PartEntry& row = parts_table[i];
+    while (table[i].width != 0) {
+      const PartEntry& row = table[i];
       if (row.song != current_song) {
-        start_row_song(row);
+        music.start_song(row.song, row.start_order);
         current_song = row.song;
       }
       reset_display(row.width, row.height, 0.8f);
       current_row = i;
       row.entry();
       if (quit_flag) return;
-      if (i == kHoldRow) hold_for_next_section();
+      if (i == kHoldRow) hold_for_next_section(music);
       if (loop_flag && i == kLoopRow) {
         current_song = kNoSong;
         i = -1;

@@ -22,6 +22,14 @@ extern int32_t current_row;
 // Walks the parts table from start_index; returns when the sequence ends or quit_flag is set.
 void run_sequence();
 
+// What the sequencer asks of the music: start song s at order k, and the sync value.
+struct SequencerMusic {
+  void (*start_song)(uint8_t song, uint8_t start_order);
+  int16_t (*sync_value)();
+};
+// The same walk over any table, with any music (tests).
+void run_sequence(const PartEntry* table, const SequencerMusic& music);
+
 // Stand-in for a part that is not built yet: shows its row number for two seconds.
 void placeholder_part();
 

@@ -1,0 +1,125 @@
+// fx_test.cpp -- palette block upload, the 8.8 fade and tick, the picture decoder, the sine table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fx/fx.h"
+#include "host/display.h"
+
+namespace {
+
+using host::display;
+
+TEST(PaletteBlock, WrapsPastEntry255AndLeavesTheIndexAfterTheLast) {
+  uint8_t src[30];
+  for (int i = 0; i < 30; i++) src[i] = static_cast<uint8_t>(i + 1);
+  std::memset(display.palette, 0, sizeof display.palette);
+  fx::set_palette_block(src, 250, 10);
+  EXPECT_EQ(display.palette[250], (1u * 4) << 16 | (2u * 4) << 8 | 3u * 4);
+  EXPECT_EQ(display.palette[3], (28u * 4) << 16 | (29u * 4) << 8 | 30u * 4);
+  EXPECT_EQ(display.palette[4], 0u);
+  EXPECT_EQ(display.dac_write_index, 4);
+  fx::set_palette_block(src, 17, 0);
+  EXPECT_EQ(display.dac_write_index, 17);
+  EXPECT_EQ(display.palette[17], 0u);
+}
+
+TEST(Fade, SixtyThreeStepsOfOneReachFullAndTheTickAfterUploadsIt) {
+  static int16_t delta[768];
+  for (int16_t& d : delta) d = 256;
+  host::reset_display(320, 200, 0.8f);
+  display.fade_delta = delta;
+  display.fade_steps = 63;
+  for (int f = 0; f < 63; f++) fx::palette_tick();
+  EXPECT_EQ(display.fade_steps, 0);
+  EXPECT_EQ(display.fade_palette[0], 63);
+  EXPECT_EQ(display.palette[0] >> 16 & 255, 62u * 4);  // one tick behind
+  EXPECT_EQ(display.upload_pending, 1);
+  fx::palette_tick();
+  EXPECT_EQ(display.palette[0], 0x00FCFCFCu);
+  EXPECT_EQ(display.upload_pending, 0);
+  // One step more would give 64, which the port wraps to 0.
+  display.fade_steps = 1;
+  fx::fade_step();
+  fx::palette_tick();
+  EXPECT_EQ(display.palette[255], 0u);
+}
+
+TEST(Fade, NoStepsLeftChangesNothing) {
+  host::reset_display(320, 200, 0.8f);
+  display.fade_accum[5] = 0x1234;
+  fx::fade_step();
+  EXPECT_EQ(display.upload_pending, 0);
+  EXPECT_EQ(display.fade_accum[5], 0x1234);
+  EXPECT_EQ(display.upload_source, nullptr);
+}
+
+TEST(Fade, AccumulatorsWrapInSixteenBits) {
+  static int16_t delta[768];
+  for (int16_t& d : delta) d = 0x4000;
+  host::reset_display(320, 200, 0.8f);
+  display.fade_accum[0] = 0x7000;
+  display.fade_delta = delta;
+  display.fade_steps = 1;
+  fx::fade_step();
+  EXPECT_EQ(display.fade_accum[0], static_cast<int16_t>(0xB000));
+  EXPECT_EQ(display.fade_palette[0], 0xB0);
+}
+
+// A picture with the given rows of code bytes and a two-colour palette.
+std::vector<uint8_t> picture(const std::vector<std::vector<uint8_t>>& rows, int colours) {
+  std::vector<uint8_t> p(16 + colours * 3, 0);
+  p[2] = 64;
+  p[4] = static_cast<uint8_t>(rows.size());
+  p[6] = static_cast<uint8_t>(colours);
+  p[7] = static_cast<uint8_t>(colours >> 8);
+  int units = (16 + colours * 3 + 15) / 16;
+  p[8] = static_cast<uint8_t>(units);
+  for (int i = 0; i < colours * 3; i++) p[16 + i] = static_cast<uint8_t>(i % 64);
+  p.resize(units * 16, 0);
+  for (auto& r : rows) {
+    p.push_back(static_cast<uint8_t>(r.size()));
+    p.push_back(0);
+    p.insert(p.end(), r.begin(), r.end());
+  }
+  return p;
+}
+
+TEST(Picture, DecodesRunsAndLiteralsRowByRow) {
+  struct Case { std::vector<uint8_t> code; std::vector<uint8_t> pixels; } cases[] = {
+      {{0x83, 0x05}, {5, 5, 5}},
+      {{0x80, 0x09, 0x07}, {7}},
+      {{0x01, 0x82, 0xC8, 0x7F}, {1, 0xC8, 0xC8, 0x7F}},
+      {{}, {}},
+  };
+  std::vector<std::vector<uint8_t>> rows;
+  for (auto& c : cases) rows.push_back(c.code);
+  std::vector<uint8_t> pic = picture(rows, 256);
+  for (size_t r = 0; r < rows.size(); r++) {
+    uint8_t out[16];
+    std::memset(out, 0xEE, sizeof out);
+    fx::decode_picture_row(out, static_cast<int32_t>(r), pic.data());
+    for (size_t i = 0; i < cases[r].pixels.size(); i++) EXPECT_EQ(out[i], cases[r].pixels[i]) << "row " << r;
+    EXPECT_EQ(out[cases[r].pixels.size()], 0xEE) << "row " << r;
+  }
+  uint8_t out[16];
+  std::memset(out, 0xEE, sizeof out);
+  fx::decode_picture_row(out, 4, pic.data());  // past the last row: nothing
+  EXPECT_EQ(out[0], 0xEE);
+}
+
+TEST(Picture, RowMinusOneCopiesThePalette) {
+  std::vector<uint8_t> pic = picture({{0x01}}, 256);
+  std::vector<uint8_t> out(800, 0xEE);
+  fx::decode_picture_row(out.data(), -1, pic.data());
+  EXPECT_EQ(0, std::memcmp(out.data(), pic.data() + 16, 768));
+  EXPECT_EQ(out[768], 0xEE);
+}
+
+TEST(Sine, FullTurnOfAmplitude256TruncatedTowardsZero) {
+  struct Case { int i, v; } cases[] = {{0, 0}, {1, 1}, {128, 181}, {256, 256}, {512, 0}, {640, -181}, {768, -256}, {1023, -1}};
+  for (const Case& c : cases) EXPECT_EQ(fx::sine_1024[c.i], c.v) << c.i;
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# capture_determinism.sh -- two captures of the same command are bit-identical, a quit ends the
+# run within a frame or two, and bad command lines are refused with exit code 2.
+set -euo pipefail
+build=$1
+cap=$build/tools/capture/zentrovia-capture
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+for run in a b; do
+  "$cap" --start-row 0 --frames 420 --timeline "$tmp/$run.tsv" --wav "$tmp/$run.wav" \
+    --png "$tmp/$run" --png-frames 0,200-201,419 >/dev/null
+done
+cmp "$tmp/a.tsv" "$tmp/b.tsv"
+cmp "$tmp/a.wav" "$tmp/b.wav"
+for f in "$tmp"/a/*.png; do cmp "$f" "$tmp/b/$(basename "$f")"; done
+[ "$(ls "$tmp/a" | wc -l)" -eq 4 ] || { echo "expected 4 PNGs"; exit 1; }
+[ "$(wc -l < "$tmp/a.tsv")" -eq 421 ] || { echo "expected 420 timeline lines"; exit 1; }
+# 420 frames at 630 sample frames each, 4 bytes a frame, 44 header bytes.
+[ "$(stat -c %s "$tmp/a.wav")" -ge $((44 + 420 * 630 * 4)) ] || { echo "short WAV"; exit 1; }
+
+out=$("$cap" --start-row 20 --quit-at 30)
+echo "$out"
+frames=$(echo "$out" | sed -n 's/.*exit after \([0-9-]*\) frames/\1/p')
+[ -n "$frames" ] && [ "$frames" -ge 0 ] && [ "$frames" -le 2 ] || { echo "quit took $frames frames"; exit 1; }
+
+for bad in "--frames" "--frames x" "--start-row 19" "--size 0x0" "--bogus"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$cap" $bad >/dev/null 2>"$tmp/err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 2 ] || { echo "'$bad' gave exit code $rc"; exit 1; }
+  grep -q usage "$tmp/err" || { echo "'$bad' printed no usage"; exit 1; }
+done
+echo "capture determinism: ok"
