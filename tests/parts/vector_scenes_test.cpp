@@ -126,3 +126,16 @@ TEST_F(VectorScenes, VectorAFrames) {
                 (unsigned long long)h[1], (unsigned long long)h[2]);
   }
 }
+
+// Golden pictures of the city flight, the "s01" stretch among them.
+TEST_F(VectorScenes, VectorCityFrames) {
+  vector3d::reset_engine();
+  ASSERT_EQ(vector3d::load_scene("U2E"), LoadResult::ok);
+  parts::vector_city_start_view();
+  std::vector<int> frames = std::getenv("ZV_VECTOR_PNG") ? frames_to_look_at(1801, 60)
+                                                         : std::vector<int>{1, 600, 1000, 1500};
+  std::vector<uint64_t> h =
+      render("U2E", frames, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
+  for (uint64_t x : h) std::printf("%016llx ", (unsigned long long)x);
+  std::printf("\n");
+}
