@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "data/data.h"
 #include "host/display.h"
 #include "parts/vector_a/vector_a_internal.h"
 #include "parts/vector_city/vector_city_internal.h"
 #include "tools/capture/capture_io.h"
 #include "vector3d/vector3d.h"
+
+DATA_DECLARE(vector_a_background_bin);
 
 namespace {
 
@@ -120,11 +123,13 @@ TEST_F(VectorScenes, VectorAFrames) {
   std::vector<int> frames = std::getenv("ZV_VECTOR_PNG") ? frames_to_look_at(521, 20)
                                                          : std::vector<int>{1, 150, 520};
   std::vector<uint64_t> h = render("U2A", frames, [](int) { parts::vector_a_draw_frame(); });
+  if (std::getenv("ZV_VECTOR_PNG")) return;
+  EXPECT_EQ(h, (std::vector<uint64_t>{0x7fe96b53b753d14bull, 0x3366293cd0ddb97bull,
+                                      0xa623722f747b599eull}));
   // Rows 0..24 and 175..199 are the background's alone.
-  if (!std::getenv("ZV_VECTOR_PNG")) {
-    std::printf("U2A hashes: %016llx %016llx %016llx\n", (unsigned long long)h[0],
-                (unsigned long long)h[1], (unsigned long long)h[2]);
-  }
+  data::Blob picture = DATA_BLOB(vector_a_background_bin);
+  EXPECT_EQ(std::memcmp(host::display.display_memory, picture.bytes, 25 * 320), 0);
+  EXPECT_EQ(std::memcmp(host::display.display_memory + 175 * 320, picture.bytes + 175 * 320, 25 * 320), 0);
 }
 
 // Golden pictures of the city flight, the "s01" stretch among them.
@@ -136,6 +141,11 @@ TEST_F(VectorScenes, VectorCityFrames) {
                                                          : std::vector<int>{1, 600, 1000, 1500};
   std::vector<uint64_t> h =
       render("U2E", frames, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
-  for (uint64_t x : h) std::printf("%016llx ", (unsigned long long)x);
-  std::printf("\n");
+  if (std::getenv("ZV_VECTOR_PNG")) return;
+  EXPECT_EQ(h, (std::vector<uint64_t>{0x8e50bbc4409c179aull, 0x7a9923f11ef4e8ccull,
+                                      0x79c5836e2e79e349ull, 0xa8fb3fd7b9f2c61aull}));
+  // The letterbox: colour 255 above the window, 0 below it.
+  const uint8_t* mem = host::display.display_memory;
+  for (int i = 0; i < 25 * 320; i++) ASSERT_EQ(mem[i], 255);
+  for (int i = 175 * 320; i < 200 * 320; i++) ASSERT_EQ(mem[i], 0);
 }
