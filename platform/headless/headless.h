@@ -23,6 +23,8 @@ void set_frame_hook(FrameHook hook);
 // frame 630 k lines up with video frame k.
 using AudioSink = void (*)(const int16_t* frames, uint32_t frame_count);
 void set_audio_sink(AudioSink sink);
+// Whether audio_open succeeds (tests of a song start without a device). Reset turns it on.
+void set_audio_available(bool available);
 
 // The last picture given to present() (all black before the first).
 struct Picture {

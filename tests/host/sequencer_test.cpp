@@ -14,17 +14,16 @@ namespace {
 // What happened, in order: "s0@14" for a song start, "r3" for a part run.
 std::vector<std::string> events;
 int parts_before_quit = -1;  // quit after this many part runs; -1 never
-int hold_frames = 0;         // sync value script for the row-7 hold
 int sync_calls = 0;
 
 void record_part() {
-  events.push_back("r" + std::to_string(host::current_row));
+  events.push_back(std::string("r").append(std::to_string(host::current_row)));
   EXPECT_EQ(host::display.mode_width, host::parts_table[host::current_row].width);
   if (parts_before_quit > 0 && --parts_before_quit == 0) host::quit_flag = true;
 }
 
 void record_song(uint8_t song, uint8_t order) {
-  events.push_back("s" + std::to_string(song) + "@" + std::to_string(order));
+  events.push_back(std::string("s").append(std::to_string(song)).append("@").append(std::to_string(order)));
 }
 
 // 0..9 during the first ten calls, then -32 for ten, then 0 again.
@@ -53,7 +52,10 @@ std::string run(int start, bool loop, int quit_after) {
   host::start_index = 0;
   host::quit_flag = false;
   std::string s;
-  for (auto& e : events) s += (s.empty() ? "" : " ") + e;
+  for (auto& e : events) {
+    if (!s.empty()) s += ' ';
+    s += e;
+  }
   return s;
 }
 

@@ -1,5 +1,6 @@
 // capture.cpp -- zentrovia-capture: runs the demo on the headless backend and records what a
 // window would have shown at every 1/70 s of virtual time, and what the device played.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -189,13 +190,16 @@ static void on_audio(const int16_t* frames, uint32_t count) { wav_write(&cap.wav
 // name that starts with '-' or names a protocol is still only a file.
 // ---------------------------------------------------------------------------------------------
 
-static bool spawn(std::vector<std::string>& args, int stdin_fd, pid_t* pid) {
+// Starts args[0] from PATH with stdin from stdin_fd (or inherited when -1) and, when quiet,
+// stdout on /dev/null.
+static bool spawn(std::vector<std::string>& args, int stdin_fd, pid_t* pid, bool quiet = false) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   if (stdin_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stdin_fd, 0);
+  if (quiet) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   int rc = posix_spawnp(pid, argv[0], &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   return rc == 0;
@@ -210,7 +214,7 @@ static int wait_for(pid_t pid) {
 static bool ffmpeg_available() {
   std::vector<std::string> args = {"ffmpeg", "-loglevel", "quiet", "-version"};
   pid_t pid;
-  return spawn(args, -1, &pid) && wait_for(pid) == 0;
+  return spawn(args, -1, &pid, true) && wait_for(pid) == 0;
 }
 
 static void start_video() {
@@ -225,7 +229,8 @@ static void start_video() {
     c.opt.wav = c.video_wav.c_str();
   }
   int fds[2];
-  if (pipe(fds) != 0) usage_error("cannot open a pipe to ffmpeg");
+  // Close-on-exec, so that ffmpeg holds only its own end and sees the end of the frames.
+  if (pipe2(fds, O_CLOEXEC) != 0) usage_error("cannot open a pipe to ffmpeg");
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", c.opt.width, c.opt.height);
   std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo",

@@ -1,0 +1,15 @@
+// songs.cpp -- the two built-in song images, as the forge wrote them into data/.
+#include "data/data.h"
+#include "music/music.h"
+
+namespace music {
+
+DATA_DECLARE(song0_tvk);
+DATA_DECLARE(song1_tvk);
+
+SongImage song_image(int song) {
+  data::Blob b = song == 0 ? DATA_BLOB(song0_tvk) : DATA_BLOB(song1_tvk);
+  return {b.bytes, static_cast<int32_t>(b.size)};
+}
+
+}  // namespace music
