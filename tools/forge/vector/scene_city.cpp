@@ -26,14 +26,19 @@ constexpr int kGround = 0, kAsphalt = 8, kGrass = 16, kConcrete = 32, kBrick = 6
 // Objects
 // ---------------------------------------------------------------------------------------------
 
-// A flat ground piece (name begins with '_'), w x d metres centred on the origin.
-Mesh ground(const char* name, double w, double d, int base, int level) {
+// A flat ground piece (name begins with '_'), w x d metres centred on the origin, laid as a
+// grid of nx x nz tiles sharing their corners (small tiles keep every screen point in range).
+Mesh ground(const char* name, double w, double d, int base, int level, int nx, int nz) {
   Mesh m;
   m.name = name;
-  double x = w * kM / 2, z = d * kM / 2;
-  int v[4] = {add_vertex(m, {-x, 0, -z}), add_vertex(m, {x, 0, -z}), add_vertex(m, {x, 0, z}),
-              add_vertex(m, {-x, 0, z})};
-  add_face_n(m, {v[0], v[1], v[2], v[3]}, {base, level, false, false}, {0, -1, 0});
+  double x0 = -w * kM / 2, z0 = -d * kM / 2;
+  for (int j = 0; j <= nz; j++)
+    for (int i = 0; i <= nx; i++) add_vertex(m, {x0 + w * kM * i / nx, 0, z0 + d * kM * j / nz});
+  for (int j = 0; j < nz; j++)
+    for (int i = 0; i < nx; i++) {
+      int a = j * (nx + 1) + i;
+      add_face_n(m, {a, a + 1, a + nx + 2, a + nx + 1}, {base, level, false, false}, {0, -1, 0});
+    }
   return m;
 }
 
@@ -45,7 +50,7 @@ void add_windows(Mesh& m, int first_wall, V3 lo, V3 hi, int bands) {
     int face = first_wall + wall;
     for (int b = 0; b < bands; b++) {
       double y0 = hi.y + h * 0 - (b + 0.35) / bands * (hi.y - lo.y) * 1.0;
-      double y1 = y0 - std::min(0.38 / bands * (hi.y - lo.y), 170.0);
+      double y1 = y0 - std::min(0.42 / bands * (hi.y - lo.y), 260.0);
       double inset = 0.12;
       double x0 = lo.x + (hi.x - lo.x) * inset, x1 = hi.x - (hi.x - lo.x) * inset;
       double z0 = lo.z + (hi.z - lo.z) * inset, z1 = hi.z - (hi.z - lo.z) * inset;
@@ -129,9 +134,9 @@ Mesh car() {
   Shade paint{kPaint, 2, false, false}, glass{kGlass, 3, false, false};
   add_box(m, {-90, -110, -220}, {90, -30, 220}, paint, false);
   add_box(m, {-80, -170, -120}, {80, -110, 90}, glass, false);
-  Shade lamp{kWindow, 0, false, false};
-  add_decal(m, 1, {-80, -95, 220}, {-30, -95, 220}, {-30, -65, 220}, {-80, -65, 220}, lamp, 2);
-  add_decal(m, 1, {30, -95, 220}, {80, -95, 220}, {80, -65, 220}, {30, -65, 220}, lamp, 2);
+  Shade lamp{kPaint, 0, false, false};  // unlit: the bright red of the tail lights
+  add_decal(m, 0, {-80, -95, -220}, {-30, -95, -220}, {-30, -65, -220}, {-80, -65, -220}, lamp, 2);
+  add_decal(m, 0, {30, -95, -220}, {80, -95, -220}, {80, -65, -220}, {30, -65, -220}, lamp, 2);
   return m;
 }
 
@@ -212,7 +217,7 @@ struct Piece {
 };
 
 const Piece kPieces[] = {
-    {1, Kind::ground, "_ground", {900, 900, 0, 0, kGround}},
+    {1, Kind::ground, "_ground", {640, 640, 0, 0, kGround}},
     {2, Kind::building, "office", {22, 18, 48, 12, kConcrete}},
     {3, Kind::ground, "_avenue", {20, 520, 0, 0, kAsphalt}},
     {4, Kind::ground, "_street", {420, 14, 0, 0, kAsphalt}},
@@ -225,7 +230,7 @@ const Piece kPieces[] = {
     {11, Kind::sign, "sign", {8, 0, 3, 6, kWindow}},
     {12, Kind::building, "offices", {24, 20, 44, 0, kConcrete}},
     {13, Kind::tree, "oak", {0, 0, 11, 0, 0}},
-    {14, Kind::sign, "neon", {6, 0, 4, 9, kPaint + 2}},
+    {14, Kind::sign, "neon", {6, 0, 4, 9, kPaint}},
     {15, Kind::building, "house", {16, 16, 18, 0, kBrick}},
     {16, Kind::ground, "_plaza", {40, 40, 0, 0, kSand}},
     {17, Kind::building, "archive", {26, 24, 38, 0, kSand}},
@@ -288,8 +293,9 @@ Palette city_palette() {
   ramp(p, kBrick + 1, 30, {44, 26, 22}, {8, 4, 5}, 0.9);
   ramp(p, kGlass + 1, 30, {22, 36, 52}, {3, 6, 14}, 0.9);
   ramp(p, kSand + 1, 30, {48, 42, 32}, {8, 7, 6}, 0.9);
-  ramp(p, kLeaf + 1, 30, {18, 40, 16}, {2, 8, 4}, 0.9);
-  ramp(p, kPaint + 1, 15, {63, 16, 12}, {18, 2, 2}, 1.0);
+  ramp(p, kLeaf + 1, 30, {12, 30, 14}, {1, 6, 3}, 0.9);
+  p[kPaint] = {63, 8, 6};
+  ramp(p, kPaint + 1, 15, {58, 14, 12}, {16, 2, 3}, 1.0);
   p[kWindow] = {63, 52, 26};
   ramp(p, kWindow + 1, 15, {52, 50, 60}, {12, 10, 20}, 1.0);
   return p;
@@ -303,29 +309,31 @@ V3 m3(double x, double y, double z) { return {x * kM, y * kM, z * kM}; }
 
 std::vector<std::vector<SlotState>> flight() {
   const Track eye{{{0, m3(-420, -170, -460)},
-                   {260, m3(-170, -90, -300)},
-                   {470, m3(-4, -14, -190)},
-                   {640, m3(0, -7, -110)},
-                   {860, m3(0, -9, 40)},
+                   {260, m3(-130, -90, -330)},
+                   {470, m3(-2, -14, -235)},
+                   {640, m3(1, -5, -98)},
+                   {790, m3(3, -8, -40)},
+                   {880, m3(2, -16, 20)},
                    {1000, m3(6, -30, 98)},
-                   {1120, m3(24, -70, 120)},
-                   {1300, m3(30, -150, 290)},
-                   {1480, m3(-120, -130, 270)},
-                   {1640, m3(-150, -130, 80)},
+                   {1120, m3(8, -65, 95)},
+                   {1300, m3(40, -140, 120)},
+                   {1480, m3(-40, -150, 270)},
+                   {1640, m3(-175, -130, 120)},
                    {kFrames, m3(-330, -250, -200)}}};
   const Track look{{{0, m3(0, -20, 20)},
                     {260, m3(0, -20, 0)},
                     {470, m3(0, -10, 0)},
-                    {640, m3(0, -7, 60)},
-                    {860, m3(0, -14, 200)},
+                    {640, m3(4, -2, 0)},
+                    {790, m3(4, -4, 60)},
+                    {880, m3(0, -18, 200)},
                     {1000, m3(-6, -36, 170)},
                     {1120, m3(-30, -60, 160)},
                     {1300, m3(-48, -70, 150)},
                     {1480, m3(-48, -60, 150)},
                     {1640, m3(-30, -40, 100)},
                     {kFrames, m3(0, -10, 40)}}};
-  const Track car_path{{{0, m3(4, 0, -260)}, {380, m3(4, 0, -200)}, {1000, m3(4, 0, 210)},
-                        {kFrames, m3(4, 0, 250)}}};
+  const Track car_path{{{0, m3(4, 0, -230)}, {380, m3(4, 0, -178)}, {1000, m3(4, 0, 80)},
+                        {kFrames, m3(4, 0, 120)}}};
   const Track ship_path{{{0, m3(150, -44, 150)}, {870, m3(120, -44, 150)}, {1110, m3(-80, -40, 146)},
                          {kFrames, m3(-140, -40, 146)}}};
   std::vector<std::vector<SlotState>> frames;
@@ -351,12 +359,16 @@ void make_scene_city() {
     std::snprintf(name, sizeof name, "U2E.%03d", p.file);
     switch (p.kind) {
       case Kind::ground:
-        write_named_file(name, object_file(ground(p.name, p.plan.w, p.plan.d, p.plan.base,
-                                                  p.plan.base == kGrass ? 2 : 1)));
+        // Long pieces are cut along their length; the rest into as many tiles as fit.
+        write_fitting(name, [&](int n) {
+          int nx = p.plan.w >= 3 * p.plan.d ? n : p.plan.d >= 3 * p.plan.w ? 1 : (n + 1) / 2;
+          int nz = p.plan.w >= 3 * p.plan.d ? 1 : p.plan.d >= 3 * p.plan.w ? n : n / 2 + 1;
+          return ground(p.name, p.plan.w, p.plan.d, p.plan.base, p.plan.base == kGrass ? 2 : 1, nx, nz);
+        }, 8, 1);
         break;
       case Kind::building:
         write_fitting(name, [&](int bands) { return building(p.name, p.plan, bands); },
-                      static_cast<int>(p.plan.h / 6.5), 0);
+                      std::clamp(static_cast<int>(p.plan.h / 8), 2, 8), 0);
         break;
       case Kind::tree:
         write_fitting(name, [&](int sides) { return tree(p.name, p.plan.h, sides); }, 9, 3);
