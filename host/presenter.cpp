@@ -25,7 +25,7 @@ static Tap make_tap(int pixel, int out_size, int rect_size, int shown, int texel
   double left = out_size / 2.0 - rect_size / 2.0;
   double c = pixel + 0.5;
   t.inside = c >= left && c < left + rect_size;
-  double u = (c - left) / rect_size * shown;  // texel coordinate
+  double u = (c - left) * shown / rect_size;  // texel coordinate, exact where it is whole
   double b = u - 0.5;
   int i0 = static_cast<int>(std::floor(b));
   t.w1 = static_cast<float>(b - i0);

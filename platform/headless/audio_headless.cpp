@@ -66,8 +66,10 @@ static void wait_for_refills() {
 
 void audio_advance(uint64_t now_ns) {
   AudioData& a = audio_data;
-  uint64_t due = now_ns * 44100 / 1000000000ull;
+  // Frames that begin before now: video frame k (at floor(k x 10^9 / 70) ns) meets frame 630 k.
+  uint64_t due = (now_ns * 44100 + 999999999ull) / 1000000000ull;
   static const int16_t silence[2 * 1024] = {};
+  if (a.open) wait_for_refills();  // even with no frame due: the audio thread parks first
   while (a.frames_emitted < due) {
     uint64_t want = due - a.frames_emitted;
     if (!a.open) {

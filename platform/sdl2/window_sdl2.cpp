@@ -1,31 +1,212 @@
-// window_sdl2.cpp -- placeholder SDL2 window backend: reports no display until the real one lands.
-#include <time.h>
+// window_sdl2.cpp -- the SDL2 window: creation in the two modes, its events (Alt+Enter toggles
+// full-screen here), the message box, and the servicing of the window during waits.
+// Needs SDL 2.26 (SDL_GetWindowSizeInPixels); main thread only.
+#include <SDL.h>
+#include <pthread.h>
 
 #include "platform/platform.h"
+#include "platform/sdl2/sdl2_internal.h"
 
 namespace platform {
 
-bool init() { return false; }
-void shutdown() {}
-bool window_create(bool) { return false; }
-void window_destroy() {}
-void show_cursor(bool) {}
-Event poll_event() { return Event::none; }
-void drawable_size(int* w, int* h) { *w = 1280, *h = 720; }
-bool message_box(const char*, const char*) { return false; }
-void set_wait_event_handler(void (*)(Event)) {}
-int32_t presenter_create() { return -1; }
-void presenter_destroy() {}
-void presenter_resize(int, int) {}
-void present(const uint32_t*, int, int, float) {}
-uint64_t clock_ns() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+// ---------------------------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------------------------
+
+constexpr int kClientWidth = 1280, kClientHeight = 720;
+constexpr char kTitle[] = "Zentrovia++";
+// Waits pump the window's events when they have not been pumped for this long, well inside
+// the 50 ms after which a window may count as not responding.
+constexpr uint64_t kServiceIntervalNs = 20'000'000;
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+struct WindowData {
+  bool video = false;           // SDL's video subsystem is up
+  pthread_t main_thread{};      // the thread that called init
+  SDL_Window* window = nullptr;
+  void (*wait_handler)(Event) = nullptr;
+  uint64_t last_pump_ns = 0;    // when the events were last pumped (poll or service)
+  bool servicing = false;       // guards the wait handler against re-entry
+};
+static WindowData window_data;
+
+// ---------------------------------------------------------------------------------------------
+// Internal
+// ---------------------------------------------------------------------------------------------
+
+// Sizes the window so that its client area is 1280x720 physical pixels, also where a window
+// coordinate spans several pixels (HiDPI).
+static void fit_client_to_pixels(SDL_Window* w) {
+  int ww, wh, pw, ph;
+  SDL_GetWindowSize(w, &ww, &wh);
+  SDL_GetWindowSizeInPixels(w, &pw, &ph);
+  if (pw <= 0 || ph <= 0 || (pw == kClientWidth && ph == kClientHeight)) return;
+  SDL_SetWindowSize(w, kClientWidth * ww / pw, kClientHeight * wh / ph);
 }
-void sleep_ns(uint64_t ns) {
-  timespec ts{static_cast<time_t>(ns / 1000000000ull), static_cast<long>(ns % 1000000000ull)};
-  nanosleep(&ts, nullptr);
+
+// Puts the window into full-screen (borderless, covering its display) or window mode (framed,
+// 1280x720 client, centred). The geometry is also set by hand, so that the picture is right
+// where no window manager takes part.
+static void set_fullscreen(SDL_Window* w, bool full) {
+  if (full) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &b) == 0) {
+      SDL_SetWindowBordered(w, SDL_FALSE);
+      SDL_SetWindowPosition(w, b.x, b.y);
+      SDL_SetWindowSize(w, b.w, b.h);
+    }
+    SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(w, 0);
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    SDL_SetWindowSize(w, kClientWidth, kClientHeight);
+    fit_client_to_pixels(w);
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
 }
+
+// Toggles between full-screen and window mode (Alt+Enter).
+static void toggle_fullscreen(SDL_Window* w) {
+  Uint32 full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  set_fullscreen(w, full != SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Returns the player's meaning of one SDL event; Alt+Enter is acted on here and maps to none.
+static Event translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      return Event::close;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_ESCAPE) return Event::escape;
+      if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+          (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat && window_data.window)
+        toggle_fullscreen(window_data.window);
+      return Event::none;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: return Event::close;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return Event::resized;
+        case SDL_WINDOWEVENT_MINIMIZED: return Event::minimised;
+        case SDL_WINDOWEVENT_RESTORED: return Event::restored;
+        default: return Event::none;
+      }
+    default:
+      return Event::none;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Servicing during waits
+// ---------------------------------------------------------------------------------------------
+
+SDL_Window* sdl2::window() { return window_data.window; }
+
+// Pumps and hands out every pending event when the last pump is long enough ago.
+void sdl2::service_window_if_due(uint64_t now) {
+  WindowData& d = window_data;
+  if (!d.window || d.servicing || !pthread_equal(pthread_self(), d.main_thread)) return;
+  if (now - d.last_pump_ns < kServiceIntervalNs) return;
+  d.servicing = true;
+  d.last_pump_ns = now;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    Event ev = translate(e);
+    if (ev != Event::none && d.wait_handler) d.wait_handler(ev);
+  }
+  d.servicing = false;
+}
+
+// The same, reading the clock itself.
+void sdl2::service_window_if_due() {
+  WindowData& d = window_data;
+  if (!d.window || !pthread_equal(pthread_self(), d.main_thread)) return;
+  service_window_if_due(raw_clock_ns());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window
+// ---------------------------------------------------------------------------------------------
+
+// Starts SDL's video; false when no display can be opened.
+bool init() {
+  WindowData& d = window_data;
+  d.main_thread = pthread_self();
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  d.video = SDL_Init(SDL_INIT_VIDEO) == 0;
+  return d.video;
+}
+
+// Closes the window if it is still there, then SDL itself.
+void shutdown() {
+  WindowData& d = window_data;
+  window_destroy();
+  if (d.video) SDL_Quit();
+  d.video = false;
+}
+
+// Creates the one window in window mode (resizable, 1280x720 client) or full-screen (desktop
+// sized, borderless); the screen saver stays off while it exists.
+bool window_create(bool fullscreen) {
+  WindowData& d = window_data;
+  if (!d.video || d.window) return false;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  // An OpenGL window lets the renderer draw on the GPU without re-creating the window.
+  d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth,
+                              kClientHeight, flags | SDL_WINDOW_OPENGL);
+  if (!d.window)
+    d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kClientWidth, kClientHeight, flags);
+  if (!d.window) return false;
+  if (fullscreen) {
+    set_fullscreen(d.window, true);
+  } else {
+    fit_client_to_pixels(d.window);
+  }
+  SDL_ShowWindow(d.window);
+  SDL_DisableScreenSaver();
+  SDL_RaiseWindow(d.window);
+  d.last_pump_ns = sdl2::raw_clock_ns();
+  return true;
+}
+
+// Destroys the window (if any) and lets the screen saver back.
+void window_destroy() {
+  WindowData& d = window_data;
+  if (!d.window) return;
+  SDL_DestroyWindow(d.window);
+  d.window = nullptr;
+  SDL_EnableScreenSaver();
+}
+
+// One show or hide call for the mouse cursor.
+void show_cursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+// Takes at most one pending event and returns what it means to the player.
+Event poll_event() {
+  WindowData& d = window_data;
+  if (!d.video) return Event::none;
+  d.last_pump_ns = sdl2::raw_clock_ns();
+  SDL_Event e;
+  if (!SDL_PollEvent(&e)) return Event::none;
+  return translate(e);
+}
+
+// Size of the window's client area in physical pixels (0 x 0 without a window).
+void drawable_size(int* width, int* height) {
+  *width = *height = 0;
+  if (window_data.window) SDL_GetWindowSizeInPixels(window_data.window, width, height);
+}
+
+// Information box with an OK button; works before init and without a window.
+bool message_box(const char* caption, const char* text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, window_data.window) == 0;
+}
+
+// Sets the handler that receives close, Escape and the rest during waits.
+void set_wait_event_handler(void (*handler)(Event)) { window_data.wait_handler = handler; }
 
 }  // namespace platform

@@ -1,0 +1,126 @@
+// present_sdl2.cpp -- the picture on the GPU through SDL_Renderer: the 640x400 image in two
+// streaming textures, one sampled bilinear and one nearest, the nearest one drawn over the
+// other with alpha = blend, so the frame is (1 - blend) x bilinear + blend x nearest.
+// Both textures clamp at their own border, the border of the whole 640x400 image.
+#include <SDL.h>
+
+#include "platform/platform.h"
+#include "platform/sdl2/sdl2_internal.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------------------------
+
+constexpr int kImageWidth = 640, kImageHeight = 400;
+constexpr int kImagePitch = kImageWidth * 4;
+// The rectangle is drawn this much up and to the left of its exact place (1/256 pixel, the
+// rasteriser's sub-pixel step), so that ties fall the same way on every GPU: a pixel whose
+// centre lies on the rectangle's left or top edge is inside, on its right or bottom edge
+// outside, and a centre exactly on a texel boundary takes the nearest texel to its right or
+// below. The bilinear picture moves by at most 1/256 pixel.
+constexpr float kTieShift = 1.0f / 256;
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+struct PresentData {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* smooth = nullptr;  // bilinear sampling
+  SDL_Texture* sharp = nullptr;   // nearest sampling
+  uint32_t staging[kImageWidth * kImageHeight];  // the image with opaque alpha
+};
+static PresentData present_data;
+
+// ---------------------------------------------------------------------------------------------
+// Internal
+// ---------------------------------------------------------------------------------------------
+
+// A 640x400 streaming texture in the image's byte layout with the given sampling; nullptr on
+// failure.
+static SDL_Texture* make_texture(SDL_Renderer* r, SDL_ScaleMode mode) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     kImageWidth, kImageHeight);
+  if (t && SDL_SetTextureScaleMode(t, mode) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
+}
+
+// The renderer for the window: the GPU's (hardware or the system's software rasteriser behind
+// OpenGL), else SDL's own software renderer. Never waits for the vertical blank.
+static SDL_Renderer* make_renderer(SDL_Window* w) {
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presentation
+// ---------------------------------------------------------------------------------------------
+
+// Creates renderer and both textures for the window. -1 on failure.
+int32_t presenter_create() {
+  PresentData& p = present_data;
+  SDL_Window* w = sdl2::window();
+  if (!w || p.renderer) return -1;
+  p.renderer = make_renderer(w);
+  if (!p.renderer) return -1;
+  p.smooth = make_texture(p.renderer, SDL_ScaleModeLinear);
+  p.sharp = make_texture(p.renderer, SDL_ScaleModeNearest);
+  if (!p.smooth || !p.sharp) return -1;
+  SDL_SetTextureBlendMode(p.smooth, SDL_BLENDMODE_NONE);
+  SDL_SetTextureBlendMode(p.sharp, SDL_BLENDMODE_BLEND);
+  return 0;
+}
+
+// Releases whatever presenter_create made; also after a failed creation.
+void presenter_destroy() {
+  PresentData& p = present_data;
+  if (p.sharp) SDL_DestroyTexture(p.sharp);
+  if (p.smooth) SDL_DestroyTexture(p.smooth);
+  if (p.renderer) SDL_DestroyRenderer(p.renderer);
+  p.sharp = p.smooth = nullptr;
+  p.renderer = nullptr;
+}
+
+// The renderer follows the window's size by itself; every frame reads the output size anew.
+void presenter_resize(int, int) {}
+
+// Uploads the image and draws the frame: black clear, the centred 320s x 200s rectangle
+// showing the mode's region of the image, the blend of the two samplings; then presents.
+void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend) {
+  PresentData& p = present_data;
+  if (!p.renderer) return;
+  int alpha = static_cast<int>(blend * 255.0f + 0.5f);  // the nearest texture's share
+  alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+  for (int i = 0; i < kImageWidth * kImageHeight; i++) p.staging[i] = colour_image[i] | 0xff000000u;
+  if (alpha < 255) SDL_UpdateTexture(p.smooth, nullptr, p.staging, kImagePitch);
+  if (alpha > 0) SDL_UpdateTexture(p.sharp, nullptr, p.staging, kImagePitch);
+
+  int w, h;
+  if (SDL_GetRendererOutputSize(p.renderer, &w, &h) != 0) return;
+  int sx = w / 320, sy = h / 200;
+  int s = sx < sy ? sx : sy;
+  s = s < 1 ? 1 : s;
+  SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(p.renderer);
+
+  SDL_Rect src{0, 0, mode_width < kImageWidth ? mode_width : kImageWidth,
+               mode_height < kImageHeight ? mode_height : kImageHeight};
+  SDL_FRect dst{(w - 320.0f * s) / 2 - kTieShift, (h - 200.0f * s) / 2 - kTieShift, 320.0f * s,
+                200.0f * s};
+  if (src.w > 0 && src.h > 0) {
+    if (alpha < 255) SDL_RenderCopyF(p.renderer, p.smooth, &src, &dst);
+    if (alpha > 0) {
+      SDL_SetTextureAlphaMod(p.sharp, static_cast<Uint8>(alpha));
+      SDL_RenderCopyF(p.renderer, p.sharp, &src, &dst);
+    }
+  }
+  SDL_RenderPresent(p.renderer);
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# window_present.sh -- the GPU picture in a real window under Xvfb matches the software
+# presenter within 2 per channel: every mode, the blends at and between the ends, window sizes
+# with whole and half-pixel centring and one smaller than 320x200. Also: the wait servicing
+# hands Escape over while the program spins on the clock or sleeps without presenting.
+set -euo pipefail
+source "$(dirname "$0")/window_common.bash"
+start_xvfb
+
+# mode_w mode_h blend width height
+cases=(
+  "320 200 0.8 1280 720"
+  "320 200 0.0 1280 720"
+  "320 200 1.0 1280 720"
+  "320 400 0.8 1280 720"
+  "640 350 0.8 1280 720"
+  "640 350 0.0 1920 1200"
+  "640 350 0.3 1001 643"
+  "320 400 0.5 700 450"
+  "320 200 0.8 300 180"
+)
+failed=0
+for c in "${cases[@]}"; do
+  read -r mw mh blend w h <<<"$c"
+  run_bg probe "$probe" show "$mw" "$mh" "$blend" "$w" "$h"
+  pid=$bg_pid
+  wait_line "$tmp/probe.out" 30 ready || { cat "$tmp/probe.err"; fail "probe $c never got ready"; }
+  wid=$(wait_window '^Zentrovia\+\+$' 10) || fail "no probe window for $c"
+  screenshot "$wid" "$tmp/shot.xwd"
+  set +e
+  result=$("$probe" compare "$mw" "$mh" "$blend" "$tmp/shot.xwd")
+  rc=$?
+  set -e
+  echo "$c ($(sed 's/ready //' "$tmp/probe.out")): $result"
+  [ "$rc" -eq 0 ] || failed=1
+  press "$wid" Escape
+  wait_exit "$pid" 20 || fail "probe $c ignored Escape"
+  [ "$exit_code" -eq 0 ] || fail "probe $c exited with $exit_code"
+done
+[ "$failed" -eq 0 ] || fail "the window's picture differs from the software presenter"
+
+for how in clock sleep; do
+  run_bg wait "$probe" wait "$how"
+  pid=$bg_pid
+  wait_line "$tmp/wait.out" 30 ready || fail "wait probe ($how) never got ready"
+  wid=$(wait_window '^Zentrovia\+\+$' 10) || fail "no wait probe window"
+  sleep 0.3
+  press "$wid" Escape
+  wait_exit "$pid" 20 || fail "Escape during a wait on the $how was not seen"
+  [ "$exit_code" -eq 0 ] || fail "wait probe ($how) exited with $exit_code"
+  echo "wait on the $how: Escape seen after ${exit_ms} ms"
+done
+echo "window present: ok"
