@@ -150,15 +150,17 @@ inline void fill_gradient(uint8_t* row, uint32_t a, int32_t n, int32_t cl, int32
 
 void fill_flat_spans(const uint16_t* p, uint8_t* target) {
   uint8_t colour = static_cast<uint8_t>(p[0]);
-  uint8_t* row = target + static_cast<int32_t>(static_cast<int16_t>(p[1])) * kScreenWidth;
+  int32_t y = static_cast<int16_t>(p[1]);
   p += 2;
   Edge left{}, right{};
   while (read_part(p, left, false) && read_part(p, right, false)) {
     uint16_t n = *p++;
     if (n == 0) return;
-    for (; n; n--, row += kScreenWidth) {
+    for (; n; n--, y++) {
       left.x += left.step;
       right.x += right.step;
+      if (static_cast<uint32_t>(y) >= kScreenHeight) continue;  // the frame's rows only
+      uint8_t* row = target + y * kScreenWidth;
       uint32_t a = left.x >> 16, b = right.x >> 16;
       if (a == b) continue;
       uint32_t lo = a < b ? a : b, hi = a < b ? b : a;
@@ -169,17 +171,19 @@ void fill_flat_spans(const uint16_t* p, uint8_t* target) {
 }
 
 void fill_smooth_spans(const uint16_t* p, uint8_t* target) {
-  uint8_t* row = target + static_cast<int32_t>(static_cast<int16_t>(p[1])) * kScreenWidth;
+  int32_t y = static_cast<int16_t>(p[1]);
   p += 2;
   Edge left{}, right{};
   while (read_part(p, left, true) && read_part(p, right, true)) {
     uint16_t n = *p++;
     if (n == 0) return;
-    for (; n; n--, row += kScreenWidth) {
+    for (; n; n--, y++) {
       left.x += left.step;
       right.x += right.step;
       left.shade = static_cast<uint16_t>(left.shade + left.shade_step);
       right.shade = static_cast<uint16_t>(right.shade + right.shade_step);
+      if (static_cast<uint32_t>(y) >= kScreenHeight) continue;  // the frame's rows only
+      uint8_t* row = target + y * kScreenWidth;
       uint32_t a = left.x >> 16, b = right.x >> 16;
       int32_t cl = left.shade >> 8, cr = right.shade >> 8;
       if (static_cast<int32_t>(left.x) > static_cast<int32_t>(right.x)) {

@@ -30,7 +30,8 @@ struct WorkPolygon {
 // Returns the number of words written.
 int32_t build_span_list(const WorkPolygon& polygon, bool smooth, uint16_t* words);
 
-// Fill a span list into a 320-byte-stride target: one colour, or a shade per pixel.
+// Fill a span list into a 320-byte-stride target of 200 rows: one colour, or a shade per
+// pixel. Rows outside 0..199 are stepped over, never written.
 void fill_flat_spans(const uint16_t* words, uint8_t* target);
 void fill_smooth_spans(const uint16_t* words, uint8_t* target);
 

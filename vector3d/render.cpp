@@ -74,6 +74,10 @@ int32_t object_depth(const Object& o) {
   return fix_dot3(m[6], m[7], m[8], vertex_x(o, key), vertex_y(o, key), vertex_z(o, key)) + m[11];
 }
 
+int16_t screen16(int64_t v) {
+  return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
 uint16_t window_code(int64_t x, int64_t y) {
   const Projection& pr = scene.projection;
   uint16_t code = 0;
@@ -121,8 +125,8 @@ int32_t clip_near(const WorkPolygon& in, WorkPolygon& out, uint16_t& or_codes, b
     int64_t sx = pr.centre_x + x * pr.x_factor / pr.near_z;
     int64_t sy = pr.centre_y + y * pr.y_factor / pr.near_z;
     PolyPoint& r = out.v[n++];
-    r.x = static_cast<int16_t>(sx);
-    r.y = static_cast<int16_t>(sy);
+    r.x = screen16(sx);
+    r.y = screen16(sy);
     r.ref = p.ref;
     r.shade = p.shade;
     if (smooth)
@@ -218,8 +222,8 @@ bool transform_and_project(Object& o) {
     int64_t sx = pr.centre_x + static_cast<int64_t>(t.x) * pr.x_factor / zu;
     code |= window_code(sx, sy);
     ProjectedVertex& pv = o.projected[i];
-    pv.x = static_cast<int16_t>(sx);
-    pv.y = static_cast<int16_t>(sy);
+    pv.x = screen16(sx);
+    pv.y = screen16(sy);
     pv.code = code;
     and_codes &= code;
   }
@@ -256,7 +260,7 @@ void draw_polygon(const Object& o, const uint8_t* poly, uint8_t* target) {
   uint16_t flags = static_cast<uint16_t>((raw_flags & (o.flags | 0x0F00)) | (o.flags & 1));
   int32_t k = raw_flags & 0xFF;
   uint16_t colour_word = rd16(poly + 2);
-  if (colour_word == kColourNeverDrawn) return;
+  if (colour_word == kColourNeverDrawn || k < 3) return;
   const ScratchEntry& face = o.rotated_normals[rd16(poly + 4)];
   const uint8_t* index = poly + 6;
   if (!(flags & kPolyTwoSided)) {

@@ -50,6 +50,11 @@ int32_t light_value(const ScratchEntry& normal, int32_t level);
 // bottom 2, left 4, right 8). false when fewer than 3 vertices are left.
 bool clip_polygon(WorkPolygon& polygon, uint16_t or_codes, bool smooth);
 
+// A screen coordinate held to 16 bits. Points far outside the window (huge polygons crossing
+// the near plane) keep their side of it instead of wrapping onto the other one, so the clipping
+// stages see them where they are and every filled row stays inside the frame.
+int16_t screen16(int64_t v);
+
 // Clip code bits 1, 2, 4, 8 of a screen point against the projection's window.
 uint16_t window_code(int64_t x, int64_t y);
 

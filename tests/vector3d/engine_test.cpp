@@ -321,3 +321,36 @@ TEST_F(Engine, DrawingCullingAndOrder) {
   draw_scene_frame(8704, nullptr);
   EXPECT_EQ(filled(100), 0);
 }
+
+// Polygons far larger than the screen: screen points beyond 16 bits keep their side of the
+// window, so the clipped polygon covers what it should (a wrapped point would land far left).
+TEST_F(Engine, HugePolygonAcrossTheNearPlane) {
+  Files f = scene_files({1, 2}, {255, 255});
+  f.bytes[1] = triangle_object({{-90000, -90000, 900}, {90000, -90000, 900}, {0, 200000, 100}});
+  f.bytes[2] = triangle_object({{0, -90000, 900}, {90000, -90000, 900}, {0, 90000, 900}});
+  f.install();
+  ASSERT_EQ(load_scene("TST"), LoadResult::ok);
+  Projection& pr = scene.projection;
+  pr.top = 25;
+  pr.bottom = 174;
+  pr.near_z = 512;
+  scene.camera_matrix.m[0] = scene.camera_matrix.m[4] = scene.camera_matrix.m[8] = kFixOne;
+  int32_t* m = scene.slots[1].object->placement->m;
+  m[0] = m[4] = m[8] = kFixOne;
+  scene.slots[1].visible = 1;
+  // The one behind the near plane fills the window (columns 0..318, rows 25..173).
+  draw_scene_frame(7168, nullptr);
+  EXPECT_EQ(filled(24), 0);
+  EXPECT_EQ(filled(25), 319);
+  EXPECT_EQ(filled(173), 319);
+  EXPECT_EQ(filled(174), 0);
+  // The one off to the right fills the right half, from the centre column on.
+  std::memset(host::display.display_memory, 0, 64000);
+  scene.slots[1].visible = 0;
+  m = scene.slots[2].object->placement->m;
+  m[0] = m[4] = m[8] = kFixOne;
+  scene.slots[2].visible = 1;
+  draw_scene_frame(7168, nullptr);
+  EXPECT_EQ(filled(100), 319 - 160);
+  EXPECT_EQ(host::display.display_memory[100 * 320 + 160], 40);
+}
