@@ -22,6 +22,7 @@ inline void put(SpanWriter& w, uint32_t word) {
   if (w.count < kSpanWords - 1) w.words[w.count++] = static_cast<uint16_t>(word);
 }
 
+// Appends a 32-bit value, low word first.
 inline void put32(SpanWriter& w, int32_t value) {
   put(w, static_cast<uint32_t>(value) & 0xFFFF);
   put(w, static_cast<uint32_t>(value) >> 16);
@@ -67,6 +68,7 @@ bool next_edge(SpanWriter& w, Side& side, const WorkPolygon& p, int32_t top, int
 
 }  // namespace
 
+// Colour, top row, then segments until the bottom row; returns the words written.
 int32_t build_span_list(const WorkPolygon& p, bool smooth, uint16_t* words) {
   SpanWriter w{words, 0};
   int32_t top = 0, bottom_y = p.v[0].y;
@@ -106,6 +108,7 @@ struct Edge {
   uint16_t shade, shade_step;  // 8.8, wrapping
 };
 
+// Reads a 32-bit value, low word first.
 inline uint32_t read32(const uint16_t*& p) {
   uint32_t v = p[0] | static_cast<uint32_t>(p[1]) << 16;
   p += 2;
@@ -148,6 +151,7 @@ inline void fill_gradient(uint8_t* row, uint32_t a, int32_t n, int32_t cl, int32
 
 }  // namespace
 
+// Steps both edges row by row and fills [a, b) of each row with the list's colour.
 void fill_flat_spans(const uint16_t* p, uint8_t* target) {
   uint8_t colour = static_cast<uint8_t>(p[0]);
   int32_t y = static_cast<int16_t>(p[1]);
@@ -170,6 +174,7 @@ void fill_flat_spans(const uint16_t* p, uint8_t* target) {
   }
 }
 
+// Steps edges and shades row by row and fills each span with its gradient.
 void fill_smooth_spans(const uint16_t* p, uint8_t* target) {
   int32_t y = static_cast<int16_t>(p[1]);
   p += 2;

@@ -45,6 +45,7 @@ const uint16_t (&fov_table)[256] = kFov.entry;
 // Projection, matrices, depth
 // ---------------------------------------------------------------------------------------------
 
+// x factor from the fov table entry of the FOV value; y factor through the aspect.
 void set_projection(int32_t fov) {
   Projection& pr = scene.projection;
   int32_t i = fov >> 1;
@@ -55,6 +56,7 @@ void set_projection(int32_t fov) {
   pr.y_factor = static_cast<int32_t>((static_cast<int64_t>(pr.aspect) * pr.x_factor) >> 8);
 }
 
+// view = camera matrix x placement, rotation and translation, 64-bit products.
 void compose_view_matrix(Object& o) {
   const int32_t* e = scene.camera_matrix.m;
   int32_t m[12];
@@ -67,6 +69,7 @@ void compose_view_matrix(Object& o) {
   }
 }
 
+// Camera-space z of list 0's key vertex (full 32-bit coefficients).
 int32_t object_depth(const Object& o) {
   const int32_t* m = o.view->m;
   if (!o.order_lists[0] || o.vertex_count == 0) return m[11];
@@ -74,10 +77,12 @@ int32_t object_depth(const Object& o) {
   return fix_dot3(m[6], m[7], m[8], vertex_x(o, key), vertex_y(o, key), vertex_z(o, key)) + m[11];
 }
 
+// Clamps a screen coordinate to 16 bits.
 int16_t screen16(int64_t v) {
   return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
 
+// Bits 1 above, 2 below, 4 left, 8 right of the clip window.
 uint16_t window_code(int64_t x, int64_t y) {
   const Projection& pr = scene.projection;
   uint16_t code = 0;
@@ -92,6 +97,7 @@ uint16_t window_code(int64_t x, int64_t y) {
 // Lighting
 // ---------------------------------------------------------------------------------------------
 
+// Light of a normal: its dot with the fixed light, shifted by level, held to 1..30.
 int32_t light_value(const ScratchEntry& n, int32_t level) {
   if (level == 0) return 0;
   int32_t l = ((n.y * 10603 + n.z * 3030 + n.x * 12118) >> 21) + 128;
@@ -169,6 +175,7 @@ int32_t clip_window(const WorkPolygon& in, WorkPolygon& out, int32_t bound, bool
 
 }  // namespace
 
+// Runs the stages named in or_codes in order; false once fewer than 3 vertices are left.
 bool clip_polygon(WorkPolygon& poly, uint16_t or_codes, bool smooth) {
   const Projection& pr = scene.projection;
   WorkPolygon& tmp = work.polygon[1];
@@ -307,6 +314,7 @@ void draw_polygon(const Object& o, const uint8_t* poly, uint8_t* target) {
 
 }  // namespace
 
+// Transforms and projects, picks the order list and draws its polygons.
 void draw_object(Object& o) {
   if (!(o.flags & 1)) return;
   if (!transform_and_project(o)) return;
@@ -320,6 +328,7 @@ void draw_object(Object& o) {
   }
 }
 
+// Lists the visible slots with their depths, sorts them back to front, draws them.
 void draw_scene_frame(int32_t fov, DepthRule rule) {
   Scene& s = scene;
   set_projection(fov);

@@ -20,6 +20,7 @@ Scene scene;
 
 namespace {
 
+// A chunk tag as the little-endian word it is stored as.
 constexpr uint32_t tag(const char (&t)[5]) {
   return static_cast<uint8_t>(t[0]) | static_cast<uint8_t>(t[1]) << 8 |
          static_cast<uint8_t>(t[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
@@ -88,6 +89,7 @@ void start_stream() {
 // Reset and loading
 // ---------------------------------------------------------------------------------------------
 
+// Empties every pool and table; the projection at its defaults.
 void reset_engine() {
   Scene& s = scene;
   s.file_used = s.object_count = s.matrix_count = 0;
@@ -108,6 +110,7 @@ void reset_engine() {
   s.draw_count = 0;
 }
 
+// Reads the file into the pool and walks its chunks into a new object record.
 Object* load_object(const char* name, LoadResult* result) {
   Scene& s = scene;
   *result = LoadResult::ok;
@@ -197,6 +200,7 @@ Object* load_object(const char* name, LoadResult* result) {
   return &o;
 }
 
+// Header, objects and copies, stream index and streams; then starts stream 0.
 LoadResult load_scene(const char* base) {
   Scene& s = scene;
   char name[64];
@@ -273,6 +277,7 @@ LoadResult load_scene(const char* base) {
 // Animation stream
 // ---------------------------------------------------------------------------------------------
 
+// Decodes object records up to a frame end or the stream end.
 FrameResult apply_frame() {
   Scene& s = scene;
   const uint8_t* p = s.read_position;
@@ -353,6 +358,7 @@ FrameResult apply_frame() {
 #undef NEXT_BYTE
 }
 
+// The name after its opening quote.
 const char* object_name(const Object& o) {
   if (!o.name || o.name[0] != '"') return "";
   return o.name + 1;

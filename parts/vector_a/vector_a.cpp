@@ -49,6 +49,7 @@ void mode_depth_rule(int32_t slot_index, vector3d::Slot& slot) {
 
 }  // namespace
 
+// Engine reset, display cleared, scene loaded and patched, background taken.
 bool vector_a_set_up() {
   host::DisplayState& d = host::display;
   vector3d::reset_engine();
@@ -63,6 +64,7 @@ bool vector_a_set_up() {
   return true;
 }
 
+// Palette and letterboxed projection; display cleared; FOV 0.
 void vector_a_start_view() {
   vector3d::Projection& pr = vector3d::scene.projection;
   pr.aspect = 225;
@@ -81,6 +83,7 @@ void vector_a_start_view() {
   vector3d::scene.fov = 0;
 }
 
+// Background, then the scene.
 void vector_a_draw_frame() {
   std::memcpy(host::display.display_memory, state.background, kPictureBytes);
   vector3d::draw_scene_frame(vector3d::scene.fov, mode_depth_rule);
@@ -90,6 +93,7 @@ void vector_a_draw_frame() {
 // Entry
 // ---------------------------------------------------------------------------------------------
 
+// Set-up, the wait for the cue, one animation frame per displayed frame, closing copy.
 void vector_a_part() {
   host::DisplayState& d = host::display;
   if (!vector_a_set_up()) return;

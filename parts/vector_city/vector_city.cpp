@@ -55,6 +55,7 @@ void show_work_palette() {
   host::present_frame();
 }
 
+// n frame ticks without presenting.
 void wait_frames(int n) {
   for (int i = 0; i < n; i++) host::wait_frame();
 }
@@ -86,6 +87,7 @@ void city_depth_rule(int32_t, vector3d::Slot& slot) {
 
 }  // namespace
 
+// Letterbox colours, palette, projection; display cleared; FOV 0.
 void vector_city_start_view() {
   uint8_t* pal = vector3d::scene.header + 16;
   static const uint8_t kEnds[4] = {0, 63, 63, 0};  // entries 252..255
@@ -107,6 +109,7 @@ void vector_city_start_view() {
   vector3d::scene.fov = 0;
 }
 
+// Black frame, colour 255 above, the scene with the ground and "s01" rules.
 void vector_city_draw_frame(int32_t scene_ticks) {
   state.scene_ticks = scene_ticks;
   std::memset(host::display.display_memory, 0, 64000);
@@ -135,6 +138,7 @@ bool advance_scene() {
 // Entry
 // ---------------------------------------------------------------------------------------------
 
+// White-out and band, the wait for the cue, the flight at 35 frames a second, fade to white.
 void vector_city_part() {
   host::DisplayState& d = host::display;
   std::memset(state.work_palette, 0, sizeof state.work_palette);

@@ -5,6 +5,7 @@
 
 namespace forge {
 
+// Both scenes and their pictures.
 void gen_vector_scenes() {
   vector::make_scene_a();
   vector::make_scene_city();

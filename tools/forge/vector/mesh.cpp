@@ -12,6 +12,7 @@ namespace forge::vector {
 
 double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+// Unit vector along a (straight up for a zero vector).
 V3 normalize(V3 a) {
   double l = std::sqrt(dot(a, a));
   return l > 0 ? a * (1.0 / l) : V3{0, -1, 0};
@@ -21,6 +22,7 @@ V3 normalize(V3 a) {
 // Building
 // ---------------------------------------------------------------------------------------------
 
+// Appends a vertex without a normal of its own; returns its index.
 int add_vertex(Mesh& m, V3 p) {
   m.vertex.push_back(p);
   m.vertex_normal.push_back({0, 0, 0});
@@ -28,6 +30,7 @@ int add_vertex(Mesh& m, V3 p) {
   return static_cast<int>(m.vertex.size()) - 1;
 }
 
+// Appends a face with the given outward normal; returns its index.
 int add_face_n(Mesh& m, std::vector<int> index, Shade shade, V3 normal) {
   Face f;
   f.index = std::move(index);
@@ -37,6 +40,7 @@ int add_face_n(Mesh& m, std::vector<int> index, Shade shade, V3 normal) {
   return static_cast<int>(m.face.size()) - 1;
 }
 
+// Appends a face whose normal points away from inside.
 int add_face(Mesh& m, std::vector<int> index, Shade shade, V3 inside) {
   V3 a = m.vertex[index[0]], b = m.vertex[index[1]], c = m.vertex[index[2]];
   V3 n = normalize(cross(b - a, c - a));
@@ -44,11 +48,13 @@ int add_face(Mesh& m, std::vector<int> index, Shade shade, V3 inside) {
   return add_face_n(m, std::move(index), shade, n);
 }
 
+// Four new vertices and the face over them.
 int add_quad(Mesh& m, V3 a, V3 b, V3 c, V3 d, Shade shade, V3 inside) {
   return add_face(m, {add_vertex(m, a), add_vertex(m, b), add_vertex(m, c), add_vertex(m, d)}, shade,
                   inside);
 }
 
+// A quad just in front of its parent face, drawn right after it.
 int add_decal(Mesh& m, int parent, V3 a, V3 b, V3 c, V3 d, Shade shade, double lift) {
   V3 n = m.face[parent].normal, off = n * lift;
   int f = add_face_n(m, {add_vertex(m, a + off), add_vertex(m, b + off), add_vertex(m, c + off),
@@ -58,6 +64,7 @@ int add_decal(Mesh& m, int parent, V3 a, V3 b, V3 c, V3 d, Shade shade, double l
   return f;
 }
 
+// Eight corners and the box's walls (0..3: z lo, z hi, x lo, x hi), top, bottom if asked.
 void add_box(Mesh& m, V3 lo, V3 hi, Shade shade, bool bottom) {
   int v[8];
   for (int i = 0; i < 8; i++)
@@ -77,16 +84,19 @@ void add_box(Mesh& m, V3 lo, V3 hi, Shade shade, bool bottom) {
 
 namespace {
 
+// Little-endian 16 bits.
 void put16(Bytes& b, uint32_t v) {
   b.push_back(static_cast<uint8_t>(v));
   b.push_back(static_cast<uint8_t>(v >> 8));
 }
+// Little-endian 32 bits.
 void put32(Bytes& b, uint32_t v) {
   put16(b, v & 0xFFFF);
   put16(b, v >> 16);
 }
 int32_t fix(double v) { return static_cast<int32_t>(std::lround(v)); }
 
+// Tag, length and data padded to 4 bytes.
 void chunk(Bytes& out, const char* tag, Bytes data) {
   while (data.size() % 4) data.push_back(0);
   out.insert(out.end(), tag, tag + 4);
@@ -94,6 +104,7 @@ void chunk(Bytes& out, const char* tag, Bytes data) {
   out.insert(out.end(), data.begin(), data.end());
 }
 
+// Mean of a face's vertices.
 V3 centroid(const Mesh& m, const Face& f) {
   V3 c{0, 0, 0};
   for (int i : f.index) c = c + m.vertex[i];
@@ -119,6 +130,7 @@ std::vector<int> order_for(const Mesh& m, V3 k) {
 
 }  // namespace
 
+// All chunks of the object, key vertices and order lists included.
 Bytes object_file(Mesh m) {
   // Smooth faces need a normal at each of their vertices: the mean of the faces around it.
   std::vector<V3> sum(m.vertex.size(), {0, 0, 0});

@@ -11,6 +11,7 @@ namespace forge::vector {
 // Tracks
 // ---------------------------------------------------------------------------------------------
 
+// Value at frame t: the Hermite cubic between the keys around t.
 V3 Track::at(double t) const {
   const std::vector<Key>& k = keys;
   if (t <= k.front().t) return k.front().v;
@@ -42,6 +43,7 @@ int32_t q(double v) { return static_cast<int32_t>(std::lround(v)); }
 
 }  // namespace
 
+// Rotation from yaw, pitch, roll, in 1.14, and the rounded position.
 StreamMatrix placement(V3 p, V3 ypr) {
   double cy = std::cos(ypr.x), sy = std::sin(ypr.x);
   double cp = std::cos(ypr.y), sp = std::sin(ypr.y);
@@ -66,6 +68,7 @@ StreamMatrix placement(V3 p, V3 ypr) {
   return m;
 }
 
+// Rows right, down, forward of the view; translation -R eye.
 StreamMatrix camera_at(V3 eye, V3 target, double roll) {
   V3 f = normalize(target - eye);
   V3 down{std::sin(roll), std::cos(roll), 0};
@@ -88,6 +91,7 @@ StreamMatrix camera_at(V3 eye, V3 target, double roll) {
 
 namespace {
 
+// Stream size code of a delta: 0 none, 1 byte, 2 16 bits, 3 32 bits.
 int size_code(int64_t d) {
   if (d == 0) return 0;
   if (d >= -128 && d <= 127) return 1;
@@ -95,12 +99,14 @@ int size_code(int64_t d) {
   return 3;
 }
 
+// The low bytes of v, little-endian.
 void put_le(Bytes& b, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; i++) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 }  // namespace
 
+// Per frame, in slot order, one record for every slot that changed; then the frame end.
 Bytes encode_stream(const std::vector<std::vector<SlotState>>& frames, int fov) {
   Bytes out;
   size_t slots = frames.empty() ? 0 : frames[0].size();

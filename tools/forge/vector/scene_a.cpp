@@ -118,6 +118,7 @@ void write_fitting(const char* name, Make make, int detail) {
 // Palette and background
 // ---------------------------------------------------------------------------------------------
 
+// Entries 0..191: black and the stone, ice and gold ramps.
 Palette scene_palette() {
   Palette p(256, Rgb{0, 0, 0});
   ramp(p, kStone + 1, 30, {46, 40, 54}, {6, 4, 12}, 0.8);
@@ -150,6 +151,7 @@ uint8_t dither(double t, int first, int count, int x, int y) {
   return static_cast<uint8_t>(first + i);
 }
 
+// Sky, sun with its cut bands, hills, sea with the sun's reflection; letterbox rows black.
 Bytes background() {
   Bytes pic(64000, 0);
   const int horizon = 118, sun_x = 178, sun_y = 118;
@@ -230,6 +232,7 @@ std::vector<std::vector<SlotState>> shot() {
 
 }  // namespace
 
+// Every file of "U2A" and the row 1 picture and palette patch.
 void make_scene_a() {
   write_fitting("U2A.001", [](int d) { return make_ring(d, d * 2 / 5 + 1); }, 20);
   write_fitting("U2A.002", make_crystal, 14);

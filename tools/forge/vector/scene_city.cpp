@@ -70,6 +70,7 @@ struct BuildingPlan {
   int base;
 };
 
+// The block, its set-back, and window bands on every wall.
 Mesh building(const char* name, const BuildingPlan& p, int bands) {
   Mesh m;
   m.name = name;
@@ -284,6 +285,7 @@ const Place kPlaces[58] = {
     {0, 120, 0},     {12, 180, 0},                                                    // 56..57
 };
 
+// Night colours: dark ground and asphalt, lit ramps for every material, warm windows.
 Palette city_palette() {
   Palette p(256, Rgb{0, 0, 0});
   ramp(p, kGround + 1, 7, {9, 10, 15}, {3, 3, 6}, 1.0);
@@ -307,6 +309,7 @@ Palette city_palette() {
 
 V3 m3(double x, double y, double z) { return {x * kM, y * kM, z * kM}; }
 
+// Every slot's state at every frame of the flight.
 std::vector<std::vector<SlotState>> flight() {
   const Track eye{{{0, m3(-420, -170, -460)},
                    {260, m3(-130, -90, -330)},
@@ -353,6 +356,7 @@ std::vector<std::vector<SlotState>> flight() {
 
 }  // namespace
 
+// Every file of "U2E".
 void make_scene_city() {
   for (const Piece& p : kPieces) {
     char name[16];

@@ -5,6 +5,7 @@
 
 namespace forge::vector {
 
+// Interpolates count entries from a to b.
 void ramp(Palette& p, int first, int count, Rgb a, Rgb b, double gamma) {
   for (int i = 0; i < count; i++) {
     double t = count == 1 ? 0 : std::pow(static_cast<double>(i) / (count - 1), gamma);
@@ -12,6 +13,7 @@ void ramp(Palette& p, int first, int count, Rgb a, Rgb b, double gamma) {
   }
 }
 
+// Rounded 6-bit components, red, green, blue.
 Bytes palette_bytes(const Palette& p, int first, int count) {
   Bytes out;
   for (int i = first; i < first + count; i++)
@@ -22,9 +24,11 @@ Bytes palette_bytes(const Palette& p, int first, int count) {
   return out;
 }
 
+// Signature, list offset, zeros, palette, then the object list.
 Bytes scene_header(const Palette& palette, const std::vector<int>& numbers) {
-  Bytes out{'Q', 'Z', 252, 26, 0x10, 0x03, 0, 0};  // list at 784
-  out.resize(16, 0);
+  Bytes out(16, 0);
+  const uint8_t start[8] = {'Q', 'Z', 252, 26, 0x10, 0x03, 0, 0};  // list at 784
+  for (int i = 0; i < 8; i++) out[i] = start[i];
   Bytes pal = palette_bytes(palette, 0, 256);
   out.insert(out.end(), pal.begin(), pal.end());
   int count = static_cast<int>(numbers.size()) + 1;
