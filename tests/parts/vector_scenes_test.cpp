@@ -142,8 +142,8 @@ TEST_F(VectorScenes, VectorCityFrames) {
   std::vector<uint64_t> h =
       render("U2E", frames, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
   if (std::getenv("ZV_VECTOR_PNG")) return;
-  EXPECT_EQ(h, (std::vector<uint64_t>{0x5d2a683309844a54ull, 0x6a03482accd68951ull,
-                                      0xbdbb8cce5541a273ull, 0x7883ac64f1a8c188ull}));
+  EXPECT_EQ(h, (std::vector<uint64_t>{0x03dd659a2c0b035dull, 0x5b0dd76d0afba087ull,
+                                      0xdc12b0c69485ff18ull, 0xff3cd067109e5eaeull}));
   // The letterbox: colour 255 above the window, 0 below it.
   const uint8_t* mem = host::display.display_memory;
   for (int i = 0; i < 25 * 320; i++) ASSERT_EQ(mem[i], 255);

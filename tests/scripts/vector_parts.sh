@@ -34,5 +34,5 @@ check "row 1" "$(hashes "$tmp/row1.tsv" '$3 == 1' 0 1 100 300 521)" \
 # Row 15: the flight's first picture comes at 19/0.
 "$cap" --start-row 15 --frames 2200 --timeline "$tmp/row15.tsv" >/dev/null
 check "row 15" "$(hashes "$tmp/row15.tsv" '$7 >= 19' 0 1 2 400 1500)" \
-  "5d2a683309844a54 5d2a683309844a54 770d936b77f0d5ee cc7f65793cbc36ac 18e5d66de22ab1e9 "
+  "03dd659a2c0b035d 03dd659a2c0b035d a5f931d878778b1b 0fb189a1781b038c 77619a314a3f5474 "
 echo "vector parts: ok"

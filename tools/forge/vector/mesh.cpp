@@ -158,11 +158,21 @@ Bytes object_file(Mesh m) {
                           (i & 4 ? 1 : -1) * h.z * 2 + (i & 4 ? 1 : -1)});
   int first_key = static_cast<int>(m.vertex.size());
 
-  // Normals: one face normal per face, then the vertex normals.
-  int nf = static_cast<int>(m.face.size());
-  std::vector<int> own(m.vertex.size(), 0xFFFF);
+  // Normals: the face normals, each distinct one once (a wall and its windows share one), then
+  // the vertex normals.
+  int faces = static_cast<int>(m.face.size());
+  std::vector<int> own(m.vertex.size(), 0xFFFF), face_normal;
   std::vector<V3> normals;
-  for (const Face& f : m.face) normals.push_back(f.normal);
+  for (const Face& f : m.face) {
+    size_t k = 0;
+    while (k < normals.size() && (fix(normals[k].x * 16384) != fix(f.normal.x * 16384) ||
+                                  fix(normals[k].y * 16384) != fix(f.normal.y * 16384) ||
+                                  fix(normals[k].z * 16384) != fix(f.normal.z * 16384)))
+      k++;
+    if (k == normals.size()) normals.push_back(f.normal);
+    face_normal.push_back(static_cast<int>(k));
+  }
+  int nf = static_cast<int>(normals.size());
   for (size_t i = 0; i < m.vertex.size(); i++)
     if (m.has_normal[i]) {
       own[i] = static_cast<int>(normals.size());
@@ -206,7 +216,7 @@ Bytes object_file(Mesh m) {
   d.clear();
   put16(d, 0);
   std::vector<int> offset;
-  for (int i = 0; i < nf; i++) {
+  for (int i = 0; i < faces; i++) {
     const Face& f = m.face[i];
     if (f.index.size() > 12) fail("a polygon of more than 12 vertices");
     offset.push_back(static_cast<int>(d.size()));
@@ -214,7 +224,7 @@ Bytes object_file(Mesh m) {
                      static_cast<uint32_t>(f.shade.level) << 10 | (f.shade.smooth ? 0x1000 : 0);
     put16(d, flags);
     put16(d, static_cast<uint32_t>(f.shade.base));
-    put16(d, static_cast<uint32_t>(i));
+    put16(d, static_cast<uint32_t>(face_normal[i]));
     for (int v : f.index) put16(d, static_cast<uint32_t>(v));
   }
   if (d.size() > 65535) fail("polygon data beyond 16-bit offsets");

@@ -21,6 +21,9 @@ constexpr int kFov = 7168;
 // Colour bases; lit ramps run from bright (low light values) to dark.
 constexpr int kGround = 0, kAsphalt = 8, kGrass = 16, kConcrete = 32, kBrick = 64, kGlass = 96,
               kSand = 128, kLeaf = 160, kPaint = 192, kWindow = 208;
+// Unlit moon colour: the ground's level-1 light only reaches 1..3 of its ramp (its normal
+// always faces the camera), so entry 4 is free.
+constexpr int kMoon = 4;
 
 // ---------------------------------------------------------------------------------------------
 // Objects
@@ -128,6 +131,21 @@ Mesh sign(const char* name, double w, double h, double lift, int colour) {
   return m;
 }
 
+// The moon: a pale disc three kilometres out, low in the sky north of the cross street, where
+// the camera looks up at the airship.
+constexpr V3 kMoonAt{144000, -1223200, 2740500};
+Mesh moon(int sides) {
+  Mesh m;
+  m.name = "moon";
+  std::vector<int> rim;
+  for (int i = 0; i < sides; i++) {
+    double a = 2 * kPi * i / sides;
+    rim.push_back(add_vertex(m, {std::cos(a) * 90000, std::sin(a) * 90000, 0}));
+  }
+  add_face_n(m, rim, {kMoon, 0, false, true}, {0, 0, -1});
+  return m;
+}
+
 // The car: body, cabin, head and tail lights; it drives towards +z.
 Mesh car() {
   Mesh m;
@@ -209,7 +227,7 @@ void write_fitting(const char* name, Make make, int detail, int least) {
 // ---------------------------------------------------------------------------------------------
 
 // What each object file holds, and where its slots stand (x, z in metres, yaw).
-enum class Kind { ground, building, tree, car, airship, sign };
+enum class Kind { ground, building, tree, car, airship, sign, moon };
 struct Piece {
   int file;
   Kind kind;
@@ -258,7 +276,7 @@ const Piece kPieces[] = {
     {38, Kind::building, "depot", {26, 22, 42, 0, kBrick}},
     {39, Kind::building, "library", {22, 18, 30, 0, kSand}},
     {40, Kind::building, "halls", {20, 16, 22, 0, kConcrete}},
-    {41, Kind::tree, "yew", {0, 0, 8, 0, 0}},
+    {41, Kind::moon, "moon", {}},
     {42, Kind::tree, "pine", {0, 0, 12, 0, 0}},
 };
 
@@ -289,6 +307,7 @@ const Place kPlaces[58] = {
 Palette city_palette() {
   Palette p(256, Rgb{0, 0, 0});
   ramp(p, kGround + 1, 7, {9, 10, 15}, {3, 3, 6}, 1.0);
+  p[kMoon] = {60, 60, 52};
   ramp(p, kAsphalt + 1, 7, {15, 15, 20}, {6, 6, 9}, 1.0);
   ramp(p, kGrass + 1, 15, {8, 20, 10}, {2, 7, 4}, 1.0);
   ramp(p, kConcrete + 1, 30, {36, 38, 46}, {5, 6, 11}, 0.9);
@@ -316,9 +335,11 @@ std::vector<std::vector<SlotState>> flight() {
                    {470, m3(-2, -14, -235)},
                    {640, m3(1, -5, -98)},
                    {790, m3(3, -8, -40)},
-                   {880, m3(2, -16, 20)},
-                   {1000, m3(6, -30, 98)},
-                   {1120, m3(8, -65, 95)},
+                   {880, m3(2, -14, 20)},
+                   {960, m3(4, -24, 32)},
+                   {1040, m3(6, -32, 42)},
+                   {1110, m3(8, -48, 56)},
+                   {1200, m3(30, -95, 85)},
                    {1300, m3(40, -140, 120)},
                    {1480, m3(-40, -150, 270)},
                    {1640, m3(-175, -130, 120)},
@@ -328,17 +349,20 @@ std::vector<std::vector<SlotState>> flight() {
                     {470, m3(0, -10, 0)},
                     {640, m3(4, -2, 0)},
                     {790, m3(4, -4, 60)},
-                    {880, m3(0, -18, 200)},
-                    {1000, m3(-6, -36, 170)},
-                    {1120, m3(-30, -60, 160)},
+                    {880, m3(0, -20, 200)},
+                    {960, m3(40, -60, 125)},
+                    {1040, m3(0, -66, 124)},
+                    {1110, m3(-35, -70, 123)},
+                    {1200, m3(-48, -70, 150)},
                     {1300, m3(-48, -70, 150)},
                     {1480, m3(-48, -60, 150)},
                     {1640, m3(-30, -40, 100)},
                     {kFrames, m3(0, -10, 40)}}};
   const Track car_path{{{0, m3(4, 0, -230)}, {380, m3(4, 0, -178)}, {1000, m3(4, 0, 80)},
                         {kFrames, m3(4, 0, 120)}}};
-  const Track ship_path{{{0, m3(150, -44, 150)}, {870, m3(120, -44, 150)}, {1110, m3(-80, -40, 146)},
-                         {kFrames, m3(-140, -40, 146)}}};
+  // The airship glides along the cross street at z = 120, above the roofs beside the avenue.
+  const Track ship_path{{{0, m3(120, -72, 126)}, {850, m3(95, -72, 125)}, {1130, m3(-60, -68, 122)},
+                         {kFrames, m3(-110, -66, 121)}}};
   std::vector<std::vector<SlotState>> frames;
   for (int f = 1; f <= kFrames; f++) {
     std::vector<SlotState> s(58);
@@ -348,7 +372,8 @@ std::vector<std::vector<SlotState>> flight() {
       s[i] = {true, placement(m3(p.x, 0, p.z), {p.quarter * kPi / 2, 0, 0})};
     }
     s[26] = {f >= 360 && f <= 1020, placement(car_path.at(f), {0, 0, 0})};
-    s[24] = {f >= 820 && f <= 1160, placement(ship_path.at(f), {0, 0, 0})};
+    s[24] = {f >= 820 && f <= 1180, placement(ship_path.at(f), {0, 0, 0})};
+    s[41] = {true, placement(kMoonAt, {0.05, -0.42, 0})};
     frames.push_back(s);
   }
   return frames;
@@ -379,6 +404,9 @@ void make_scene_city() {
         break;
       case Kind::sign:
         write_named_file(name, object_file(sign(p.name, p.plan.w, p.plan.h, p.plan.top_h, p.plan.base)));
+        break;
+      case Kind::moon:
+        write_fitting(name, [](int sides) { return moon(sides); }, 12, 6);
         break;
       case Kind::car:
         write_named_file(name, object_file(car()));
