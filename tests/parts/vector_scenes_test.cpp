@@ -124,8 +124,8 @@ TEST_F(VectorScenes, VectorAFrames) {
                                                          : std::vector<int>{1, 150, 520};
   std::vector<uint64_t> h = render("U2A", frames, [](int) { parts::vector_a_draw_frame(); });
   if (std::getenv("ZV_VECTOR_PNG")) return;
-  EXPECT_EQ(h, (std::vector<uint64_t>{0x7fe96b53b753d14bull, 0x3366293cd0ddb97bull,
-                                      0xa623722f747b599eull}));
+  EXPECT_EQ(h, (std::vector<uint64_t>{0xcf4c620dbea7effbull, 0x129c8aef037e24b1ull,
+                                      0xf6b423131a712a4dull}));
   // Rows 0..24 and 175..199 are the background's alone.
   data::Blob picture = DATA_BLOB(vector_a_background_bin);
   EXPECT_EQ(std::memcmp(host::display.display_memory, picture.bytes, 25 * 320), 0);
@@ -142,8 +142,8 @@ TEST_F(VectorScenes, VectorCityFrames) {
   std::vector<uint64_t> h =
       render("U2E", frames, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
   if (std::getenv("ZV_VECTOR_PNG")) return;
-  EXPECT_EQ(h, (std::vector<uint64_t>{0x03dd659a2c0b035dull, 0x5b0dd76d0afba087ull,
-                                      0xdc12b0c69485ff18ull, 0xff3cd067109e5eaeull}));
+  EXPECT_EQ(h, (std::vector<uint64_t>{0xc291c4070c8b430aull, 0x5b0dd76d0afba087ull,
+                                      0xdc12b0c69485ff18ull, 0x6390eceda5464128ull}));
   // The letterbox: colour 255 above the window, 0 below it.
   const uint8_t* mem = host::display.display_memory;
   for (int i = 0; i < 25 * 320; i++) ASSERT_EQ(mem[i], 255);

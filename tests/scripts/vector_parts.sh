@@ -29,10 +29,10 @@ check() {
 presented=$(awk -F'\t' 'NR > 1 && $3 == 1' "$tmp/row1.tsv" | wc -l)
 [ "$presented" -ge 522 ] || { echo "row 1 shown for $presented frames"; exit 1; }
 check "row 1" "$(hashes "$tmp/row1.tsv" '$3 == 1' 0 1 100 300 521)" \
-  "92d699bdd459af2b 7fe96b53b753d14b a024838768a5eb28 a02ee72de220bd0c 90bd5c0da77a6eb3 "
+  "97443f0d84131664 cf4c620dbea7effb 087c1a00c9ffbf99 b38eeb2752890c3c 718c07535fa67178 "
 
 # Row 15: the flight's first picture comes at 19/0.
 "$cap" --start-row 15 --frames 2200 --timeline "$tmp/row15.tsv" >/dev/null
 check "row 15" "$(hashes "$tmp/row15.tsv" '$7 >= 19' 0 1 2 400 1500)" \
-  "03dd659a2c0b035d 03dd659a2c0b035d a5f931d878778b1b 0fb189a1781b038c 77619a314a3f5474 "
+  "c291c4070c8b430a c291c4070c8b430a f03f9d5212b5c5bc 5da793421e455435 f5cec8ac3d245a5e "
 echo "vector parts: ok"

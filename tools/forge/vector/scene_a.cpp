@@ -189,6 +189,18 @@ Bytes background() {
       }
       pic[y * 320 + x] = c;
     }
+  // Stars in the dark top of the sky, fewer towards the glow.
+  uint32_t seed = 0x2D4A17u;
+  for (int i = 0; i < 90; i++) {
+    seed = seed * 1103515245u + 12345u;
+    int x = static_cast<int>(seed >> 8) % 320;
+    seed = seed * 1103515245u + 12345u;
+    double r = (seed >> 8) % 1000 / 1000.0;
+    int y = 26 + static_cast<int>(r * r * 52);
+    double dx = x - sun_x, dy = (y - sun_y) * 1.2;
+    if (dx * dx + dy * dy < (sun_r + 6) * (sun_r + 6)) continue;
+    pic[y * 320 + x] = static_cast<uint8_t>(i % 5 == 0 ? 219 : 212);
+  }
   for (int x = 0; x < 320; x++) pic[24 * 320 + x] = pic[175 * 320 + x] = 242;
   return pic;
 }

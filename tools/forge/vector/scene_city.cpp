@@ -340,9 +340,10 @@ std::vector<std::vector<SlotState>> flight() {
                    {1040, m3(6, -32, 42)},
                    {1110, m3(8, -48, 56)},
                    {1200, m3(30, -95, 85)},
-                   {1300, m3(40, -140, 120)},
-                   {1480, m3(-40, -150, 270)},
-                   {1640, m3(-175, -130, 120)},
+                   {1300, m3(60, -120, 170)},
+                   {1420, m3(-20, -125, 270)},
+                   {1540, m3(-160, -120, 230)},
+                   {1680, m3(-220, -170, 40)},
                    {kFrames, m3(-330, -250, -200)}}};
   const Track look{{{0, m3(0, -20, 20)},
                     {260, m3(0, -20, 0)},
@@ -353,11 +354,21 @@ std::vector<std::vector<SlotState>> flight() {
                     {960, m3(40, -60, 125)},
                     {1040, m3(0, -66, 124)},
                     {1110, m3(-35, -70, 123)},
-                    {1200, m3(-48, -70, 150)},
-                    {1300, m3(-48, -70, 150)},
-                    {1480, m3(-48, -60, 150)},
-                    {1640, m3(-30, -40, 100)},
+                    {1200, m3(-48, -110, 150)},
+                    {1300, m3(-48, -115, 150)},
+                    {1420, m3(-48, -115, 150)},
+                    {1540, m3(-48, -110, 150)},
+                    {1680, m3(-40, -60, 110)},
                     {kFrames, m3(0, -10, 40)}}};
+  // The camera banks into the turns: the climb to the right, the circle round the spire.
+  const Track bank{{{0, {0, 0, 0}},
+                    {1110, {0, 0, 0}},
+                    {1200, {0.06, 0, 0}},
+                    {1300, {0, 0, 0}},
+                    {1400, {-0.10, 0, 0}},
+                    {1560, {-0.12, 0, 0}},
+                    {1700, {0, 0, 0}},
+                    {kFrames, {0, 0, 0}}}};
   const Track car_path{{{0, m3(4, 0, -230)}, {380, m3(4, 0, -178)}, {1000, m3(4, 0, 80)},
                         {kFrames, m3(4, 0, 120)}}};
   // The airship glides along the cross street at z = 120, above the roofs beside the avenue.
@@ -366,7 +377,7 @@ std::vector<std::vector<SlotState>> flight() {
   std::vector<std::vector<SlotState>> frames;
   for (int f = 1; f <= kFrames; f++) {
     std::vector<SlotState> s(58);
-    s[0] = {true, camera_at(eye.at(f), look.at(f), 0)};
+    s[0] = {true, camera_at(eye.at(f), look.at(f), bank.at(f).x)};
     for (int i = 1; i < 58; i++) {
       const Place& p = kPlaces[i];
       s[i] = {true, placement(m3(p.x, 0, p.z), {p.quarter * kPi / 2, 0, 0})};
@@ -397,7 +408,7 @@ void make_scene_city() {
         break;
       case Kind::building:
         write_fitting(name, [&](int bands) { return building(p.name, p.plan, bands); },
-                      std::clamp(static_cast<int>(p.plan.h / 8), 2, 8), 0);
+                      std::clamp(static_cast<int>(p.plan.h / 8), 2, 12), 0);
         break;
       case Kind::tree:
         write_fitting(name, [&](int sides) { return tree(p.name, p.plan.h, sides); }, 9, 3);
