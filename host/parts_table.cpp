@@ -6,10 +6,10 @@
 namespace host {
 
 const PartEntry parts_table[kPartRows] = {
-    {0, 0, 320, 400, placeholder_part},    //  0 intro
+    {0, 0, 320, 400, parts::intro_part},  //  0 intro
     {0, 12, 320, 200, parts::vector_a_part},   //  1 vector scene over a picture
-    {0, 13, 320, 200, placeholder_part},   //  2 flash animation
-    {0, 14, 320, 400, placeholder_part},   //  3 logo
+    {0, 13, 320, 200, parts::flash_anim_part},  //  2 flash animation
+    {0, 14, 320, 400, parts::logo_part},  //  3 logo
     {1, 0, 320, 400, placeholder_part},    //  4 translucent polyhedra
     {1, 15, 320, 200, placeholder_part},   //  5 dot tunnel
     {1, 20, 320, 200, placeholder_part},   //  6 mirrored planes

@@ -2,6 +2,11 @@
 // in stretches that need no bounds test per frame, then gain, differenced dither and clipping.
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define ZV_MIX_AVX2 1  // eight frames at a time where the CPU has AVX2 (checked at run time)
+#endif
+
 #include "music/music_internal.h"
 
 namespace music {
@@ -104,6 +109,138 @@ static void mix_stretch(const S* data, uint32_t fraction, uint32_t step, uint32_
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The same stretch eight frames at a time (AVX2, chosen at run time)
+// ---------------------------------------------------------------------------------------------
+
+#if ZV_MIX_AVX2
+// Whether this CPU runs the AVX2 loops.
+static bool detect_avx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+bool mix_with_avx2 = detect_avx2();
+
+// High halves of the signed products of eight 32-bit values with one volume.
+__attribute__((target("avx2"))) static inline __m256i scale(__m256i u, __m256i volume) {
+  __m256i even = _mm256_mul_epi32(u, volume);
+  __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(u, 32), volume);
+  return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+}
+
+// The four weights of eight phases, computed as the table is: each polynomial in p is exact in
+// 32 bits, and c0, c3 <= 0 <= c1, c2, so truncation towards zero is a shift of the magnitude.
+__attribute__((target("avx2"))) static inline void weights(__m256i p, bool wide, __m256i* first,
+                                                           __m256i* second) {
+  __m256i q = _mm256_sub_epi32(_mm256_set1_epi32(256), p);
+  __m256i p2 = _mm256_mullo_epi32(p, p);
+  __m256i pq = _mm256_mullo_epi32(p, q);
+  __m256i p3 = _mm256_mullo_epi32(p2, p);
+  __m256i zero = _mm256_setzero_si256();
+  __m256i c0 = _mm256_sub_epi32(zero, _mm256_srli_epi32(_mm256_mullo_epi32(pq, q), 11));
+  __m256i c3 = _mm256_sub_epi32(zero, _mm256_srli_epi32(_mm256_mullo_epi32(pq, p), 11));
+  __m256i p3x3 = _mm256_add_epi32(p3, _mm256_slli_epi32(p3, 1));
+  __m256i p2x1280 = _mm256_add_epi32(_mm256_slli_epi32(p2, 10), _mm256_slli_epi32(p2, 8));
+  __m256i c1 = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_sub_epi32(p3x3, p2x1280), _mm256_set1_epi32(1 << 25)), 11);
+  __m256i c2 = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(p2, 10), p3x3), _mm256_slli_epi32(p, 16)), 11);
+  __m256i low = _mm256_set1_epi32(0xFFFF);
+  if (wide) {
+    *first = _mm256_or_si256(_mm256_and_si256(c0, low), _mm256_slli_epi32(c1, 16));
+    *second = _mm256_or_si256(_mm256_and_si256(c2, low), _mm256_slli_epi32(c3, 16));
+  } else {
+    *first = _mm256_or_si256(_mm256_and_si256(c0, low), _mm256_slli_epi32(c2, 16));
+    *second = _mm256_or_si256(_mm256_and_si256(c1, low), _mm256_slli_epi32(c3, 16));
+  }
+}
+
+// Mixes the first multiple of eight of m frames; returns how many. Nothing when the 16.16
+// offsets of the stretch would not fit 32 bits (very high steps): the plain loop does those.
+template <typename S>
+__attribute__((target("avx2"))) static uint32_t mix_stretch_avx2(const S* data, uint32_t fraction,
+                                                                  uint32_t step, uint32_t m, int32_t left,
+                                                                  int32_t right, int32_t* acc_left,
+                                                                  int32_t* acc_right) {
+  uint32_t groups = m / 8;
+  if (groups == 0 || fraction + static_cast<uint64_t>(m) * step >= (uint64_t{1} << 32)) return 0;
+  __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(fraction)),
+                                _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                   _mm256_set1_epi32(static_cast<int32_t>(step))));
+  const __m256i step8 = _mm256_set1_epi32(static_cast<int32_t>(step * 8));
+  const __m256i low_bits = _mm256_set1_epi32(~0xFFF);
+  const __m256i phase_mask = _mm256_set1_epi32(255);
+  const __m256i vl = _mm256_set1_epi32(left), vr = _mm256_set1_epi32(right);
+  const char* before = reinterpret_cast<const char*>(data - 1);
+  // Below three samples a frame, four frames' taps span at most 13 bytes (8-bit samples).
+  const bool near = step < 3 * 65536;
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,
+                                          0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  const __m256i taps = _mm256_set1_epi32(0x03020100);
+  const bool near16 = step < 65536;
+  const __m256i taps_after = _mm256_set1_epi32(0x07060504);
+  for (uint32_t g = 0; g < groups; g++) {
+    __m256i index = _mm256_srli_epi32(at, 16);
+    __m256i phase = _mm256_and_si256(_mm256_srli_epi32(at, 8), phase_mask);
+    __m256i w1, w2;
+    weights(phase, sizeof(S) == 2, &w1, &w2);
+    __m256i u;
+    if constexpr (sizeof(S) == 2) {
+      __m256i s01, s23;
+      if (near16) {
+        // Below one sample a frame, each half's taps lie within 8 samples from its first lane's.
+        uint32_t at0 = fraction + 8 * g * step;
+        const char* first = before + 2 * (at0 >> 16);
+        const char* fifth = before + 2 * ((at0 + 4 * step) >> 16);
+        __m256i words = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(fifth),
+                                            reinterpret_cast<const __m128i*>(first));
+        __m256i from = _mm256_sub_epi32(index, _mm256_shuffle_epi32(index, 0));
+        __m256i at = _mm256_shuffle_epi8(_mm256_add_epi32(from, from), spread);
+        s01 = _mm256_shuffle_epi8(words, _mm256_add_epi8(at, taps));
+        s23 = _mm256_shuffle_epi8(words, _mm256_add_epi8(at, taps_after));
+      } else {
+        s01 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(before), index, 2);
+        s23 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(before + 4), index, 2);
+      }
+      __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(s01, w1), _mm256_madd_epi16(s23, w2));
+      u = _mm256_and_si256(_mm256_srai_epi32(sum, 2), low_bits);
+    } else {
+      __m256i word;
+      if (near) {
+        // Each half's four words lie within 16 bytes from its first lane's: one load, one shuffle.
+        uint32_t at0 = fraction + 8 * g * step;
+        const char* first = before + (at0 >> 16);
+        const char* fifth = before + ((at0 + 4 * step) >> 16);
+        __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(fifth),
+                                            reinterpret_cast<const __m128i*>(first));
+        __m256i from = _mm256_sub_epi32(index, _mm256_shuffle_epi32(index, 0));
+        __m256i control = _mm256_add_epi8(_mm256_shuffle_epi8(from, spread), taps);
+        word = _mm256_shuffle_epi8(bytes, control);
+      } else {
+        word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(before), index, 1);
+      }
+      __m256i even = _mm256_srai_epi16(_mm256_slli_epi16(word, 8), 8);
+      __m256i odd = _mm256_srai_epi16(word, 8);
+      __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(even, w1), _mm256_madd_epi16(odd, w2));
+      u = _mm256_and_si256(_mm256_slli_epi32(sum, 6), low_bits);
+    }
+    __m256i* l = reinterpret_cast<__m256i*>(acc_left + 8 * g);
+    __m256i* r = reinterpret_cast<__m256i*>(acc_right + 8 * g);
+    _mm256_storeu_si256(l, _mm256_add_epi32(_mm256_loadu_si256(l), scale(u, vl)));
+    _mm256_storeu_si256(r, _mm256_add_epi32(_mm256_loadu_si256(r), scale(u, vr)));
+    at = _mm256_add_epi32(at, step8);
+  }
+  return groups * 8;
+}
+
+#else
+bool mix_with_avx2 = false;
+template <typename S>
+static uint32_t mix_stretch_avx2(const S*, uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t*, int32_t*) {
+  return 0;
+}
+#endif
+
 // Moves the voice past end: a looped voice wraps, any other stops. false when it stopped.
 static bool pass_end(MixerVoice& v) {
   if (v.position < v.end) return true;
@@ -134,8 +271,16 @@ static void mix_voice(MixerVoice& v, uint32_t n, int32_t* acc_left, int32_t* acc
     uint64_t m = (span >> 32) + 1;
     if (m > n - done) m = n - done;
     uint32_t frames = static_cast<uint32_t>(m);
-    mix_stretch(data + v.position, v.fraction, v.step, frames, v.left_volume, v.right_volume,
-                acc_left + done, acc_right + done);
+    uint32_t fast = mix_with_avx2 ? mix_stretch_avx2(data + v.position, v.fraction, v.step, frames,
+                                                    v.left_volume, v.right_volume, acc_left + done,
+                                                    acc_right + done)
+                                 : 0;
+    if (fast < frames) {
+      uint64_t at = v.fraction + static_cast<uint64_t>(v.step) * fast;
+      mix_stretch(data + v.position + (at >> 16), static_cast<uint32_t>(at & 0xFFFF), v.step,
+                  frames - fast, v.left_volume, v.right_volume, acc_left + done + fast,
+                  acc_right + done + fast);
+    }
     uint64_t t = v.fraction + static_cast<uint64_t>(v.step) * frames;
     v.position += static_cast<uint32_t>(t >> 16);
     v.fraction = static_cast<uint32_t>(t & 0xFFFF);
@@ -148,15 +293,91 @@ static void mix_voice(MixerVoice& v, uint32_t n, int32_t* acc_left, int32_t* acc
 // Mix
 // ---------------------------------------------------------------------------------------------
 
-// Gain, dither and clipping of one accumulated value for one side.
-static inline int16_t output_sample(int32_t acc, int32_t* previous) {
-  mixer.seed = mixer.seed * 134775813u + 1u;
-  int32_t d = static_cast<int32_t>(mixer.seed);
+// The dither generator: seed := seed x 134,775,813 + 1. Two steps at once (left, then right)
+// are seed x a^2 + (a + 1): the right seed does not wait for the left one.
+constexpr uint32_t kDitherA = 134775813u;
+constexpr uint32_t kDitherA2 = kDitherA * kDitherA;
+constexpr uint32_t kDitherC2 = kDitherA + 1;
+
+// Gain, differenced dither d and clipping of one accumulated value; previous is the side's d.
+static inline int16_t output_sample(int32_t acc, int32_t d, int32_t* previous) {
   int64_t t = static_cast<int64_t>(acc) * kGain - *previous + d;
   *previous = d;
   int64_t s = t >> 32;
   return static_cast<int16_t>(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
 }
+
+#if ZV_MIX_AVX2
+// a^k and 1 + a + ... + a^(k-1) modulo 2^32: the generator k steps on in one multiply-add.
+static constexpr uint32_t dither_multiplier(int k) {
+  uint32_t m = 1;
+  for (int i = 0; i < k; i++) m *= kDitherA;
+  return m;
+}
+static constexpr uint32_t dither_increment(int k) {
+  uint32_t c = 0;
+  for (int i = 0; i < k; i++) c = c * kDitherA + 1u;
+  return c;
+}
+
+// Gain, dither and clipping of the first multiple of four of n frames, eight values at a time:
+// lane k holds the generator's value k + 1 steps on, and every lane moves eight steps a group.
+// Returns the frames done. Same arithmetic as output_sample, value for value.
+__attribute__((target("avx2"))) static uint32_t output_avx2(const int32_t* left, const int32_t* right,
+                                                             int16_t* out, uint32_t n, uint32_t* seed,
+                                                             int32_t* previous_left,
+                                                             int32_t* previous_right) {
+  uint32_t groups = n / 4;
+  if (groups == 0) return 0;
+  const __m256i ak = _mm256_setr_epi32(
+      static_cast<int32_t>(dither_multiplier(1)), static_cast<int32_t>(dither_multiplier(2)),
+      static_cast<int32_t>(dither_multiplier(3)), static_cast<int32_t>(dither_multiplier(4)),
+      static_cast<int32_t>(dither_multiplier(5)), static_cast<int32_t>(dither_multiplier(6)),
+      static_cast<int32_t>(dither_multiplier(7)), static_cast<int32_t>(dither_multiplier(8)));
+  const __m256i ck = _mm256_setr_epi32(
+      static_cast<int32_t>(dither_increment(1)), static_cast<int32_t>(dither_increment(2)),
+      static_cast<int32_t>(dither_increment(3)), static_cast<int32_t>(dither_increment(4)),
+      static_cast<int32_t>(dither_increment(5)), static_cast<int32_t>(dither_increment(6)),
+      static_cast<int32_t>(dither_increment(7)), static_cast<int32_t>(dither_increment(8)));
+  const __m256i a8 = _mm256_set1_epi32(static_cast<int32_t>(dither_multiplier(8)));
+  const __m256i c8 = _mm256_set1_epi32(static_cast<int32_t>(dither_increment(8)));
+  const __m256i gain = _mm256_set1_epi32(static_cast<int32_t>(kGain));
+  const __m256i back_two = _mm256_setr_epi32(6, 7, 0, 1, 2, 3, 4, 5);
+  const __m256i high_order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  __m256i d = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(*seed)), ak), ck);
+  // The previous values of the two sides sit where lanes 6 and 7 land after moving back two.
+  __m256i before = _mm256_setr_epi32(*previous_left, *previous_right, 0, 0, 0, 0, 0, 0);
+  for (uint32_t g = 0; g < groups; g++) {
+    __m256i moved = _mm256_permutevar8x32_epi32(d, back_two);
+    __m256i previous = _mm256_blend_epi32(moved, before, 0x03);
+    __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + 4 * g));
+    __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + 4 * g));
+    __m128i lr01 = _mm_unpacklo_epi32(l, r), lr23 = _mm_unpackhi_epi32(l, r);
+    __m256i t0 = _mm256_mul_epi32(_mm256_cvtepi32_epi64(lr01), gain);
+    __m256i t1 = _mm256_mul_epi32(_mm256_cvtepi32_epi64(lr23), gain);
+    t0 = _mm256_add_epi64(t0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(d)));
+    t1 = _mm256_add_epi64(t1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(d, 1)));
+    t0 = _mm256_sub_epi64(t0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(previous)));
+    t1 = _mm256_sub_epi64(t1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(previous, 1)));
+    // The high halves of the eight 64-bit values, in order, saturated to 16 bits.
+    __m256i high = _mm256_blend_epi32(_mm256_srli_epi64(t0, 32), t1, 0xAA);
+    high = _mm256_permutevar8x32_epi32(high, high_order);
+    __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(high, high), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * g), _mm256_castsi256_si128(packed));
+    before = moved;
+    if (g + 1 < groups) d = _mm256_add_epi32(_mm256_mullo_epi32(d, a8), c8);
+  }
+  *seed = static_cast<uint32_t>(_mm256_extract_epi32(d, 7));
+  *previous_left = _mm256_extract_epi32(d, 6);
+  *previous_right = _mm256_extract_epi32(d, 7);
+  return groups * 4;
+}
+
+#else
+static uint32_t output_avx2(const int32_t*, const int32_t*, int16_t*, uint32_t, uint32_t*, int32_t*, int32_t*) {
+  return 0;
+}
+#endif
 
 void mix(int16_t* out, uint32_t n) {
   MixerState& m = mixer;
@@ -173,10 +394,18 @@ void mix(int16_t* out, uint32_t n) {
     else
       mix_voice<int8_t>(v, n, m.left, m.right);
   }
-  for (uint32_t i = 0; i < n; i++) {
-    out[2 * i] = output_sample(m.left[i], &m.previous_left);
-    out[2 * i + 1] = output_sample(m.right[i], &m.previous_right);
+  uint32_t seed = m.seed;
+  int32_t previous_left = m.previous_left, previous_right = m.previous_right;
+  uint32_t i = mix_with_avx2 ? output_avx2(m.left, m.right, out, n, &seed, &previous_left, &previous_right) : 0;
+  for (; i < n; i++) {
+    uint32_t left_seed = seed * kDitherA + 1u;
+    seed = seed * kDitherA2 + kDitherC2;
+    out[2 * i] = output_sample(m.left[i], static_cast<int32_t>(left_seed), &previous_left);
+    out[2 * i + 1] = output_sample(m.right[i], static_cast<int32_t>(seed), &previous_right);
   }
+  m.seed = seed;
+  m.previous_left = previous_left;
+  m.previous_right = previous_right;
 }
 
 }  // namespace music

@@ -209,6 +209,9 @@ struct MixerState {
 constexpr int64_t kGain = 32 * 9 * 16384;
 
 extern MixerVoice voices[kChannels];
+// Whether the mixer runs its AVX2 loops (set from the CPU at start-up; tests turn it off to
+// check the plain loops give the same bits).
+extern bool mix_with_avx2;
 extern MixerState mixer;
 // Catmull-Rom weights of the samples before, at, after and two after, x 16,384, per phase.
 struct CubicTable {

@@ -88,8 +88,14 @@ void audio_queue(const int16_t* frames, uint32_t frame_count);
 uint32_t audio_frames_played();
 // Drops every queued buffer without calling on_done, then closes the device.
 void audio_close();
+// Times since audio_open that the device wanted frames and none were queued (tests, benchmarks).
+uint32_t audio_underruns();
+// Whether the substitute device plays: no sound device, or it stopped; the position still runs
+// in real time. Always false headless.
+bool audio_substitute();
 // Raises the calling thread to the highest priority the OS grants; returns what it got
-// ("realtime", "nice -N" or "normal") for logs and notes.
+// ("realtime (SCHED_FIFO n)", "nice -N" or "normal") for logs and notes. The audio thread's
+// first call; the text stays valid after the thread has ended.
 const char* raise_thread_priority();
 
 }  // namespace platform

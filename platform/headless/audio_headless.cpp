@@ -128,6 +128,10 @@ uint32_t audio_frames_played() {
 
 void audio_close() { headless::audio_data.open = false; }
 
+// The virtual device never starves: it waits for every refill.
+uint32_t audio_underruns() { return 0; }
+bool audio_substitute() { return false; }
+
 const char* raise_thread_priority() { return "normal (headless)"; }
 
 }  // namespace platform

@@ -124,20 +124,31 @@ TEST(Mixer, MutedIsExactSilence) {
   EXPECT_EQ(voices[0].position, 10u);
 }
 
-// The stretch loop gives what a plain loop with a bounds test per frame gives.
+// The stretch loop gives what a plain loop with a bounds test per frame gives (AVX2 loops and
+// plain loops alike).
 TEST(Mixer, StretchesMatchAPerFrameReference) {
+  bool fast = music::mix_with_avx2;
+  std::vector<int16_t> wave(1500);
+  for (size_t i = 0; i < wave.size(); i++) wave[i] = static_cast<int16_t>((i * 7919) % 60000 - 30000);
+  test::Sample looped16 = test::sample16(wave);
+  looped16.loop_begin = 300;
+  looped16.loop_end = 1400;
+  looped16.flags |= 1;
   load_samples({test::saw8(3000, 0, 0), test::saw8(2000, 700, 1900), test::saw8(900, 100, 107),
-                test::sample16(std::vector<int16_t>(1500, -1234))});
+                test::sample16(wave), looped16});
   std::mt19937 rng(7);
-  for (int round = 0; round < 200; round++) {
-    int slot = static_cast<int>(rng() % 4);
+  for (int round = 0; round < 400; round++) {
+    int slot = static_cast<int>(rng() % 5);
     const music::SampleSlot& s = music::song.samples[slot];
-    uint32_t step = rng() % (6 * 65536) + 1;
+    // Steps below one, three and six samples a frame: each path of the stretch loop.
+    uint32_t step = rng() % ((round % 3 + 1) * 2 * 65536) + 1;
     uint32_t start = rng() % (s.length + 40);
     uint32_t frames = rng() % 4096 + 1;
+    music::mix_with_avx2 = fast && round % 4 != 3;
     play(0, slot, start, step, static_cast<int32_t>(rng() % (1u << 28)), -(1 << 27));
     voices[0].fraction = rng() & 0xFFFF;
     music::MixerVoice ref = voices[0];
+    if (ref.position >= ref.end) ref.mix_routine = music::MixRoutine::none;  // skipped, not moved
     std::vector<int16_t> out(2 * frames);
     music::mix(out.data(), frames);
     // Reference.
@@ -170,6 +181,7 @@ TEST(Mixer, StretchesMatchAPerFrameReference) {
       ASSERT_EQ(mixer.left[i], expect_left) << "round " << round << " frame " << i;
     }
   }
+  music::mix_with_avx2 = fast;
 }
 
 }  // namespace

@@ -263,14 +263,17 @@ uint64_t fnv(const std::vector<int16_t>& v) {
 
 TEST_F(Output, GoldenHashOfThreeSeconds) {
   uint64_t hashes[2];
+  bool fast = music::mix_with_avx2;
   for (uint64_t& h : hashes) {
     SetUp();
+    music::mix_with_avx2 = fast && &h == &hashes[0];  // the second run: the plain loops
     ASSERT_TRUE(start(fixture()));
     platform::sleep_ns(3000000000ull);
     music::stop_music();
     ASSERT_EQ(played.size(), 2u * 3 * 44100);
     h = fnv(played);
   }
+  music::mix_with_avx2 = fast;
   EXPECT_EQ(hashes[0], hashes[1]);
   EXPECT_EQ(hashes[0], 0xfe74c51cf59b3c2eull) << std::hex << hashes[0];
 }

@@ -23,6 +23,7 @@ static void put16(Bytes& b, size_t at, uint32_t v) {
   b[at] = static_cast<uint8_t>(v);
   b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
+// The same for 32 bits.
 static void put32(Bytes& b, size_t at, uint32_t v) {
   put16(b, at, v & 0xFFFF);
   put16(b, at + 2, v >> 16);
@@ -65,6 +66,7 @@ static Bytes pack_pattern(const Pattern& p) {
   return out;
 }
 
+// Lays the song out block by block: header, tables, instrument headers, patterns, samples.
 Bytes write_module(const Song& song) {
   const size_t orders = song.orders.size();
   const size_t instruments = song.instruments.size();

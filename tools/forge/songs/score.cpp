@@ -24,6 +24,8 @@ struct Block {
   uint8_t hold_command = 0;
   uint8_t hold_info = 0;
   int hold_from = 1;  // rows after the note before the held command starts
+  uint8_t tail_command = 0;  // put on the last row of every note's step (a release)
+  uint8_t tail_info = 0;
 };
 
 // A statement: its first line's words and the words of its indented lines, with line numbers.
@@ -51,6 +53,7 @@ struct Compiler {
   std::exit(1);
 }
 
+// Splits a line at white space.
 static std::vector<std::string> words(const std::string& s) {
   std::vector<std::string> out;
   std::istringstream in(s);
@@ -85,6 +88,7 @@ static std::vector<Statement> statements(const char* text) {
   return out;
 }
 
+// A decimal number, or a score error.
 static int number(const Compiler& c, const std::string& s) {
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
@@ -163,6 +167,7 @@ static void parse_token(const Compiler& c, const std::string& tok, int ins, Bloc
   b.steps.push_back(st);
 }
 
+// block NAME [options] and its token lines.
 static void define_block(Compiler& c, const Statement& s) {
   if (s.head.size() < 2) error(c, "block without a name");
   Block b;
@@ -175,6 +180,9 @@ static void define_block(Compiler& c, const Statement& s) {
       ins = number(c, o.substr(4));
     } else if (o.rfind("from=", 0) == 0) {
       b.hold_from = number(c, o.substr(5));
+    } else if (o.rfind("tail=", 0) == 0 && o.size() == 8) {
+      b.tail_command = static_cast<uint8_t>(o[5] - 'A' + 1);
+      b.tail_info = static_cast<uint8_t>(std::strtol(o.substr(6).c_str(), nullptr, 16));
     } else if (o.rfind("hold=", 0) == 0 && o.size() == 8) {
       b.hold_command = static_cast<uint8_t>(o[5] - 'A' + 1);
       b.hold_info = static_cast<uint8_t>(std::strtol(o.substr(6).c_str(), nullptr, 16));
@@ -244,12 +252,18 @@ static int place_item(Compiler& c, Pattern& p, int ch, const std::string& item, 
           e.command = b.hold_command;
           e.info = b.hold_info;
         }
+        if (b.tail_command && r == b.res - 1 && r > 0 && st.event.note < kNoteOff &&
+            e.command == 0) {
+          e.command = b.tail_command;
+          e.info = b.tail_info;
+        }
       }
     }
   }
   return row;
 }
 
+// pattern NAME [from OTHER] and its channel lines.
 static void define_pattern(Compiler& c, const Statement& s) {
   if (s.head.size() < 2) error(c, "pattern without a name");
   Pattern p;
@@ -278,6 +292,7 @@ static void define_pattern(Compiler& c, const Statement& s) {
   c.song.patterns.push_back(p);
 }
 
+// order and its lines of pattern names, markers and end entries.
 static void define_order(Compiler& c, const Statement& s) {
   for (const auto& [n, ws] : s.body) {
     c.line = n;
@@ -295,6 +310,52 @@ static void define_order(Compiler& c, const Statement& s) {
   }
 }
 
+// The note still sounding at the end of a pattern's channel: true when its last note (or note
+// off) is a note of a looped instrument, which would ring on into the next pattern.
+static bool rings_on(const Song& song, const Pattern& p, int ch) {
+  for (int r = kRows - 1; r >= 0; r--) {
+    const Event& e = p.cells[r][ch];
+    if (e.note == kNoteOff) return false;
+    if (e.note < kNoteOff) {
+      if (e.instrument == 0) return false;
+      const Instrument& in = song.instruments[e.instrument - 1];
+      return in.loop_end > in.loop_begin && e.volume != 0;
+    }
+  }
+  return false;
+}
+
+// Releases looped notes that would ring on into a pattern that does not play that channel
+// from its first row: such a channel gets a fast fade (D0F) on row 0. The pattern before each
+// order entry is the previous playable entry, and for entry 0 every entry before an end.
+static void release_hanging_notes(Song& song) {
+  const std::vector<uint8_t>& o = song.orders;
+  std::vector<std::vector<int>> before(song.patterns.size());
+  for (size_t i = 0; i < o.size(); i++) {
+    if (o[i] >= kOrderMarker) continue;
+    for (size_t j = i; j-- > 0;) {
+      if (o[j] == kOrderEnd) break;
+      if (o[j] != kOrderMarker) {
+        before[o[i]].push_back(o[j]);
+        break;
+      }
+    }
+    if (i + 1 < o.size() && o[i + 1] == kOrderEnd && o[0] < kOrderMarker)
+      before[o[0]].push_back(o[i]);
+  }
+  for (size_t p = 0; p < song.patterns.size(); p++)
+    for (int ch = 0; ch < kChannels; ch++) {
+      Event& e = song.patterns[p].cells[0][ch];
+      if (e.note != kNoNote || e.command != 0) continue;
+      for (int q : before[p])
+        if (rings_on(song, song.patterns[q], ch)) {
+          e.command = 'D' - 'A' + 1;
+          e.info = 0x0F;
+          break;
+        }
+    }
+}
+
 // Puts each channel's pan command on the first row of every pattern that has no command.
 static void place_pans(Compiler& c) {
   for (Pattern& p : c.song.patterns)
@@ -309,6 +370,7 @@ static void place_pans(Compiler& c) {
     }
 }
 
+// Runs the statements in order; blocks and patterns must be defined before they are used.
 Song compile_score(const char* text) {
   Compiler c;
   for (const Statement& s : statements(text)) {
@@ -353,6 +415,7 @@ Song compile_score(const char* text) {
   if (static_cast<int>(c.song.patterns.size()) != c.pattern_count)
     error(c, "the score defines " + std::to_string(c.song.patterns.size()) + " patterns, not " +
                  std::to_string(c.pattern_count));
+  release_hanging_notes(c.song);
   place_pans(c);
   return c.song;
 }

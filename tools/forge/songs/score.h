@@ -8,7 +8,7 @@
 //   instrument N recipe [V]   slot N (1-based) is the synthesiser recipe, default volume V
 //   pan CH XX                 channel CH is panned with X XX at the start of every pattern
 //   alias C token             the one-character name C stands for the token (drum letters)
-//   block NAME [res=R] [ins=N] [hold=CMD [from=N]]
+//   block NAME [res=R] [ins=N] [hold=CMD [from=N]] [tail=CMD]
 //       tokens ...            one token per step of R rows (default 1)
 //   pattern NAME [from OTHER]
 //       CH: item item ...     the channel's rows, items placed one after the other
@@ -19,10 +19,14 @@
 // a note such as C-4 or F#2, or an alias; a note or alias may carry i<instrument>, v<volume>
 // and :<command letter><two hex digits>; ".:D04" is a step with only a command. hold=H24
 // repeats the command on every row after a note (from the N-th row on) until the next note or
-// note off (vibrato, tremolo, fades).
+// note off (vibrato, tremolo, fades); tail=D0F puts the command on the last row of every
+// note's step (a release before the next note).
 // Items: a block name with optional +N / -N (transpose), *K (repeat), %P (volume in per cent
 // of the default), @N (instrument N instead of the block's), "~N" (N empty rows). A channel may not run past row 64 unless its line ends
 // with "cut" (an echo that is cut off at the pattern's end).
+//
+// A looped note left sounding at a pattern's end is faded out (D0F) on the first row of the
+// next pattern if that pattern does not start a note on the channel.
 #pragma once
 #include "tools/forge/songs/module.h"
 

@@ -55,14 +55,21 @@ struct Noise {
   }
 };
 
-// Chamberlin state-variable filter; low, band and high outputs.
+// State-variable filter in trapezoidal form (stable up to the Nyquist frequency); low, band
+// and high outputs.
 struct Svf {
   double low = 0, band = 0, high = 0;
+  double ic1 = 0, ic2 = 0;
   void run(double x, double cutoff_hz, double rate, double q) {
-    double f = 2 * std::sin(3.141592653589793 * std::min(cutoff_hz, rate * 0.22) / rate);
-    low += f * band;
-    high = x - low - band / q;
-    band += f * high;
+    double g = std::tan(3.141592653589793 * std::min(cutoff_hz, rate * 0.45) / rate);
+    double k = 1.0 / q;
+    double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+    double v3 = x - ic2;
+    band = a1 * ic1 + a2 * v3;
+    low = ic2 + a2 * ic1 + a3 * v3;
+    high = x - k * band - low;
+    ic1 = 2 * band - ic1;
+    ic2 = 2 * low - ic2;
   }
 };
 
@@ -96,14 +103,16 @@ static LoopLayout layout_for(const LoopedTone& t) {
   return l;
 }
 
-// Renders a looped additive tone. `partials` give cycles relative to the root (harmonic
-// number times chord ratio) and are scaled by the root cycles; `detune` is added as whole
-// cycles per loop. Partials above 0.45 of the sample rate are dropped.
+// One partial of a looped tone as the recipes give it.
 struct Voice {
-  double ratio;      // frequency relative to the root
+  double ratio;      // frequency relative to the root (harmonic number times chord ratio)
   double amplitude;
-  int detune;        // whole cycles per loop
+  int detune;        // whole cycles per loop added
 };
+
+// Renders a looped additive tone: each voice becomes a partial with a whole number of cycles
+// per loop (its ratio times the root cycles, plus its detune); partials above 0.45 of the
+// sample rate are dropped.
 static Instrument render_looped(const char* name, const LoopedTone& t,
                                 const std::vector<Voice>& voices, uint8_t volume, double peak) {
   LoopLayout l = layout_for(t);
@@ -154,10 +163,13 @@ static Instrument render_looped(const char* name, const LoopedTone& t,
   return in;
 }
 
-// A one-shot of decaying partials at C-4: ratio to the root, amplitude, decay time (s).
+// A partial of a one-shot: ratio to the root, amplitude, decay time (s).
 struct DecayPartial {
   double ratio, amplitude, decay;
 };
+
+// Renders a one-shot of decaying partials that sounds C-4 at its C2SPD, with an optional
+// noise click on the attack.
 static Instrument render_decaying(const char* name, double rate_wanted, double seconds,
                                   const std::vector<DecayPartial>& parts, double click,
                                   uint8_t volume, double peak) {
@@ -200,6 +212,8 @@ static Instrument render_shot(const char* name, uint32_t rate, double seconds, u
   std::vector<double> out(static_cast<size_t>(seconds * rate));
   Noise noise;
   for (size_t n = 0; n < out.size(); n++) out[n] = f(static_cast<double>(n) / rate, noise);
+  // Half a millisecond of rise keeps even the hardest attack from starting with a step.
+  for (size_t n = 0; n < out.size() && n < rate / 2000; n++) out[n] *= static_cast<double>(n) / (rate / 2000);
   fade_tail(out, rate / 100);
   Instrument in;
   in.name = name;
@@ -219,6 +233,7 @@ static void add_harmonics(std::vector<Voice>& v, double ratio, double amp, int d
 }
 
 // ---- drums
+// Kick: a sine that falls from about 165 Hz to 44 Hz, with a short noise click.
 static Instrument kick(const char* name, double punch, double decay) {
   double phase = 0;
   return render_shot(name, 16000, 0.42, 64, 124, [=](double t, Noise& n) mutable {
@@ -230,6 +245,7 @@ static Instrument kick(const char* name, double punch, double decay) {
   });
 }
 
+// Snare: two decaying body tones under band-passed noise.
 static Instrument snare(const char* name, double tone_hz, double noise_decay) {
   Svf svf;
   return render_shot(name, 16000, 0.3, 56, 120, [=](double t, Noise& n) mutable {
@@ -241,6 +257,7 @@ static Instrument snare(const char* name, double tone_hz, double noise_decay) {
   });
 }
 
+// Clap: three quick noise bursts and a short tail, band-passed.
 static Instrument clap(const char* name) {
   Svf svf;
   return render_shot(name, 16000, 0.32, 52, 118, [=](double t, Noise& n) mutable {
@@ -281,6 +298,7 @@ static Instrument metal(const char* name, double seconds, double decay, double n
   return in;
 }
 
+// Tom: a pitched sine drop with a touch of noise on the attack.
 static Instrument tom(const char* name) {
   double phase = 0;
   return render_shot(name, 16000, 0.45, 56, 120, [=](double t, Noise& n) mutable {
@@ -292,16 +310,18 @@ static Instrument tom(const char* name) {
 }
 
 // ---- effects
+// Riser: noise through a narrowing band that climbs, under a gliding tone, growing louder.
 static Instrument riser(const char* name, double seconds) {
   Svf svf;
   return render_shot(name, 11025, seconds, 48, 118, [=](double t, Noise& n) mutable {
     double x = t / seconds;
     svf.run(n.next(), 250 * std::pow(18.0, x), 11025, 3.0);
-    double tone = std::sin(kTau * (120 * t + 400 * x * x * seconds / 2 * 2));
+    double tone = std::sin(kTau * (120 * t + 200 * t * x));  // 120 Hz gliding up to 520 Hz
     return (svf.band + 0.25 * tone) * x * x * (0.3 + 0.7 * x);
   });
 }
 
+// Impact: a deep falling boom with a low-passed noise burst.
 static Instrument impact(const char* name) {
   Svf svf;
   double phase = 0;
@@ -313,6 +333,7 @@ static Instrument impact(const char* name) {
   });
 }
 
+// Sweep down: a tone falling from about 2.4 kHz, as a picture tube switching off.
 static Instrument sweep_down(const char* name) {
   double phase = 0;
   return render_shot(name, 11025, 1.4, 44, 110, [=](double t, Noise&) mutable {
@@ -323,6 +344,7 @@ static Instrument sweep_down(const char* name) {
 }
 
 // ---- tonal
+// Bass: a saw (or square) and a detuned saw with a closing low-pass, plus the octave below.
 static Instrument bass_saw(const char* name, bool square) {
   LoopedTone t;
   t.rate = 33000;
@@ -336,9 +358,10 @@ static Instrument bass_saw(const char* name, bool square) {
   add_harmonics(v, 1, 1.0, 0, 60, square, 1.0);
   add_harmonics(v, 1, 0.5, 1, 60, false, 1.0);
   v.push_back({0.5, 0.45, 0});
-  return render_looped(name, t, v, 60, 118);
+  return render_looped(name, t, v, 63, 118);
 }
 
+// Sub bass: nearly a sine, with a little of the second and third harmonic.
 static Instrument bass_sub(const char* name) {
   LoopedTone t;
   t.rate = 16744;
@@ -368,6 +391,7 @@ static Instrument chord_pad(const char* name, double third, double bright, uint8
   return render_looped(name, t, v, volume, 110);
 }
 
+// Strings: five detuned saws, darkened, with a slow bow.
 static Instrument strings(const char* name) {
   LoopedTone t;
   t.rate = 22000;
@@ -378,9 +402,10 @@ static Instrument strings(const char* name) {
   t.cutoff_end = 6;
   std::vector<Voice> v;
   for (int d = -2; d <= 2; d++) add_harmonics(v, 1, 1.0 - 0.12 * std::abs(d), d, 60, false, 1.0);
-  return render_looped(name, t, v, 50, 110);
+  return render_looped(name, t, v, 56, 110);
 }
 
+// Choir: harmonics shaped by the formants of an open vowel, three detuned voices.
 static Instrument choir(const char* name) {
   LoopedTone t;
   t.rate = 22000;
@@ -394,10 +419,12 @@ static Instrument choir(const char* name) {
     return peak(700, 130, 1.0) + peak(1150, 160, 0.55) + peak(2600, 250, 0.25) + 0.05;
   };
   for (int d = -1; d <= 1; d++)
-    for (int h = 1; h <= 36; h++) v.push_back({1.0 * h, formant(h * kMiddleC) / std::sqrt(h), d});
-  return render_looped(name, t, v, 46, 110);
+    for (int h = 1; h <= 36; h++)
+      v.push_back({1.0 * h, (d == 0 ? 1.0 : 0.7) * formant(h * kMiddleC) / std::sqrt(h), d});
+  return render_looped(name, t, v, 52, 110);
 }
 
+// Lead: a square (or saw) with detuned saw voices and a filter that settles after the attack.
 static Instrument lead(const char* name, bool saw, int voices) {
   LoopedTone t;
   t.rate = 16000;
@@ -409,8 +436,8 @@ static Instrument lead(const char* name, bool saw, int voices) {
   t.cutoff_end = 9;
   std::vector<Voice> v;
   for (int k = 0; k < voices; k++)
-    add_harmonics(v, 1, 1.0, k == 0 ? 0 : (k % 2 ? k : -k), 30, !saw && k == 0, 1.0);
-  return render_looped(name, t, v, 48, 112);
+    add_harmonics(v, 1, k == 0 ? 1.0 : 0.6, k == 0 ? 0 : (k % 2 ? k : -k), 30, !saw && k == 0, 1.0);
+  return render_looped(name, t, v, 54, 112);
 }
 
 // A pure square with a short loop (chip sound for arpeggio commands).
@@ -425,34 +452,39 @@ static Instrument chip(const char* name) {
   return render_looped(name, t, v, 40, 100);
 }
 
+// Pluck: a plucked string; the high harmonics die first.
 static Instrument pluck(const char* name, double length) {
   std::vector<DecayPartial> p;
   for (int h = 1; h <= 32; h++) {
     double a = std::fabs(std::sin(3.141592653589793 * h / 5.3)) / h;
     p.push_back({1.0 * h, a, length / (1 + 0.09 * std::pow(h, 1.5))});
   }
-  return render_decaying(name, 16744, length * 1.6, p, 0.15, 52, 116);
+  return render_decaying(name, 16744, length * 1.6, p, 0.15, 58, 116);
 }
 
+// Bell: inharmonic partials with decays that shorten towards the top.
 static Instrument bell(const char* name) {
   std::vector<DecayPartial> p = {{1, 1.0, 1.1},   {2, 0.45, 0.7},  {3.01, 0.22, 0.45},
                                  {4.2, 0.18, 0.3}, {5.43, 0.1, 0.2}, {7.0, 0.06, 0.12},
                                  {0.5, 0.15, 1.4}};
-  return render_decaying(name, 16744, 1.8, p, 0.0, 44, 114);
+  return render_decaying(name, 16744, 1.8, p, 0.0, 52, 114);
 }
 
+// Saw arpeggio: a short saw blip whose upper harmonics fade fast.
 static Instrument saw_arp(const char* name) {
   std::vector<DecayPartial> p;
   for (int h = 1; h <= 40; h++) p.push_back({1.0 * h, 1.0 / h, 0.28 / (1 + 0.06 * h)});
-  return render_decaying(name, 16744, 0.5, p, 0.0, 44, 114);
+  return render_decaying(name, 16744, 0.5, p, 0.0, 52, 114);
 }
 
 // ---- the recipe table
+// A named instrument and the call that renders it.
 struct Recipe {
   const char* name;
   std::function<Instrument()> make;
 };
 
+// Looks the recipe up by name and renders it.
 Instrument synth_instrument(const std::string& recipe) {
   static const Recipe kRecipes[] = {
       {"kick", [] { return kick("kick", 1.0, 0.17); }},
@@ -460,8 +492,8 @@ Instrument synth_instrument(const std::string& recipe) {
       {"snare", [] { return snare("snare", 185, 0.075); }},
       {"snare_tight", [] { return snare("snare tight", 220, 0.05); }},
       {"clap", [] { return clap("clap"); }},
-      {"hat", [] { return metal("hat", 0.09, 0.02, 0.55, 36, false); }},
-      {"hat_open", [] { return metal("hat open", 0.5, 0.14, 0.5, 34, false); }},
+      {"hat", [] { return metal("hat", 0.09, 0.02, 0.55, 42, false); }},
+      {"hat_open", [] { return metal("hat open", 0.5, 0.14, 0.5, 38, false); }},
       {"crash", [] { return metal("crash", 1.7, 0.55, 0.8, 44, false); }},
       {"crash_reverse", [] { return metal("crash reverse", 1.7, 0.55, 0.8, 40, true); }},
       {"tom", [] { return tom("tom"); }},

@@ -1,0 +1,60 @@
+// logo.cpp -- row 3: the demo's logo comes out of white over 129 frames and stays for the next
+// part.
+#include <cstring>
+
+#include "data/data.h"
+#include "fx/fx.h"
+#include "host/display.h"
+#include "host/host.h"
+#include "parts/logo/logo_internal.h"
+#include "parts/parts.h"
+
+DATA_DECLARE(logo_picture_bin);
+
+namespace parts::logo {
+
+// ---------------------------------------------------------------------------------------------
+// Constants, types and globals
+// ---------------------------------------------------------------------------------------------
+
+constexpr int kRows = 400, kWidth = 320;
+constexpr int kPreRoll = 32;  // unpresented ticks before the white
+constexpr int kFadeSteps = 128;
+constexpr int kFadedEntries = 254;  // entries 254 (white) and 255 (black) stay as set
+
+struct LogoState {
+  uint8_t logo_palette[768];  // the picture's own palette
+  uint8_t logo_fade[768];     // working palette
+};
+static LogoState logo_state;
+
+}  // namespace parts::logo
+
+namespace parts {
+
+// Row 3: white palette, the picture into display memory, then the fade to its own colours.
+void logo_part() {
+  using namespace logo;
+  host::DisplayState& d = host::display;
+  LogoState& s = logo_state;
+  const uint8_t* picture = DATA_BLOB(logo_picture_bin).bytes;
+  std::memset(d.display_memory, 0, sizeof d.display_memory);
+  for (int t = 0; t < kPreRoll; t++) host::wait_frame();
+  host::dac_set_write_index(0);
+  for (int i = 0; i < 255 * 3; i++) host::dac_write(63);
+  for (int c = 0; c < 3; c++) host::dac_write(0);
+  std::memset(s.logo_palette, 0, sizeof s.logo_palette);
+  if (fx::picture_header(picture).colours <= 256)
+    fx::decode_picture_row(s.logo_palette, -1, picture);
+  for (int k = 0; k < kRows; k++) fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
+  for (int k = 0; k <= kFadeSteps; k++) {
+    for (int i = 0; i < kFadedEntries * 3; i++)
+      s.logo_fade[i] = fade_component(k, s.logo_palette[i]);
+    host::wait_frame();
+    fx::set_palette_block(s.logo_fade, 0, kFadedEntries);
+    host::present_frame();
+  }
+  fx::set_palette_block(s.logo_palette, 0, kFadedEntries);
+}
+
+}  // namespace parts

@@ -1,0 +1,135 @@
+// opening_preview_test.cpp -- not a test: draws the opening's pages into PNGs for looking at
+// them (run test_parts --gtest_also_run_disabled_tests --gtest_filter='*Preview*').
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/data.h"
+#include "fx/fx.h"
+#include "host/display.h"
+#include "host/presenter.h"
+#include "parts/intro/intro_internal.h"
+#include "tools/capture/capture_io.h"
+
+DATA_DECLARE(intro_landscape_bin);
+
+namespace {
+
+using namespace parts::intro;
+
+// Writes what the display shows now as dir/name.png at 640 x 400.
+void snapshot(const std::string& name) {
+  std::string dir = std::string(ZV_BINARY_DIR) + "/preview";
+  mkdir(dir.c_str(), 0755);
+  host::convert_frame();
+  std::vector<uint32_t> out(640 * 400);
+  host::software_present(host::display.colour_image, host::display.mode_width,
+                         host::display.mode_height, 1.0f, out.data(), 640, 400);
+  capture::write_png((dir + "/" + name + ".png").c_str(), out.data(), 640, 400);
+}
+
+TEST(OpeningPreview, DISABLED_IntroPages) {
+  host::reset_display(320, 400, 1.0f);
+  set_up();
+  host::DisplayState& d = host::display;
+  intro.scroll_pos = 1;
+  for (int p = 0; p < 3; p++) {
+    for (int i = 0; i < kTitlePages[p].count; i++)
+      draw_text(d.display_memory, 320, kTitlePages[p].lines[i].y, kTitlePages[p].lines[i].text,
+                true);
+    fx::set_palette_block(intro.title_palette, 0, 256);
+    snapshot("title_" + std::to_string(p + 1));
+    for (int i = 0; i < host::kDisplayBytes; i++) d.display_memory[i] &= 0x3F;
+  }
+  for (int page = 0; page < 6; page++) {
+    int a = 20 + page * 55;
+    while (intro.scroll_pos < a)
+      scroll_step(intro.scroll_pos, false, DATA_BLOB(intro_landscape_bin).bytes);
+    std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
+    for (int i = 0; i < kCreditPages[page].count; i++)
+      draw_text(intro.text_buffer, kBufferStride, kCreditPages[page].lines[i].y,
+                kCreditPages[page].lines[i].text, false);
+    for (int i = 20480; i < 105600; i++) intro.scroll_buffer[i] &= 0x3F;
+    build_xor_list();
+    for (int row = 1; row <= 183; row++)
+      for (int x = 0; x < 320; x++)
+        intro.scroll_buffer[(100 + row) * kBufferStride + a + x] ^=
+            intro.text_buffer[row * kBufferStride + x];
+    copy_window(a);
+    fx::set_palette_block(intro.tinted_palette, 0, 256);
+    snapshot("credits_" + std::to_string(page));
+    fx::set_palette_block(intro.plain_palette, 0, 256);
+    snapshot("plain_" + std::to_string(page));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The landscape picture as it is, 640 x 200 doubled to 1280 x 400, plain palette.
+TEST(OpeningPreview, DISABLED_Landscape) {
+  host::reset_display(320, 400, 1.0f);
+  set_up();
+  const uint8_t* pic = DATA_BLOB(intro_landscape_bin).bytes;
+  std::vector<uint32_t> out(1280 * 400);
+  const uint8_t* pal = intro.plain_palette;
+  for (int y = 0; y < 400; y++)
+    for (int x = 0; x < 1280; x++) {
+      const uint8_t* c = pal + pic[(y / 2) * 640 + x / 2] * 3;
+      out[y * 1280 + x] = (c[0] * 4u) << 16 | (c[1] * 4u) << 8 | c[2] * 4u;
+    }
+  capture::write_png((std::string(ZV_BINARY_DIR) + "/preview/landscape.png").c_str(), out.data(),
+                     1280, 400);
+}
+
+}  // namespace
+
+#include "parts/flash_anim/flash_anim_internal.h"
+DATA_DECLARE(anim_palette_bin);
+DATA_DECLARE(anim_stream_bin);
+
+namespace {
+
+// The 45 steps of the animation as the part shows them.
+TEST(OpeningPreview, DISABLED_Animation) {
+  using namespace parts::flash_anim;
+  host::reset_display(320, 200, 1.0f);
+  std::memset(host::display.display_memory, 0, host::kDisplayBytes);
+  data::Blob s = DATA_BLOB(anim_stream_bin);
+  int32_t pos = 0;
+  static uint8_t fade[768];
+  for (int step = 1; step <= kSteps; step++) {
+    if (step <= kFrames) pos = decode_frame(s.bytes, s.size, pos, host::display.display_memory);
+    build_white_fade(DATA_BLOB(anim_palette_bin).bytes, kBrightness[step], fade);
+    fx::set_palette_block(fade, 0, 256);
+    char name[32];
+    std::snprintf(name, sizeof name, "anim_%02d", step);
+    snapshot(name);
+  }
+  std::printf("stream %d bytes, read %d\n", s.size, pos);
+}
+
+}  // namespace
+
+DATA_DECLARE(logo_picture_bin);
+
+namespace {
+
+// The logo with its own palette.
+TEST(OpeningPreview, DISABLED_Logo) {
+  host::reset_display(320, 400, 1.0f);
+  const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;
+  static uint8_t pal[768];
+  fx::decode_picture_row(pal, -1, pic);
+  for (int k = 0; k < 400; k++)
+    fx::decode_picture_row(host::display.display_memory + k * 320, k, pic);
+  fx::set_palette_block(pal, 0, 256);
+  snapshot("logo");
+}
+
+}  // namespace
