@@ -354,3 +354,30 @@ TEST_F(Engine, HugePolygonAcrossTheNearPlane) {
   EXPECT_EQ(filled(100), 319 - 160);
   EXPECT_EQ(host::display.display_memory[100 * 320 + 160], 40);
 }
+
+// One vertex behind the near plane, every projected vertex inside the window: the two near
+// intersections land beyond the top, left and right edges, and the window stages still cut them.
+TEST_F(Engine, NearIntersectionsOutsideTheWindow) {
+  Files f = scene_files({1}, {255, 255});
+  f.bytes[1] = triangle_object({{300, -100, 1000}, {0, 0, -5000}, {-300, -100, 1000}});
+  f.install();
+  ASSERT_EQ(load_scene("TST"), LoadResult::ok);
+  Projection& pr = scene.projection;
+  pr.top = 25;
+  pr.bottom = 174;
+  pr.centre_x = 159;
+  pr.centre_y = 99;
+  pr.near_z = 512;
+  scene.camera_matrix.m[0] = scene.camera_matrix.m[4] = scene.camera_matrix.m[8] = kFixOne;
+  int32_t* m = scene.slots[1].object->placement->m;
+  m[0] = m[4] = m[8] = kFixOne;
+  scene.slots[1].visible = 1;
+  draw_scene_frame(7168, nullptr);
+  const Object& o = *scene.slots[1].object;
+  for (int i = 0; i < 3; i++) EXPECT_EQ(o.projected[i].code & 15, 0) << i;
+  EXPECT_EQ(o.projected[1].code, kClipNear);
+  // The intersections lie beyond the top edge too: rows 25..44 run from column 0 to 318.
+  EXPECT_EQ(filled(24), 0);
+  for (int y = 25; y < 45; y++) EXPECT_EQ(filled(y), 319) << y;
+  EXPECT_EQ(filled(55), 0);
+}

@@ -48,12 +48,6 @@ int add_face(Mesh& m, std::vector<int> index, Shade shade, V3 inside) {
   return add_face_n(m, std::move(index), shade, n);
 }
 
-// Four new vertices and the face over them.
-int add_quad(Mesh& m, V3 a, V3 b, V3 c, V3 d, Shade shade, V3 inside) {
-  return add_face(m, {add_vertex(m, a), add_vertex(m, b), add_vertex(m, c), add_vertex(m, d)}, shade,
-                  inside);
-}
-
 // A quad just in front of its parent face, drawn right after it.
 int add_decal(Mesh& m, int parent, V3 a, V3 b, V3 c, V3 d, Shade shade, double lift) {
   V3 n = m.face[parent].normal, off = n * lift;

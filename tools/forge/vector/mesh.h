@@ -48,8 +48,6 @@ int add_vertex(Mesh& m, V3 p);
 int add_face(Mesh& m, std::vector<int> index, Shade shade, V3 inside);
 // A face with an explicit outward normal.
 int add_face_n(Mesh& m, std::vector<int> index, Shade shade, V3 normal);
-// Convenience: a quad from four points, sharing no vertices.
-int add_quad(Mesh& m, V3 a, V3 b, V3 c, V3 d, Shade shade, V3 inside);
 // A decal quad lying on face parent, lifted off it by lift units towards its normal.
 int add_decal(Mesh& m, int parent, V3 a, V3 b, V3 c, V3 d, Shade shade, double lift);
 
