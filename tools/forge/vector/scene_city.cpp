@@ -328,6 +328,28 @@ Palette city_palette() {
 
 V3 m3(double x, double y, double z) { return {x * kM, y * kM, z * kM}; }
 
+// The file number of slot i (1..57).
+int slot_file(int i) {
+  static const int kCopies[15] = {9, 9, 9, 9, 6, 25, 32, 32, 35, 35, 32, 32, 32, 4, 32};
+  return i <= 42 ? i : kCopies[i - 43];
+}
+
+// True when the eye keeps at least 4 metres from every building (walls and roof).
+bool clear_of_buildings(V3 eye) {
+  const double margin = 4 * kM;
+  for (int i = 1; i < 58; i++) {
+    const Piece& piece = kPieces[slot_file(i) - 1];
+    if (piece.kind != Kind::building) continue;
+    const Place& at = kPlaces[i];
+    double hw = (at.quarter % 2 ? piece.plan.d : piece.plan.w) * kM / 2 + margin;
+    double hd = (at.quarter % 2 ? piece.plan.w : piece.plan.d) * kM / 2 + margin;
+    double top = -(piece.plan.h + piece.plan.top_h) * kM - margin;
+    if (std::fabs(eye.x - at.x * kM) < hw && std::fabs(eye.z - at.z * kM) < hd && eye.y > top)
+      return false;
+  }
+  return true;
+}
+
 // Every slot's state at every frame of the flight.
 std::vector<std::vector<SlotState>> flight() {
   const Track eye{{{0, m3(-420, -170, -460)},
@@ -377,6 +399,10 @@ std::vector<std::vector<SlotState>> flight() {
   std::vector<std::vector<SlotState>> frames;
   for (int f = 1; f <= kFrames; f++) {
     std::vector<SlotState> s(58);
+    if (!clear_of_buildings(eye.at(f))) {
+      std::fprintf(stderr, "frame %d\n", f);
+      fail("the camera flies into a building");
+    }
     s[0] = {true, camera_at(eye.at(f), look.at(f), bank.at(f).x)};
     for (int i = 1; i < 58; i++) {
       const Place& p = kPlaces[i];
