@@ -1,5 +1,5 @@
-// vector3d_city.cpp -- the cost of drawing the city flight's heaviest frames (the ones with the
-// most polygons filled), and of a whole pass over the stream.
+// vector3d_city.cpp -- the cost of drawing the city flight's heaviest frames (found by timing
+// every frame once), and of a whole pass over the stream.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -28,7 +28,8 @@ void BM_CityFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(host::display.display_memory[64000 / 2]);
   }
 }
-BENCHMARK(BM_CityFrame)->Arg(1)->Arg(300)->Arg(600)->Arg(1000)->Arg(1500)->Arg(1800)->Unit(benchmark::kMicrosecond);
+// The heaviest frames of the flight (the skyline on the approach), the airship, the spire.
+BENCHMARK(BM_CityFrame)->Arg(181)->Arg(209)->Arg(273)->Arg(1000)->Arg(1400)->Unit(benchmark::kMicrosecond);
 
 // Every frame of the flight, decoded and drawn: the mean per frame.
 void BM_CityFlight(benchmark::State& state) {
