@@ -7,7 +7,7 @@ namespace host {
 
 const PartEntry parts_table[kPartRows] = {
     {0, 0, 320, 400, parts::intro_part},  //  0 intro
-    {0, 12, 320, 200, placeholder_part},   //  1 vector scene over a picture
+    {0, 12, 320, 200, parts::vector_a_part},   //  1 vector scene over a picture
     {0, 13, 320, 200, parts::flash_anim_part},  //  2 flash animation
     {0, 14, 320, 400, parts::logo_part},  //  3 logo
     {1, 0, 320, 400, placeholder_part},    //  4 translucent polyhedra
@@ -21,7 +21,7 @@ const PartEntry parts_table[kPartRows] = {
     {1, 88, 320, 200, placeholder_part},   // 12 lattice scroller
     {1, 94, 320, 200, placeholder_part},   // 13 terrain flight
     {1, 98, 320, 400, placeholder_part},   // 14 sliding and bulging picture
-    {0, 18, 320, 400, placeholder_part},   // 15 vector city
+    {0, 18, 320, 400, parts::vector_city_part},   // 15 vector city
     {0, 25, 320, 400, placeholder_part},   // 16 picture show
     {0, 28, 320, 400, placeholder_part},   // 17 credit screens
     {0, 43, 640, 350, placeholder_part},   // 18 end scroller

@@ -1,0 +1,193 @@
+// vector_city.cpp -- row 15: white-out of the previous picture, a white strip morphing into a
+// band, then the "U2E" city flight at 35 animation frames a second in a letterbox, and a fade
+// to white when the stream ends.
+#include <cstring>
+
+#include "fx/fx.h"
+#include "host/display.h"
+#include "host/host.h"
+#include "music/music.h"
+#include "parts/parts.h"
+#include "parts/vector_city/vector_city_internal.h"
+#include "vector3d/vector3d.h"
+
+namespace parts {
+
+// ---------------------------------------------------------------------------------------------
+// Constants and state
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kGroundDepth = 1000000000;
+constexpr int32_t kFeatureFirstTick = 1801, kFeatureLastTick = 2199;
+
+struct VectorCityState {
+  uint8_t work_palette[768];
+  int32_t scene_ticks;       // 1/70 s, +2 per decoded animation frame
+  int32_t presented_frames;
+  bool first_iteration;
+};
+VectorCityState state;
+
+// ---------------------------------------------------------------------------------------------
+// Palette work
+// ---------------------------------------------------------------------------------------------
+
+// Reads the 256 palette entries back as 6-bit values.
+void read_palette() {
+  host::dac_set_read_index(0);
+  for (int i = 0; i < 768; i++) state.work_palette[i] = static_cast<uint8_t>(host::dac_read());
+}
+
+// Adds delta to bytes first..last of the work palette, held inside 0..63.
+void shift_bytes(int first, int last, int delta) {
+  for (int i = first; i <= last; i++) {
+    int v = state.work_palette[i] + delta;
+    state.work_palette[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 63 ? 63 : v);
+  }
+}
+
+// One fade frame: wait for the tick, upload the work palette, present.
+void show_work_palette() {
+  host::wait_frame();
+  fx::set_palette_block(state.work_palette, 0, 256);
+  host::present_frame();
+}
+
+// n frame ticks without presenting.
+void wait_frames(int n) {
+  for (int i = 0; i < n; i++) host::wait_frame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stages
+// ---------------------------------------------------------------------------------------------
+
+// The 320 x 400 transition picture: a white strip (colour 252 then 253) crossing a band (254).
+void draw_transition() {
+  uint8_t* mem = host::display.display_memory;
+  for (int y = 0; y < 400; y++) {
+    bool band = y >= 50 && y < 350;
+    uint8_t* row = mem + y * 320;
+    std::memset(row, band ? 254 : 0, 68);
+    std::memset(row + 68, band ? 253 : 252, 253 - 68);
+    std::memset(row + 253, band ? 254 : 0, 320 - 253);
+  }
+}
+
+// Ground pieces are drawn first; the "s01" feature comes to the front for its stretch.
+void city_depth_rule(int32_t, vector3d::Slot& slot) {
+  const char* name = vector3d::object_name(*slot.object);
+  if (name[0] == '_') slot.depth = kGroundDepth;
+  if (state.scene_ticks >= kFeatureFirstTick && state.scene_ticks <= kFeatureLastTick &&
+      std::strncmp(name, "s01", 3) == 0)
+    slot.depth = 1;
+}
+
+}  // namespace
+
+// Letterbox colours, palette, projection; display cleared; FOV 0.
+void vector_city_start_view() {
+  uint8_t* pal = vector3d::scene.header + 16;
+  static const uint8_t kEnds[4] = {0, 63, 63, 0};  // entries 252..255
+  for (int i = 0; i < 4; i++) std::memset(pal + (252 + i) * 3, kEnds[i], 3);
+  vector3d::Projection& pr = vector3d::scene.projection;
+  pr.aspect = 225;
+  pr.x_factor = 250;
+  pr.y_factor = 220;
+  fx::set_palette_block(pal, 0, 256);
+  pr.left = 0;
+  pr.right = 319;
+  pr.top = 25;
+  pr.bottom = 174;
+  pr.centre_x = 159;
+  pr.centre_y = 99;
+  pr.near_z = 512;
+  pr.far_z = 9999999;
+  std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
+  vector3d::scene.fov = 0;
+}
+
+// Black frame, colour 255 above, the scene with the ground and "s01" rules.
+void vector_city_draw_frame(int32_t scene_ticks) {
+  state.scene_ticks = scene_ticks;
+  std::memset(host::display.display_memory, 0, 64000);
+  std::memset(host::display.display_memory, 255, 16000);
+  vector3d::draw_scene_frame(vector3d::scene.fov, city_depth_rule);
+}
+
+namespace {
+
+// Applies the animation frames due by the pacing rule; false on a bad record.
+bool advance_scene() {
+  int32_t ahead = state.presented_frames - state.scene_ticks + 1;
+  int32_t n = ((ahead > 0 ? ahead : 0) + 1) / 2;
+  state.scene_ticks += 2 * n;
+  for (int32_t i = 0; i < n; i++) {
+    vector3d::FrameResult r = vector3d::apply_frame();
+    if (r == vector3d::FrameResult::bad_record) return false;
+    if (r == vector3d::FrameResult::stream_end) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Entry
+// ---------------------------------------------------------------------------------------------
+
+// White-out and band, the wait for the cue, the flight at 35 frames a second, fade to white.
+void vector_city_part() {
+  host::DisplayState& d = host::display;
+  std::memset(state.work_palette, 0, sizeof state.work_palette);
+  state.scene_ticks = 0;
+  state.presented_frames = 0;
+  vector3d::reset_engine();
+  state.first_iteration = true;
+  if (vector3d::load_scene("U2E") != vector3d::LoadResult::ok) return;
+
+  // White-out, the strip, the band.
+  read_palette();
+  for (int i = 0; i < 33; i++) {
+    shift_bytes(3, 761, 2);
+    show_work_palette();
+  }
+  wait_frames(16);
+  draw_transition();
+  wait_frames(16);
+  for (int i = 0; i < 33; i++) {
+    shift_bytes(3, 758, -2);
+    shift_bytes(759, 764, 2);
+    show_work_palette();
+  }
+  host::reset_display(320, 200, 0.8f);
+  vector_city_start_view();
+  while (!(music::audible_order() > 18) && !host::quit_flag) {
+  }
+
+  // The flight.
+  while (!vector3d::scene.stream_ended && !host::quit_flag) {
+    if (state.first_iteration) {
+      std::memset(d.display_memory, 0, 64000);
+      state.presented_frames = 0;
+      state.first_iteration = false;
+    } else {
+      vector_city_draw_frame(state.scene_ticks);
+    }
+    if (!advance_scene()) return;
+    host::present_frame();
+    host::wait_frame();
+    state.presented_frames++;
+  }
+
+  // Fade to white over the last frame.
+  read_palette();
+  for (int i = 0; i < 16; i++) {
+    shift_bytes(0, 767, 4);
+    show_work_palette();
+  }
+}
+
+}  // namespace parts

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# vector_parts.sh -- rows 1 and 15 through zentrovia-capture: the pictures at fixed distances
+# from each part's musical cue (golden hashes of the presented index memory), and the letterbox
+# rows of the city flight. Set VECTOR_GOLDEN_PRINT=1 to print the hashes instead.
+set -euo pipefail
+build=$1
+cap=$build/tools/capture/zentrovia-capture
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# hashes TSV ANCHOR_AWK OFFSETS...: pixel hashes at OFFSETS frames after the first timeline line
+# matching ANCHOR_AWK.
+hashes() {
+  local tsv=$1 anchor=$2
+  shift 2
+  awk -F'\t' -v offs="$*" "NR > 1 && !start && ($anchor) { start = \$1 }
+    start { line[\$1 - start] = \$12 }
+    END { n = split(offs, o, \" \"); for (i = 1; i <= n; i++) printf \"%s \", line[o[i]]; print \"\" }" "$tsv"
+}
+
+check() {
+  local name=$1 got=$2 want=$3
+  if [ "${VECTOR_GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
+  [ "$got" = "$want" ] || { echo "$name: got '$got', want '$want'"; exit 1; }
+}
+
+# Row 1: its first present comes at the cue (12/47); the shot is 522 frames long.
+"$cap" --start-row 1 --frames 940 --timeline "$tmp/row1.tsv" >/dev/null
+presented=$(awk -F'\t' 'NR > 1 && $3 == 1' "$tmp/row1.tsv" | wc -l)
+[ "$presented" -ge 522 ] || { echo "row 1 shown for $presented frames"; exit 1; }
+check "row 1" "$(hashes "$tmp/row1.tsv" '$3 == 1' 0 1 100 300 521)" \
+  "97443f0d84131664 cf4c620dbea7effb 087c1a00c9ffbf99 b38eeb2752890c3c 718c07535fa67178 "
+
+# Row 15: the flight's first picture comes at 19/0.
+"$cap" --start-row 15 --frames 2200 --timeline "$tmp/row15.tsv" >/dev/null
+check "row 15" "$(hashes "$tmp/row15.tsv" '$7 >= 19' 0 1 2 400 1500)" \
+  "c291c4070c8b430a c291c4070c8b430a f03f9d5212b5c5bc 5da793421e455435 f5cec8ac3d245a5e "
+echo "vector parts: ok"
