@@ -152,7 +152,8 @@ void shutdown() {
   d.video = false;
 }
 
-// Creates the one window in window mode (resizable, 1280x720 client) or full-screen (desktop
+// Creates the one window in window mode (resizable, 1280x720 client, shown maximised where a
+// window manager maximises; restoring gives the 1280x720 client back) or full-screen (desktop
 // sized, borderless); the screen saver stays off while it exists.
 bool window_create(bool fullscreen) {
   WindowData& d = window_data;
@@ -171,6 +172,7 @@ bool window_create(bool fullscreen) {
     fit_client_to_pixels(d.window);
   }
   SDL_ShowWindow(d.window);
+  if (!fullscreen) SDL_MaximizeWindow(d.window);
   SDL_DisableScreenSaver();
   SDL_RaiseWindow(d.window);
   d.last_pump_ns = sdl2::raw_clock_ns();
