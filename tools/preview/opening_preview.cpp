@@ -1,6 +1,5 @@
-// opening_preview_test.cpp -- not a test: draws the opening's pages into PNGs for looking at
-// them (run test_parts --gtest_also_run_disabled_tests --gtest_filter='*Preview*').
-#include <gtest/gtest.h>
+// opening_preview.cpp -- zentrovia-preview-opening DIR: draws the opening's pages, landscape,
+// animation and logo into PNGs in DIR, for looking at them while working on the art.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -19,11 +18,13 @@ DATA_DECLARE(intro_landscape_bin);
 
 namespace {
 
+std::string preview_dir = "preview";
+
 using namespace parts::intro;
 
 // Writes what the display shows now as dir/name.png at 640 x 400.
 void snapshot(const std::string& name) {
-  std::string dir = std::string(ZV_BINARY_DIR) + "/preview";
+  std::string dir = preview_dir;
   mkdir(dir.c_str(), 0755);
   host::convert_frame();
   std::vector<uint32_t> out(640 * 400);
@@ -32,7 +33,7 @@ void snapshot(const std::string& name) {
   capture::write_png((dir + "/" + name + ".png").c_str(), out.data(), 640, 400);
 }
 
-TEST(OpeningPreview, DISABLED_IntroPages) {
+void preview_intro_pages() {
   host::reset_display(320, 400, 1.0f);
   set_up();
   host::DisplayState& d = host::display;
@@ -72,7 +73,7 @@ TEST(OpeningPreview, DISABLED_IntroPages) {
 namespace {
 
 // The landscape picture as it is, 640 x 200 doubled to 1280 x 400, plain palette.
-TEST(OpeningPreview, DISABLED_Landscape) {
+void preview_landscape() {
   host::reset_display(320, 400, 1.0f);
   set_up();
   const uint8_t* pic = DATA_BLOB(intro_landscape_bin).bytes;
@@ -83,7 +84,7 @@ TEST(OpeningPreview, DISABLED_Landscape) {
       const uint8_t* c = pal + pic[(y / 2) * 640 + x / 2] * 3;
       out[y * 1280 + x] = (c[0] * 4u) << 16 | (c[1] * 4u) << 8 | c[2] * 4u;
     }
-  capture::write_png((std::string(ZV_BINARY_DIR) + "/preview/landscape.png").c_str(), out.data(),
+  capture::write_png((preview_dir + "/landscape.png").c_str(), out.data(),
                      1280, 400);
 }
 
@@ -96,7 +97,7 @@ DATA_DECLARE(anim_stream_bin);
 namespace {
 
 // The 45 steps of the animation as the part shows them.
-TEST(OpeningPreview, DISABLED_Animation) {
+void preview_animation() {
   using namespace parts::flash_anim;
   host::reset_display(320, 200, 1.0f);
   std::memset(host::display.display_memory, 0, host::kDisplayBytes);
@@ -121,7 +122,7 @@ DATA_DECLARE(logo_picture_bin);
 namespace {
 
 // The logo with its own palette.
-TEST(OpeningPreview, DISABLED_Logo) {
+void preview_logo() {
   host::reset_display(320, 400, 1.0f);
   const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;
   static uint8_t pal[768];
@@ -133,3 +134,17 @@ TEST(OpeningPreview, DISABLED_Logo) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zentrovia-preview-opening DIR\n");
+    return 2;
+  }
+  preview_dir = argv[1];
+  mkdir(argv[1], 0755);
+  preview_intro_pages();
+  preview_landscape();
+  preview_animation();
+  preview_logo();
+  return 0;
+}
