@@ -134,6 +134,16 @@ void sdl2::service_window_if_due() {
 // Window
 // ---------------------------------------------------------------------------------------------
 
+// Whether SDL fell back to a driver that shows nothing (offscreen, dummy) without being asked
+// for it through SDL_VIDEODRIVER: that is no display for a player.
+static bool invisible_driver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0))
+    return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !asked || SDL_strcasecmp(asked, driver) != 0;
+}
+
 // Starts SDL's video; false when no display can be opened.
 bool init() {
   WindowData& d = window_data;
@@ -141,6 +151,10 @@ bool init() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   d.video = SDL_Init(SDL_INIT_VIDEO) == 0;
+  if (d.video && invisible_driver()) {
+    SDL_Quit();
+    d.video = false;
+  }
   return d.video;
 }
 

@@ -40,7 +40,7 @@ TEST(Forge, DataMatchesSource) {
   char dir_template[] = "/tmp/zv-forge-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const fs::path out = dir_template;
-  const std::string command = std::string(ZV_BINARY_DIR "/tools/forge/zentrovia-forge ") +
+  const std::string command = std::string(ZV_BINARY_DIR "/zentrovia-forge ") +
                               out.string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -56,7 +56,7 @@ TEST(Forge, DataMatchesSource) {
     std::vector<char> b = read_all(committed / rel, ok_kept);
     ASSERT_TRUE(ok_made && ok_kept) << rel;
     EXPECT_TRUE(a == b) << "data/" << rel << " differs from the forge's output: run "
-                        << "build/release/tools/forge/zentrovia-forge data";
+                        << "build/release/zentrovia-forge data";
   }
   std::error_code ec;
   fs::remove_all(out, ec);

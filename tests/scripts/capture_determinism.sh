@@ -3,7 +3,7 @@
 # run within a frame or two, and bad command lines are refused with exit code 2.
 set -euo pipefail
 build=$1
-cap=$build/tools/capture/zentrovia-capture
+cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$1
 src=$2
-cap=$build/tools/capture/zentrovia-capture
+cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

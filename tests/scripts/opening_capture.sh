@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$1
 src=$2
-cap=$build/tools/capture/zentrovia-capture
+cap=$build/zentrovia-capture
 if [ "$(stat -c %s "$src/data/song0.tvk")" -lt 1024 ]; then
   echo "song 0 is still a placeholder: nothing to follow, skipped"
   exit 0

@@ -4,7 +4,7 @@
 # rows of the city flight. Set VECTOR_GOLDEN_PRINT=1 to print the hashes instead.
 set -euo pipefail
 build=$1
-cap=$build/tools/capture/zentrovia-capture
+cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
