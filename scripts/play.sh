@@ -12,7 +12,7 @@ rc=$?
 set -e
 if [ "$rc" -ne 253 ]; then exit "$rc"; fi   # 253 is exit code -3: no display
 
-echo "play: no display could be opened; rendering a capture of the demo instead"
+echo "play: no display could be opened; rendering a capture of the demo instead (a few minutes)"
 out=capture
 mkdir -p "$out"
 frames=$((70 * 60 * 13))   # the whole sequence and a minute of the end scroller
