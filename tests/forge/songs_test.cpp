@@ -291,6 +291,32 @@ TEST(Songs, InstrumentsAreTunedAndLoopWithoutASteps) {
   }
 }
 
+// A sample that carries an offset shifts the whole mix while it plays and clicks where its notes
+// start and stop: every loop and every one-shot averages to nearly nothing (a tenth of a step).
+TEST(Songs, InstrumentsCarryNoOffset) {
+  for (const SongShape& s : kSongs) {
+    SCOPED_TRACE(s.name);
+    Module m = open_module(s.blob());
+    int checked = 0;
+    for (int i = 0; i < m.instruments; i++) {
+      Sample smp = read_sample(m, i);
+      if (smp.type != 1) continue;
+      SCOPED_TRACE(smp.name);
+      bool looped = smp.flags & 1;
+      ASSERT_LE(smp.loop_end, smp.data.size());
+      uint32_t from = looped ? smp.loop_begin : 0, to = looped ? smp.loop_end : smp.length;
+      ASSERT_LT(from, to);
+      double sum = 0;
+      for (uint32_t k = from; k < to; k++) sum += smp.data[k];
+      double mean = sum / (to - from);
+      EXPECT_LE(std::fabs(mean), 0.1) << (looped ? "the loop" : "the one-shot") << " averages "
+                                      << mean;
+      checked++;
+    }
+    EXPECT_GE(checked, 20);
+  }
+}
+
 TEST(EndText, LinesAreShowableAndTheTextRestarts) {
   data::Blob t = DATA_BLOB(files_endscrol_txt);
   ASSERT_EQ(t.size, 6141);

@@ -1,6 +1,7 @@
 // synth.cpp -- the instrument recipes: additive tones whose partials all fit a whole number of
-// cycles into the loop (so loops join seamlessly), decaying additive one-shots, and filtered
-// noise for drums and effects. Everything is computed in double precision and rounded once.
+// cycles into the loop (so loops join seamlessly and average to zero), decaying additive
+// one-shots, and filtered noise for drums and effects, each one-shot freed of its mean.
+// Everything is computed in double precision and rounded once.
 #include "tools/forge/songs/synth.h"
 
 #include <algorithm>
@@ -89,6 +90,20 @@ static std::vector<int8_t> to_8bit(const std::vector<double>& v, double peak) {
 static void fade_tail(std::vector<double>& v, size_t n) {
   n = std::min(n, v.size());
   for (size_t i = 0; i < n; i++) v[v.size() - 1 - i] *= static_cast<double>(i) / n;
+}
+
+// Takes a one-shot's mean out along a raised-cosine bump that is zero at both ends: the sound
+// carries no offset, still starts and ends at rest, and the correction lies far below hearing.
+static void remove_mean(std::vector<double>& v) {
+  const double n_total = static_cast<double>(v.size());
+  auto bump = [&](size_t n) {
+    double s = std::sin(3.141592653589793 * static_cast<double>(n) / n_total);
+    return s * s;
+  };
+  double sum = 0, weight = 0;
+  for (size_t n = 0; n < v.size(); n++) sum += v[n], weight += bump(n);
+  if (weight <= 0) return;
+  for (size_t n = 0; n < v.size(); n++) v[n] -= sum / weight * bump(n);
 }
 
 // Chooses loop length, root cycles and C2SPD so that the root sounds kMiddleC at C-4.
@@ -198,6 +213,7 @@ static Instrument render_decaying(const char* name, double rate_wanted, double s
   // A 2 ms rise keeps the start from stepping.
   for (size_t n = 0; n < out.size() && n < rate / 500; n++) out[n] *= static_cast<double>(n) / (rate / 500);
   fade_tail(out, rate / 50);
+  remove_mean(out);
   Instrument in;
   in.name = name;
   in.samples = to_8bit(out, peak);
@@ -215,6 +231,7 @@ static Instrument render_shot(const char* name, uint32_t rate, double seconds, u
   // Half a millisecond of rise keeps even the hardest attack from starting with a step.
   for (size_t n = 0; n < out.size() && n < rate / 2000; n++) out[n] *= static_cast<double>(n) / (rate / 2000);
   fade_tail(out, rate / 100);
+  remove_mean(out);
   Instrument in;
   in.name = name;
   in.samples = to_8bit(out, peak);
