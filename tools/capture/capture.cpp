@@ -67,7 +67,7 @@ static Capture cap;
 
 static const char kUsage[] =
     "usage: zentrovia-capture [options]\n"
-    "  --start-row N      parts-table row to start at, 0-20 (default 0)\n"
+    "  --start-row N      parts-table row to start at, 0-20 (default 0; 19 ends at once)\n"
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends)\n"
     "  --quit-at N        press Escape at frame N, report how many frames the exit took\n"
@@ -277,8 +277,7 @@ static void parse(int argc, char** argv, SongRender* song) {
     };
     if (a == "--start-row") {
       o.start_row = static_cast<int>(parse_int(value(), "--start-row"));
-      if (o.start_row > 20 || host::parts_table[o.start_row].width == 0)
-        usage_error("--start-row must name a part row, 0-18 or 20");
+      if (o.start_row > 20) usage_error("--start-row must name a row of the parts table, 0-20");
     } else if (a == "--loop") o.loop = true;
     else if (a == "--frames") o.frames = parse_int(value(), "--frames");
     else if (a == "--quit-at") o.quit_at = parse_int(value(), "--quit-at");
