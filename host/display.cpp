@@ -3,7 +3,6 @@
 
 #include "host/display.h"
 #include "host/host.h"
-#include "host/presenter.h"
 #include "platform/platform.h"
 
 namespace host {

@@ -90,5 +90,7 @@ void convert_frame();
 // Ends a frame: takes at most one window event (close and Escape set quit_flag), converts the
 // visible picture and presents it.
 void present_frame();
+// Called by present_frame after the conversion, before the picture goes out (capture tool).
+void set_present_hook(void (*hook)());
 
 }  // namespace host

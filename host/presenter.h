@@ -1,5 +1,5 @@
 // presenter.h -- the presenter's picture in software: the reference for the GPU path and the
-// capture tool's renderer. Also the hook the capture tool uses to see each presented frame.
+// capture tool's renderer.
 #pragma once
 #include <cstdint>
 
@@ -14,8 +14,5 @@ int scale_factor(int width, int height);
 // nearest, both clamped at the border of the whole 640x400 image.
 void software_present(const uint32_t* image, int mode_width, int mode_height, float blend,
                       uint32_t* out, int width, int height);
-
-// Called by present_frame after the conversion, before the picture goes out (capture tool).
-void set_present_hook(void (*hook)());
 
 }  // namespace host

@@ -1,7 +1,9 @@
 // render.cpp -- drawing a scene frame: projection factors, view matrices, object depth and
 // order, per-object transform and projection, culling, lighting and the clipping stages.
 #include <cmath>
+#include <cstring>
 
+#include "fx/fx.h"
 #include "host/display.h"
 #include "vector3d/vector3d_internal.h"
 
@@ -54,6 +56,24 @@ void set_projection(int32_t fov) {
   i >>= 6;
   pr.x_factor = static_cast<int32_t>((static_cast<int64_t>(fov_table[i]) * (pr.right - pr.centre_x)) >> 8);
   pr.y_factor = static_cast<int32_t>((static_cast<int64_t>(pr.aspect) * pr.x_factor) >> 8);
+}
+
+void start_letterboxed_view(const uint8_t* palette) {
+  Projection& pr = scene.projection;
+  pr.aspect = 225;
+  pr.x_factor = 250;
+  pr.y_factor = 220;
+  fx::set_palette_block(palette, 0, 256);
+  pr.left = 0;
+  pr.right = 319;
+  pr.top = 25;
+  pr.bottom = 174;
+  pr.centre_x = 159;
+  pr.centre_y = 99;
+  pr.near_z = 512;
+  pr.far_z = 9999999;
+  std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
+  scene.fov = 0;
 }
 
 // view = camera matrix x placement, rotation and translation, 64-bit products.

@@ -144,6 +144,11 @@ LoadResult load_scene(const char* base);
 // running past the stream's file.
 FrameResult apply_frame();
 
+// The vector parts' letterboxed view: sends the scene palette (256 entries), sets the
+// projection (factors 250, 220, aspect 225, centre 159, 99, window 0..319 x 25..174, near 512,
+// far 9999999), clears display memory and sets the FOV to 0.
+void start_letterboxed_view(const uint8_t* palette);
+
 // Sets the factors from a FOV value: index (FOV >> 1 clamped to 512..16383) >> 6.
 void set_projection(int32_t fov);
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "data/data.h"
-#include "fx/fx.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
@@ -65,23 +64,7 @@ bool vector_a_set_up() {
 }
 
 // Palette and letterboxed projection; display cleared; FOV 0.
-void vector_a_start_view() {
-  vector3d::Projection& pr = vector3d::scene.projection;
-  pr.aspect = 225;
-  pr.x_factor = 250;
-  pr.y_factor = 220;
-  fx::set_palette_block(vector3d::scene.header + 16, 0, 256);
-  pr.left = 0;
-  pr.right = 319;
-  pr.top = 25;
-  pr.bottom = 174;
-  pr.centre_x = 159;
-  pr.centre_y = 99;
-  pr.near_z = 512;
-  pr.far_z = 9999999;
-  std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
-  vector3d::scene.fov = 0;
-}
+void vector_a_start_view() { vector3d::start_letterboxed_view(vector3d::scene.header + 16); }
 
 // Background, then the scene.
 void vector_a_draw_frame() {

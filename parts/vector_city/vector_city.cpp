@@ -92,21 +92,7 @@ void vector_city_start_view() {
   uint8_t* pal = vector3d::scene.header + 16;
   static const uint8_t kEnds[4] = {0, 63, 63, 0};  // entries 252..255
   for (int i = 0; i < 4; i++) std::memset(pal + (252 + i) * 3, kEnds[i], 3);
-  vector3d::Projection& pr = vector3d::scene.projection;
-  pr.aspect = 225;
-  pr.x_factor = 250;
-  pr.y_factor = 220;
-  fx::set_palette_block(pal, 0, 256);
-  pr.left = 0;
-  pr.right = 319;
-  pr.top = 25;
-  pr.bottom = 174;
-  pr.centre_x = 159;
-  pr.centre_y = 99;
-  pr.near_z = 512;
-  pr.far_z = 9999999;
-  std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
-  vector3d::scene.fov = 0;
+  vector3d::start_letterboxed_view(pal);
 }
 
 // Black frame, colour 255 above, the scene with the ground and "s01" rules.

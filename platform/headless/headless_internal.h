@@ -8,4 +8,9 @@ namespace platform::headless {
 // finished buffers and feeds the audio sink. Called by the clock on every advance, main thread.
 void audio_advance(uint64_t now_ns);
 
+// Back to program start: the virtual clock (clock_headless.cpp) and the device
+// (audio_headless.cpp). Called by reset().
+void reset_clock();
+void reset_audio();
+
 }  // namespace platform::headless

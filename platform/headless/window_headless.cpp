@@ -2,12 +2,10 @@
 #include <cstring>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_internal.h"
 #include "platform/platform.h"
 
 namespace platform::headless {
-
-void reset_clock();
-void reset_audio();
 
 // ---------------------------------------------------------------------------------------------
 // State

@@ -9,9 +9,8 @@ namespace {
 
 using host::display;
 
-// Red, green, blue channel bytes of a palette entry.
+// Red and blue channel bytes of a palette entry.
 int red(int i) { return (display.palette[i] >> 16) & 255; }
-int green(int i) { return (display.palette[i] >> 8) & 255; }
 int blue(int i) { return display.palette[i] & 255; }
 
 TEST(PalettePort, ComponentsAreTimesFourAndWrapInEightBits) {
