@@ -1,5 +1,5 @@
 // sequencer.cpp -- run_sequence: walks the parts table, starts songs, resets the display,
-// holds after row 7 until the next section of the music begins.
+// holds where a row asks for it until the next section of the music begins, and loops back.
 #include "host/display.h"
 #include "host/host.h"
 #include "host/sequencer.h"
@@ -10,8 +10,6 @@ namespace host {
 int32_t current_row = 0;
 
 constexpr uint8_t kNoSong = 2;
-constexpr int kHoldRow = 7;
-constexpr int kLoopRow = 17;
 
 // The built-in songs through the music engine.
 static void start_builtin_song(uint8_t song, uint8_t start_order) {
@@ -21,7 +19,7 @@ static void start_builtin_song(uint8_t song, uint8_t start_order) {
 
 static const SequencerMusic kEngineMusic = {start_builtin_song, music::music_sync_value};
 
-// After row 7: frames while the sync value is >= 0, then while it is negative.
+// After a row with hold_after: frames while the sync value is >= 0, then while it is negative.
 static void hold_for_next_section(const SequencerMusic& music) {
   while (!quit_flag && music.sync_value() >= 0) {
     wait_frame();
@@ -49,10 +47,10 @@ void run_sequence(const PartEntry* table, const SequencerMusic& music) {
       current_row = i;
       row.entry();
       if (quit_flag) return;
-      if (i == kHoldRow) hold_for_next_section(music);
-      if (loop_flag && i == kLoopRow) {
+      if (row.hold_after) hold_for_next_section(music);
+      if (loop_flag && row.loop_to >= 0) {
         current_song = kNoSong;
-        i = -1;
+        i = row.loop_to - 1;
       }
       i++;
     }

@@ -11,6 +11,8 @@ struct PartEntry {
   uint16_t width;       // display mode; 0 marks the end of a run
   uint16_t height;
   void (*entry)();      // the part; none in end markers
+  bool hold_after;      // after the part: frames until the music's next section begins
+  int8_t loop_to;       // with looping, the row that follows this one; -1: the next row
 };
 
 constexpr int kPartRows = 22;

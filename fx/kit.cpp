@@ -1,0 +1,46 @@
+// kit.cpp -- waits, palette read-back, stepping and crossfading.
+#include "fx/kit.h"
+
+#include "platform/platform.h"
+
+namespace fx {
+
+bool present_frames(int32_t n) {
+  for (int32_t i = 0; i < n && !host::quit_flag; i++) {
+    host::wait_frame();
+    host::present_frame();
+  }
+  return !host::quit_flag;
+}
+
+bool wait_frames(int32_t n) {
+  for (int32_t i = 0; i < n && !host::quit_flag; i++) host::wait_frame();
+  return !host::quit_flag;
+}
+
+void poll_rest() { (void)platform::clock_ns(); }
+
+void read_palette(uint8_t* rgb, uint8_t first, int32_t count) {
+  host::dac_set_read_index(first);
+  for (int32_t k = 0; k < 3 * count; k++) rgb[k] = static_cast<uint8_t>(host::dac_read());
+}
+
+bool step_towards(uint8_t* work, const uint8_t* target, int32_t bytes, int32_t cap) {
+  bool differs = false;
+  for (int32_t i = 0; i < bytes; i++) {
+    int32_t d = target[i] - work[i];
+    if (d > cap) d = cap;
+    if (d < -cap) d = -cap;
+    work[i] = static_cast<uint8_t>(work[i] + d);
+    differs |= work[i] != target[i];
+  }
+  return differs;
+}
+
+void crossfade(uint8_t* out, const uint8_t* from, const uint8_t* to, int32_t bytes, int32_t k,
+               int32_t steps) {
+  for (int32_t i = 0; i < bytes; i++)
+    out[i] = static_cast<uint8_t>(from[i] + (to[i] - from[i]) * k / steps);
+}
+
+}  // namespace fx

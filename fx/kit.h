@@ -1,0 +1,55 @@
+// kit.h -- the frame-loop pieces every part is made of: presenting and frozen waits, waits on a
+// music condition, reading the palette back, stepping and crossfading palettes. Main thread only.
+//
+// A part's steps say, for each stretch, whether the screen keeps being presented (the picture
+// stays live at 70 Hz) or is frozen (only the pacer runs, or the music is polled). These are the
+// two shapes; anything that draws between frames writes its own loop around present_frame.
+#pragma once
+#include <cstdint>
+
+#include "host/display.h"
+#include "host/host.h"
+
+namespace fx {
+
+// n frames of wait_frame then present_frame. Returns false when quit_flag cut it short.
+bool present_frames(int32_t n);
+// n ticks of wait_frame without presenting (the window is still serviced, so Escape is seen).
+// Returns false when quit_flag cut it short.
+bool wait_frames(int32_t n);
+// One pause between two polls of the music in a frozen wait: short enough never to move the
+// frame on which the wait ends, long enough to let the main thread sleep.
+void poll_rest();
+
+// Presents frames (wait_frame, present_frame) until condition() holds; the condition is tested
+// before each frame. Returns false when quit_flag ended it.
+template <class Condition>
+bool present_until(Condition condition) {
+  while (!host::quit_flag && !condition()) {
+    host::wait_frame();
+    host::present_frame();
+  }
+  return !host::quit_flag;
+}
+
+// Polls condition() without presenting or ticking until it holds (the screen stays frozen).
+// Returns false when quit_flag ended it.
+template <class Condition>
+bool wait_until(Condition condition) {
+  while (!host::quit_flag && !condition()) poll_rest();
+  return !host::quit_flag;
+}
+
+// Reads count RGB triples of 6-bit components back through the palette port from entry first.
+void read_palette(uint8_t* rgb, uint8_t first, int32_t count);
+
+// Moves each of the bytes components of work towards target by at most cap. Returns true
+// while some component still differs from its target.
+bool step_towards(uint8_t* work, const uint8_t* target, int32_t bytes, int32_t cap);
+
+// One crossfade: out = from + (to - from) * k / steps per component, truncated towards zero
+// (k 0 gives from, k == steps gives to).
+void crossfade(uint8_t* out, const uint8_t* from, const uint8_t* to, int32_t bytes, int32_t k,
+               int32_t steps);
+
+}  // namespace fx
