@@ -31,8 +31,6 @@ void picture_show_part() { host::placeholder_part(); }
 
 void credit_screens_part() { host::placeholder_part(); }
 
-void end_scroller_part() { host::placeholder_part(); }
-
 void hidden_part() { host::placeholder_part(); }
 
 }  // namespace parts

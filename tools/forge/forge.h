@@ -23,7 +23,7 @@ int32_t named_file_size(const char* name);
 // ---- generators, one per asset family; each in its own gen_<family>.cpp
 void gen_named_placeholders();  // zero bytes for every named file no generator writes yet
 void gen_songs();               // song0.tvk, song1.tvk
-void gen_endscroll();           // files/endscrol.txt
+void gen_endscroll();           // scroller_font.bin, files/endscrol.txt (row 18)
 void gen_opening();             // intro, flash animation, logo data (rows 0, 2, 3)
 void gen_vector_scenes();       // U2A and U2E scenes and their pictures (rows 1, 15)
 
