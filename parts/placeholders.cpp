@@ -27,8 +27,6 @@ void terrain_part() { host::placeholder_part(); }
 
 void bulge_part() { host::placeholder_part(); }
 
-void credit_screens_part() { host::placeholder_part(); }
-
 void hidden_part() { host::placeholder_part(); }
 
 }  // namespace parts
