@@ -1,6 +1,7 @@
 // credit_screens.cpp -- row 17: twenty-one credit screens, each a small picture sliding in from
 // the right over its names rising from below, a hold, and the picture accelerating away to
-// the left while the names drop. The part does not follow the music: 21 x 362 ticks.
+// the left while the names drop. The part does not follow the music: 21 x 362 ticks, 361 of
+// them presented.
 #include <cstring>
 
 #include "data/blobs.h"
@@ -35,9 +36,8 @@ static bool column_empty(const uint8_t* font, int32_t c) {
   return true;
 }
 
-void prepare_credits() {
+void build_glyph_table(const uint8_t* font) {
   CreditScreensState& s = credit_screens_state;
-  const uint8_t* font = DATA_BLOB(credits_font_bin).bytes;
   int32_t c = 0;
   for (const char* p = kCreditsCharset; *p; p++) {
     while (c < kCreditsFontColumns && column_empty(font, c)) c++;
@@ -49,6 +49,11 @@ void prepare_credits() {
   }
   s.glyph_offset[' '] = kCreditsSpaceOffset;
   s.glyph_width[' '] = kCreditsSpaceWidth;
+}
+
+void prepare_credits() {
+  CreditScreensState& s = credit_screens_state;
+  build_glyph_table(DATA_BLOB(credits_font_bin).bytes);
   std::memcpy(s.credit_pictures, DATA_BLOB(credit_pictures_bin).bytes, sizeof s.credit_pictures);
   for (int32_t k = 0; k < kCreditScreens; k++) {
     uint8_t* palette = s.credit_pictures + k * kPictureBytes + 16;

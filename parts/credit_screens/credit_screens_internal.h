@@ -25,7 +25,10 @@ struct CreditScreensState {
 };
 extern CreditScreensState credit_screens_state;
 
-// The glyph table, the space, and the pictures' palettes reworked.
+// The glyph table from font (1,500 x 32 levels): each charset glyph in order from the next
+// non-empty column to the next empty one, stopping at column 1,500; then the space.
+void build_glyph_table(const uint8_t* font);
+// The glyph table of the built-in font, the space, and the pictures' palettes reworked.
 void prepare_credits();
 // Draws text (the zero-separated lines of a credit text) into credit_text_image.
 void draw_credit_text(const char* text);

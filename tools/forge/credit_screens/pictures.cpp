@@ -499,36 +499,52 @@ static Image lattice() {
   return img;
 }
 
-// The flight: ridged hills with snowy tops in the low sun, seen from just above them.
+// The flight: a valley of ridged hills seen from above, a river winding through it, grass
+// below, rock higher up and snow on the tops, in the low sun with haze in the distance.
 static Image terrain() {
+  constexpr float kWater = -0.55f;
   auto height = [](float x, float z) {
-    float h = 0, amp = 2.6f, f = 0.09f;
+    float h = 0, amp = 2.4f, f = 0.08f;
     for (int o = 0; o < 4; o++, amp *= 0.45f, f *= 2.1f) {
       float ridge = 1 - std::fabs(2 * noise2(x * f, z * f, 1000, 1201 + o) - 1);
       h += amp * ridge * ridge;
     }
-    return h - 1.7f;
+    // The river's valley: a winding trough along z.
+    float bend = x - 2.2f * std::sin(z * 0.16f) - 0.8f;
+    h -= 2.2f * std::exp(-bend * bend * 0.12f);
+    return h - 1.2f;
   };
-  Camera cam = look_at({0, 2.3f, 0}, {0, 1.5f, 10}, 0.5f);
+  Camera cam = look_at({0, 3.6f, -2}, {0.5f, 0.4f, 12}, 0.5f);
   V3 sun = normalize(V3{-0.7f, 0.35f, 1});
+  auto sky_at = [&](V3 dir) {
+    float glow = std::pow(std::fmax(dot(dir, sun), 0.0f), 8.0f);
+    return mix(hex(0xffc080), hex(0x2850a0), smooth(-0.02f, 0.45f, dir.y)) + hex(0xffb060) * (0.5f * glow);
+  };
+  Rgb haze = mix(hex(0xf0b080), hex(0x7080b0), 0.45f);
   return render([&](float x, float y) {
     V3 dir = cam.ray(x, y);
-    float glow = std::pow(std::fmax(dot(dir, sun), 0.0f), 8.0f);
-    Rgb sky = mix(hex(0xffc080), hex(0x2850a0), smooth(-0.02f, 0.45f, dir.y)) + hex(0xffb060) * (0.5f * glow);
-    for (float t = 0.3f; t < 70; t *= 1.015f) {
+    for (float t = 0.3f; t < 80; t *= 1.012f) {
       V3 p = cam.eye + dir * t;
       float h = height(p.x, p.z);
+      if (p.y < kWater) {  // the river: the sky mirrored, darkened, with a shimmer
+        V3 r{dir.x, -dir.y, dir.z};
+        float ripple = 0.85f + 0.15f * std::sin(p.x * 9.0f + p.z * 3.0f);
+        Rgb c = sky_at(r) * (0.55f * ripple) + hex(0x102040) * 0.4f;
+        return mix(c, haze, smooth(10.0f, 75.0f, t));
+      }
       if (p.y < h) {
         float e = 0.08f;
         V3 n = normalize({height(p.x - e, p.z) - height(p.x + e, p.z), 2 * e, height(p.x, p.z - e) - height(p.x, p.z + e)});
         float diff = std::fmax(dot(n, sun), 0.0f);
-        Rgb ground = mix(hex(0x2a6a30), hex(0x6a5a40), smooth(0.0f, 0.9f, h));
-        ground = mix(ground, hex(0xf4f4ff), smooth(0.8f, 1.1f, h + 0.3f * n.y));
-        Rgb c = ground * (0.18f + 1.0f * diff) + hex(0xff9050) * (0.15f * diff);
-        return mix(c, mix(hex(0xf0b080), hex(0x7080b0), 0.5f), smooth(10.0f, 65.0f, t));
+        Rgb ground = mix(hex(0xc8b070), hex(0x3a7a34), smooth(kWater, kWater + 0.25f, h));
+        ground = mix(ground, hex(0x24502a), smooth(0.0f, 0.5f, h));
+        ground = mix(ground, hex(0x7a6a58), smooth(0.5f, 1.0f, h) * smooth(0.55f, 0.85f, 1 - n.y + 0.4f));
+        ground = mix(ground, hex(0xf4f4ff), smooth(1.1f, 1.4f, h + 0.3f * n.y));
+        Rgb c = ground * (0.22f + 0.95f * diff) + hex(0xff9050) * (0.12f * diff);
+        return mix(c, haze, smooth(8.0f, 75.0f, t));
       }
     }
-    return sky;
+    return sky_at(dir);
   });
 }
 
