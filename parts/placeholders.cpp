@@ -27,6 +27,4 @@ void terrain_part() { host::placeholder_part(); }
 
 void bulge_part() { host::placeholder_part(); }
 
-void hidden_part() { host::placeholder_part(); }
-
 }  // namespace parts

@@ -77,5 +77,6 @@ int main(int argc, char** argv) {
   forge::gen_vector_scenes();
   forge::gen_picture_show();
   forge::gen_credit_screens();
+  forge::gen_hidden();
   return 0;
 }

@@ -28,5 +28,6 @@ void gen_opening();             // intro, flash animation, logo data (rows 0, 2,
 void gen_vector_scenes();       // U2A and U2E scenes and their pictures (rows 1, 15)
 void gen_picture_show();        // show_picture.bin (row 16)
 void gen_credit_screens();      // credits_font.bin, credit_pictures.bin (row 17)
+void gen_hidden();              // hidden_text_pages.bin (row 20)
 
 }  // namespace forge
