@@ -75,5 +75,7 @@ int main(int argc, char** argv) {
   forge::gen_endscroll();
   forge::gen_opening();
   forge::gen_vector_scenes();
+  forge::gen_terrain();
+  forge::gen_bulge();
   return 0;
 }
