@@ -20,15 +20,16 @@ namespace parts::terrain {
 // Constants, types and globals
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kSteps = 256;          // depth steps per column
+constexpr int kSteps = 192;          // depth steps per column
 constexpr int kHorizon = 64;         // screen row of the horizon with no roll
-constexpr int kNearZ = 256;          // first depth, in 1/256 texel
+constexpr int kNearZ = 512;          // first depth, in 1/256 texel (nearer is below the screen)
 constexpr int kVerticalScale = 42;   // rows per height unit at a depth of one texel
 constexpr int kHalfView = 39322;     // tangent of half the view's width, 16.16 (about 62 degrees)
 constexpr int kPathStart = 0;        // path frame of the first picture
 constexpr int kSunRadius = 7;        // columns
 constexpr int kHaloSize = 64;        // columns and rows of the glow around the sun
-constexpr int kGlintFrom = 64;       // first depth step whose water glints
+constexpr int kPeak = 255 * 256;     // the highest height there is, 1/256 units
+constexpr int kGlintFrom = 40;       // first depth step whose water glints
 constexpr int kSkyTable = 512;       // rows above the horizon the sky table covers, from -64
 
 struct TerrainState {
@@ -69,16 +70,16 @@ static int32_t isqrt(int32_t v) {
 
 void build_tables() {
   TerrainState& s = terrain_state;
-  // Steps a tenth of a texel apart near the eye, growing with depth to about six texels (the
-  // last one some 370 texels away).
+  // Steps a sixth of a texel apart near the eye, growing with depth to about eight texels (the
+  // last one some 380 texels away).
   int32_t z = kNearZ;
   for (int k = 0; k < kSteps; k++) {
-    int32_t dz = 24 + z / 64;
+    int32_t dz = 32 + z / 48;
     s.step_dz[k] = k == 0 ? kNearZ : dz;
     if (k > 0) z += dz;
     s.step_scale[k] = kVerticalScale * 65536 / z;
     // Haze grows with depth; the last steps are nearly the sky.
-    int32_t h = z / 256 * (kHazeLevels * 16) / 370;
+    int32_t h = z / 256 * (kHazeLevels * 16) / 380;
     s.step_haze[k] = static_cast<uint8_t>(h < kHazeLevels * 16 - 1 ? h : kHazeLevels * 16 - 1);
   }
   for (int x = 0; x < kWidth; x++) s.column_u[x] = (2 * x - (kWidth - 1)) * kHalfView / kWidth;
@@ -106,7 +107,7 @@ static const uint8_t kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 
 
 // Half-width in columns of the sun's path on the water at depth step k: wide near, narrow far.
 // (Nearer than kGlintFrom a texel is too large to glint.)
-static int32_t glint_width(int k) { return 3 + (kSteps - k) / 16; }
+static int32_t glint_width(int k) { return 3 + (kSteps - k) / 12; }
 
 void draw_view(int32_t frame) {
   const TerrainState& s = terrain_state;
@@ -141,8 +142,12 @@ void draw_view(int32_t frame) {
       int32_t h0 = height[iy << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy << 8 | ix1] * static_cast<int32_t>(tx);
       int32_t h1 = height[iy1 << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy1 << 8 | ix1] * static_cast<int32_t>(tx);
       int32_t h = (h0 * static_cast<int32_t>(256 - ty) + h1 * static_cast<int32_t>(ty)) >> 8;
-      int32_t row = horizon + static_cast<int32_t>(static_cast<int64_t>(eye - h) * s.step_scale[k] >> 16);
-      if (row >= top) continue;
+      int32_t row = horizon + ((eye - h) * s.step_scale[k] >> 16);
+      if (row >= top) {
+        // Not even the highest ground further on can rise above the horizon reached so far.
+        if (top <= horizon + ((eye - kPeak) * s.step_scale[k] >> 16)) break;
+        continue;
+      }
       if (row < 0) row = 0;
       // Two haze levels, dithered on the screen between the step's own and the next.
       int32_t haze = s.step_haze[k];
@@ -154,8 +159,9 @@ void draw_view(int32_t frame) {
           ((ix * 7 + iy * 13 + (static_cast<uint32_t>(frame) >> 2)) & 7) == 0)
         near_c = far_c = static_cast<uint8_t>(kSkyHorizon + 1 + (k & 1));
       int32_t frac = haze & 15;
-      for (int y = row; y < top; y++)
-        column[y * kWidth] = kDither[y & 3][x & 3] < frac ? far_c : near_c;
+      uint8_t by_row[4];
+      for (int j = 0; j < 4; j++) by_row[j] = kDither[j][x & 3] < frac ? far_c : near_c;
+      for (int y = row; y < top; y++) column[y * kWidth] = by_row[y & 3];
       top = row;
     }
     // The sky above what the land covers.

@@ -82,15 +82,15 @@ Rgb chrome(float nx, float ny, float nz, Rgb tint) {
 struct Blob {
   float x, y, r;
 };
-const Blob kBlobs[] = {{-14, 124, 13}, {16, 158, 9},  {-6, 196, 17}, {22, 224, 8},
-                       {-24, 240, 9},  {4, 270, 15},  {-20, 292, 18}, {26, 290, 15},
-                       {-30, 166, 5},  {8, 112, 5},   {30, 256, 5}};
+const Blob kBlobs[] = {{-8, 132, 24}, {16, 106, 9},   {20, 172, 10},  {-4, 208, 32},
+                       {6, 242, 14},   {-30, 226, 8}, {-18, 286, 34}, {20, 288, 32},
+                       {2, 266, 18},   {34, 250, 9}};
 
 float wax_field(float u, float y) {
   float f = 0;
   for (const Blob& b : kBlobs) {
     float dx = (u - b.x) / b.r, dy = (y - b.y) / (b.r * 1.1f);
-    float q = std::max(0.0f, 1 - (dx * dx + dy * dy) / 1.8f);
+    float q = std::max(0.0f, 1 - (dx * dx + dy * dy) / 2.2f);
     f += q * q;
   }
   return f;
