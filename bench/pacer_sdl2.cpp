@@ -18,7 +18,7 @@ uint64_t thread_cpu_ns() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-constexpr uint64_t kTickNs = 14285714;
+constexpr uint64_t kTickNs = 14285715;
 
 void BM_PacerLateness(benchmark::State& state) {
   const int ticks = static_cast<int>(state.range(0));
