@@ -4,6 +4,7 @@
 // both parts land in song 1.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -349,6 +350,8 @@ TEST(TerrainBulgeTiming, LandInSongOne) {
   Position bulge = last_present;
   host::set_present_hook(nullptr);
   music::stop_music();
+  std::printf("flight ends at %u/%u, bulge at %u/%u\n", flight.order, flight.row, bulge.order,
+              bulge.row);
   EXPECT_EQ(flight.order, 96);
   EXPECT_NEAR(flight.row, 57, 2);
   EXPECT_EQ(bulge.order, 1);
