@@ -48,15 +48,20 @@ PlasmaState plasma_state;
 void build_plasma_tables() {
   static bool built = false;
   if (built) return;
+  // One period of each, then stored over (the index sums run past 4096).
   const double k = 2 * 3.14159265358979323846 / 4096;
-  for (int i = 0; i < 16384; i++)
-    plasma_tables.wave[i] = static_cast<uint8_t>(
+  for (int i = 0; i < 4096; i++) {
+    uint8_t wave = static_cast<uint8_t>(
         std::floor(64 + 55 * std::sin(k * i) + 5 * std::sin(6 * k * i) + 4 * std::sin(21 * k * i)));
-  for (int j = 0; j < 8192; j++) {
-    plasma_tables.warp_1[j] = static_cast<uint16_t>(std::floor(
-        512 + 440 * std::sin(k * j) + 64 * std::sin(5 * k * j) + 16 * std::sin(15 * k * j)));
-    plasma_tables.warp_2[j] = static_cast<uint16_t>(std::floor(
-        1024 + 880 * std::sin(k * j) + 80 * std::sin(4 * k * j) + 48 * std::sin(17 * k * j)));
+    uint16_t warp_1 = static_cast<uint16_t>(std::floor(
+        512 + 440 * std::sin(k * i) + 64 * std::sin(5 * k * i) + 16 * std::sin(15 * k * i)));
+    uint16_t warp_2 = static_cast<uint16_t>(std::floor(
+        1024 + 880 * std::sin(k * i) + 80 * std::sin(4 * k * i) + 48 * std::sin(17 * k * i)));
+    for (int copy = 0; copy < 4; copy++) plasma_tables.wave[i + 4096 * copy] = wave;
+    for (int copy = 0; copy < 2; copy++) {
+      plasma_tables.warp_1[i + 4096 * copy] = warp_1;
+      plasma_tables.warp_2[i + 4096 * copy] = warp_2;
+    }
   }
   built = true;
 }
