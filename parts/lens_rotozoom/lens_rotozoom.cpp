@@ -134,11 +134,19 @@ static LensRow lens_row(const uint8_t* table, int j) {
   return {rd16(data), rd16(table + 4 * j + 2), data + 2};
 }
 
-// screen[at] := pixels[from] | tint, both inside the picture.
+// A source above or below the picture (the glass entering at the top, leaving at the bottom)
+// reads its column in the first or last row: every glass pixel on screen is drawn, so none is
+// left standing from the previous frame.
+static inline int32_t inside(int32_t from) {
+  if (static_cast<uint32_t>(from) < kPixels) return from;
+  int32_t column = (from % kWidth + kWidth) % kWidth;
+  return from < 0 ? column : (kHeight - 1) * kWidth + column;
+}
+
+// screen[at] := pixels[from] | tint, for the screen pixels inside the picture.
 static inline void put(uint8_t* screen, const uint8_t* pixels, int32_t at, int32_t from,
                        uint8_t tint) {
-  if (static_cast<uint32_t>(at) < kPixels && static_cast<uint32_t>(from) < kPixels)
-    screen[at] = pixels[from] | tint;
+  if (static_cast<uint32_t>(at) < kPixels) screen[at] = pixels[inside(from)] | tint;
 }
 
 static void draw_pairs(const uint8_t* table, int j, const uint8_t* pixels, uint8_t* screen,

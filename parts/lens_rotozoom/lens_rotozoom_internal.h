@@ -47,7 +47,8 @@ void start_reveal();
 void reveal_substep(const uint8_t* pixels, uint8_t* screen);
 
 // One lens frame at centre (x, y): rows in pairs j, 115 - j; a row whose base lies outside
-// 0..64000 is skipped, and every pixel is clipped to the picture.
+// 0..64000 is skipped, pixels off the picture are not written, and a source above or below it
+// reads the first or last row.
 void draw_lens(const LensTables& t, const uint8_t* pixels, uint8_t* screen, int32_t x, int32_t y);
 
 // One rotozoomer frame into roto_image; show_roto puts it on screen with 2 x 2 pixels.

@@ -118,25 +118,27 @@ TEST_F(LensFixture, ARimRowOfFewerThanFourPixelsIsNotDrawn) {
   EXPECT_EQ(at(84 + 20, 52), pix(84 + 20, 52) | 0x80);
 }
 
-TEST_F(LensFixture, RowsOffThePictureAreSkippedAndPixelsClipped) {
+TEST_F(LensFixture, RowsOffThePictureAreSkippedAndSourcesKeptInside) {
   // At y = -50 row 0 lies 108 rows above the screen; row 115 is on screen row 7.
   rim.row(0, 0, {0, 0, 0, 0}, 4);
   rim.row(115, 0, {0, 0, 0, 0}, 4);
-  band.row(115, 0, {8, -8 * 320}, 1);  // reads above the picture: clipped
+  band.row(115, 0, {8, -8 * 320}, 1);  // reads above the picture: its column in row 0
   draw_lens(tables(), pic.data(), screen.data(), 160, -50);
   EXPECT_EQ(at(84, 7), pix(84, 7) | 0x40);
-  EXPECT_EQ(at(84 + 8, 7), 0);
+  EXPECT_EQ(at(84 + 8, 7), pix(84, 0) | 0x80);
   int written = 0;
   for (int i = 0; i < kPixels; i++) written += screen[static_cast<size_t>(i)] != 0;
-  EXPECT_EQ(written, 4);
+  EXPECT_EQ(written, 4 + 1);
   // At the bottom a row whose base is past 64,000 is skipped; one just inside is clipped at
   // the picture's end.
   std::fill(screen.begin(), screen.end(), 0);
-  Table bottom;
+  Table bottom, below;
   bottom.row(115, 150, {0, 1, 2, 3, 4, 5}, 6);
-  LensTables t = {bottom.b.data(), band.b.data(), core.b.data(), restore.b.data()};
+  below.row(115, 150, {8, 320 + 9}, 1);  // reads below the picture: its column in row 199
+  LensTables t = {bottom.b.data(), below.b.data(), core.b.data(), restore.b.data()};
   draw_lens(t, pic.data(), screen.data(), 76, 199 + 58 - 115);  // base = 199 * 320
   for (int k = 0; k < 6; k++) EXPECT_EQ(at(150 + k, 199), pix(150 + k, 199) | 0x40);
+  EXPECT_EQ(at(158, 199), pix(159, 199) | 0x80);
   draw_lens(t, pic.data(), screen.data(), 76 + 170, 199 + 58 - 115);  // runs past the end
   for (int k = kPixels; k < kPixels + 1024; k++) ASSERT_EQ(screen[static_cast<size_t>(k)], 0);
 }
