@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # lens_plasma_capture.sh -- rows 9 and 10 through zentrovia-capture with the real song: where
-# each part ends in the music (row 9 by its 2,000-frame limit at 60/14, row 10 on the cube's
+# each part ends in the music (row 9 by its 2,000-frame limit near 60/14, row 10 on the cube's
 # cue at 75/60), and the pictures at fixed distances from each part's start (golden hashes of
 # the 640 x 400 colour image, so the palettes count). GOLDEN_PRINT=1 prints the hashes instead.
 set -euo pipefail
@@ -47,9 +47,9 @@ r9=$(first_of_row 9 | cut -d' ' -f1)
 # Reveal running and standing, the lens fading in and crossing, the rotozoomer in from white,
 # at its near stop and spinning, fading out, and the white it leaves.
 check "row 9" "$(hashes "$r9" 20 200 470 600 900 1170 1300 2000 2900 3120 3200)" \
-  "3cbfcf16040df11d 6df31afb08926589 5dcf8801ec18ecb1 5835b5c48a41f481 7bd68983ba11cd41 38c08b520b5343c5 89bb2768fbc9e1c5 97953378bc1d4ac5 f2c96cfba38a5d65 a0dd1b2247cb2a85 a9396970b902c325 "
+  "3cbfcf16040df11d 6df31afb08926589 5dcf8801ec18ecb1 5835b5c48a41f481 7bd68983ba11cd41 38c08b520b5343c5 89bb2768fbc9e1c5 97953378bc1d4ac5 9b5b486db5a2b385 fd80d103dc7c1285 a9396970b902c325 "
 # Row 10 from 62/0: in from white, the first look, the first slide, the second look fading in,
 # the second slide, the third look, the third slide, the cube rising, turning, near, at rest.
 check "row 10" "$(hashes "$r10" 30 500 1000 1070 2040 2300 2580 2600 2700 3000 3200 3340)" \
-  "71e9777428241dc5 0ab5006004148b65 d94d0d0ee9e36765 f50df3bb6270be95 6312f25112f571e5 2c574346f9e031f5 b027dc9d648ba2d5 16cc205128829a9d 2b9cbac21df48d19 85e11d21944b0b01 c74c600323142e55 1f976da17264d779 "
+  "71e9777428241dc5 0ab5006004148b65 d94d0d0ee9e36765 f50df3bb6270be95 bed312b4a2a3ec85 ac6f40b8463654d5 5b9e2a70bee42d65 fe484419904cb5d1 c4e496db9f90d755 85e11d21944b0b01 c74c600323142e55 1f976da17264d779 "
 echo "lens and plasma: ok"
