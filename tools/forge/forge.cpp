@@ -77,5 +77,7 @@ int main(int argc, char** argv) {
   forge::gen_vector_scenes();
   forge::gen_terrain();
   forge::gen_bulge();
+  forge::gen_lens_rotozoom();
+  forge::gen_plasma();
   return 0;
 }
