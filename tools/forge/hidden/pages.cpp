@@ -15,7 +15,9 @@ namespace forge::hidden {
 
 constexpr int kWidth = 320, kRowBytes = 40, kPageRowBytes = 80, kRows = 200;
 constexpr int kGlyphRows = 9;     // 0..6 capitals and x-height, 7..8 descenders
-constexpr int kLinePitch = 11;    // glyph rows, the shadow row and one free row
+constexpr int kLinePitch = 10;    // glyph rows and the shadow row
+constexpr int kHeadingScale = 2;  // the first line of a page: every pixel 2 x 2
+constexpr int kHeadingPitch = 17;
 constexpr int kSpaceAdvance = 3;
 constexpr int kMargin = 4;        // pixels kept free at either side
 
@@ -112,11 +114,10 @@ const Glyph kFont[] = {
 };
 // clang-format on
 
-// The pages: a heading, then the lines; every line centred. An empty line keeps its place.
+// The pages: a heading at twice the size, then the lines; every line centred.
 const char* const kPages[2][8] = {
     {
         "THE HIDDEN PART",
-        "",
         "So you found the door we left open.",
         "Zentrovia++ by Brannoch, first shown at",
         "Varnhall 93. Out here nothing keeps time",
@@ -153,28 +154,29 @@ static int glyph_width(const Glyph& g) {
   return w;
 }
 
-static int line_width(const char* line) {
+static int line_width(const char* line, int scale) {
   int w = 0;
   for (const char* p = line; *p; p++) {
     if (*p == ' ') {
-      w += kSpaceAdvance;
+      w += kSpaceAdvance * scale;
       continue;
     }
     const Glyph* g = find_glyph(*p);
     if (!g) fail((std::string("hidden pages: no glyph for '") + *p + "'").c_str());
-    w += glyph_width(*g) + 1;
+    w += (glyph_width(*g) + 1) * scale;
   }
-  return w > 0 ? w - 1 : 0;
+  return w > 0 ? w - scale : 0;
 }
 
-// Inks a centred line with its top at page row top (a 320 x 200 picture of Ink values).
-static void set_line(uint8_t* ink, const char* line, int top) {
-  int w = line_width(line);
+// Inks a centred line with its top at page row top (a 320 x 200 picture of Ink values), every
+// font pixel scale x scale.
+static void set_line(uint8_t* ink, const char* line, int top, int scale) {
+  int w = line_width(line, scale);
   if (w > kWidth - 2 * kMargin) fail((std::string("hidden pages: line too wide: ") + line).c_str());
   int x = (kWidth - w) / 2;
   for (const char* p = line; *p; p++) {
     if (*p == ' ') {
-      x += kSpaceAdvance;
+      x += kSpaceAdvance * scale;
       continue;
     }
     const Glyph& g = *find_glyph(*p);
@@ -184,13 +186,16 @@ static void set_line(uint8_t* ink, const char* line, int top) {
       if (!row) continue;
       for (int c = 0; row[c]; c++) {
         if (row[c] != '#') continue;
-        int px = x + c, py = top + r;
-        ink[py * kWidth + px] = r < 4 ? kBright : kDeep;
-        uint8_t& shadow = ink[(py + 1) * kWidth + px];
-        if (shadow == kNone) shadow = kShadow;
+        for (int sy = 0; sy < scale; sy++)
+          for (int sx = 0; sx < scale; sx++) {
+            int px = x + c * scale + sx, py = top + r * scale + sy;
+            ink[py * kWidth + px] = r * scale + sy < 4 * scale ? kBright : kDeep;
+            uint8_t& shadow = ink[(py + 1) * kWidth + px];
+            if (shadow == kNone) shadow = kShadow;
+          }
       }
     }
-    x += gw + 1;
+    x += (gw + 1) * scale;
   }
 }
 
@@ -198,11 +203,15 @@ Bytes paint_hidden_text_pages() {
   std::vector<uint8_t> ink(static_cast<size_t>(kWidth * kRows), kNone);
   for (int page = 0; page < 2; page++) {
     int top = 1 + 100 * page + 3;  // page rows 1..95, three rows of air above
+    bool heading = true;
     for (const char* line : kPages[page]) {
-      if (*line) set_line(ink.data(), line, top);
-      top += kLinePitch;
+      if (!line) break;  // a page of fewer lines
+      int scale = heading ? kHeadingScale : 1;
+      if (*line) set_line(ink.data(), line, top, scale);
+      top += heading ? kHeadingPitch : kLinePitch;
+      heading = false;
     }
-    if (top - kLinePitch + kGlyphRows + 1 > 1 + 100 * page + 95) fail("hidden pages: page too long");
+    if (top > 1 + 100 * page + 95) fail("hidden pages: page too long");
   }
   // A shadow never darkens ink set later: letters keep their colour where shadows overlap.
   Bytes out(static_cast<size_t>(kRows * kPageRowBytes), 0);
