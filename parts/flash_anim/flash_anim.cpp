@@ -2,16 +2,14 @@
 // on a white flash and ends fading to white.
 #include <cstring>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
 #include "parts/flash_anim/flash_anim_internal.h"
 #include "parts/parts.h"
-
-DATA_DECLARE(anim_palette_bin);
-DATA_DECLARE(anim_stream_bin);
 
 namespace parts::flash_anim {
 
@@ -78,8 +76,7 @@ namespace parts {
 void flash_anim_part() {
   using namespace flash_anim;
   host::DisplayState& d = host::display;
-  while (music::position_mark() < kStartMark && !host::quit_flag) {
-  }
+  fx::wait_until([] { return music::position_mark() >= kStartMark; });
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   const uint8_t* palette = DATA_BLOB(anim_palette_bin).bytes;
   for (int w = 0; w < 64; w++) build_white_fade(palette, w, flash.fades[w]);
@@ -93,7 +90,7 @@ void flash_anim_part() {
     d.upload_source = shown;
     fx::set_palette_block(shown, 0, 256);
     d.upload_pending = 0;
-    for (int t = 0; t < kTicksPerFrame; t++) host::wait_frame();
+    fx::wait_frames(kTicksPerFrame, fx::OnQuit::finish);
     host::present_frame();
     if (host::quit_flag) return;
   }

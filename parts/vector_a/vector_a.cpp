@@ -2,16 +2,14 @@
 // frame per displayed frame, until the stream ends.
 #include <cstring>
 
-#include "data/data.h"
+#include "data/blobs.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "parts/vector_a/vector_a_internal.h"
 #include "vector3d/vector3d.h"
-
-DATA_DECLARE(vector_a_background_bin);
-DATA_DECLARE(vector_a_palette_patch_bin);
 
 namespace parts {
 
@@ -80,8 +78,8 @@ void vector_a_draw_frame() {
 void vector_a_part() {
   host::DisplayState& d = host::display;
   if (!vector_a_set_up()) return;
-  while (!(music::audible_order() > 10 && music::audible_row() > 46))
-    if (host::quit_flag) return;
+  if (!fx::wait_until([] { return music::audible_order() > 10 && music::audible_row() > 46; }))
+    return;
   vector_a_start_view();
 
   while (!vector3d::scene.stream_ended && !host::quit_flag) {

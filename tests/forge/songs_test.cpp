@@ -7,12 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "music/scramble.h"
-
-DATA_DECLARE(song0_tvk);
-DATA_DECLARE(song1_tvk);
-DATA_DECLARE(files_endscrol_txt);
 
 namespace {
 

@@ -5,11 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "parts/flash_anim/flash_anim_internal.h"
-
-DATA_DECLARE(anim_stream_bin);
-DATA_DECLARE(anim_palette_bin);
 
 namespace {
 

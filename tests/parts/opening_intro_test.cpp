@@ -6,15 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "parts/intro/intro_internal.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
-
-DATA_DECLARE(intro_font_bin);
-DATA_DECLARE(intro_palette_bin);
 
 namespace {
 

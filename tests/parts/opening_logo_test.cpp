@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "fx/fx.h"
 #include "host/display.h"
 #include "host/host.h"
@@ -13,8 +13,6 @@
 #include "parts/logo/logo_internal.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
-
-DATA_DECLARE(logo_picture_bin);
 
 namespace {
 

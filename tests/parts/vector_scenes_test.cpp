@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "data/data.h"
+#include "data/blobs.h"
 #include "host/display.h"
 #include "parts/vector_a/vector_a_internal.h"
 #include "parts/vector_city/vector_city_internal.h"
 #include "tools/capture/capture_io.h"
 #include "vector3d/vector3d.h"
-
-DATA_DECLARE(vector_a_background_bin);
 
 namespace {
 
