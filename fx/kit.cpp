@@ -26,7 +26,7 @@ void present_palette(const uint8_t* rgb, uint8_t first, int32_t count) {
   host::present_frame();
 }
 
-void poll_rest() { (void)platform::clock_ns(); }
+void poll_rest() { platform::rest(); }
 
 void read_palette(uint8_t* rgb, uint8_t first, int32_t count) {
   host::dac_set_read_index(first);

@@ -207,6 +207,16 @@ TEST(OpeningIntro, EmptyPageListHoldsOnlyTheEndMarker) {
   for (int i = 0; i < 500 * 352; i++) ASSERT_EQ(intro.scroll_buffer[i], 9);
 }
 
+// Escape in the landscape fade-in ends the part through its closing step, which scrolls with
+// the list before any page has built it: the set-up leaves it empty, not unterminated.
+TEST(OpeningIntro, TheListIsEmptyFromTheSetUpOn) {
+  set_up();
+  EXPECT_EQ(intro.xor_list[0], kXorEnd);
+  std::vector<uint8_t> before(intro.scroll_buffer, intro.scroll_buffer + sizeof intro.scroll_buffer);
+  scroll_step(17, true, DATA_BLOB(intro_landscape_bin).bytes);
+  EXPECT_EQ(std::memcmp(before.data(), intro.scroll_buffer, before.size()), 0);
+}
+
 TEST(OpeningIntro, ListPairsRunRightToLeftAndRowsOutsideOneTo183AreIgnored) {
   std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
   intro.text_buffer[1 * 352 + 10] = 192;

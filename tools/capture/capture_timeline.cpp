@@ -3,6 +3,7 @@
 // of it in a ring of image slots; the writer hashes slots and writes lines in frame order.
 #include "tools/capture/capture_timeline.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <semaphore>
@@ -39,6 +40,7 @@ struct Timeline {
   std::counting_semaphore<kImageSlots> free_images{kImageSlots};
   std::counting_semaphore<kLineSlots> free_lines{kLineSlots};
   std::counting_semaphore<kLineSlots> ready_lines{0};
+  std::atomic<bool> failed{false};  // set by the writer
   // Main thread only:
   uint64_t line_count = 0, image_count = 0;
   uint64_t last_presents = 0;
@@ -78,6 +80,7 @@ static void write_lines() {
                  f.part_row, f.mode_w, f.mode_h, f.display_start, f.order, f.row, f.ticks, f.sync,
                  f.mark, static_cast<unsigned long long>(f.pixels_hash),
                  static_cast<unsigned long long>(image_hash), f.seq_row);
+    if (std::ferror(t.file)) t.failed.store(true, std::memory_order_relaxed);
   }
 }
 
@@ -124,13 +127,15 @@ void timeline_frame(const TimelineFrame& f, const uint32_t* image, uint64_t pres
   hand_over(line);
 }
 
+bool timeline_failed() { return timeline && timeline->failed.load(std::memory_order_relaxed); }
+
 bool timeline_close() {
   if (!timeline) return true;
   Line end{};
   end.f.frame = ~uint64_t{0};
   hand_over(end);
   timeline->writer.join();
-  bool ok = !std::ferror(timeline->file);
+  bool ok = !std::ferror(timeline->file) && !timeline->failed.load();
   ok = std::fclose(timeline->file) == 0 && ok;
   delete timeline;
   timeline = nullptr;

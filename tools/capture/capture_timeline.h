@@ -31,6 +31,8 @@ bool timeline_open(const char* path);
 // Appends frame f's line; image is the 640 x 400 picture shown, presents how many pictures
 // have been presented so far (an unchanged count means an unchanged picture).
 void timeline_frame(const TimelineFrame& f, const uint32_t* image, uint64_t presents);
+// true once a line could not be written (the writer carries on, discarding).
+bool timeline_failed();
 // Writes the remaining lines and closes the file. false on a write error.
 bool timeline_close();
 
