@@ -1,8 +1,11 @@
-// capture_timeline.cpp -- the timeline's lines, written by a second thread that also hashes the
-// pictures. The main thread hands over each frame's fields and, when the picture changed, a copy
-// of it in a ring of image slots; the writer hashes slots and writes lines in frame order.
+// capture_timeline.cpp -- the timeline's lines, written by a thread of their own. The main
+// thread hands over each frame's fields and, when the picture changed, a copy of it in a ring of
+// image slots; a few hashing threads take the slots in turn (copy n goes to hasher n mod their
+// count, so each hasher's copies come to it in order), and the writer waits for each line's hash
+// and writes the lines in frame order.
 #include "tools/capture/capture_timeline.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,7 @@ constexpr size_t kImagePixels = 640 * 400;
 constexpr int kImageSlots = 16;   // pictures copied and not yet hashed, at most
 constexpr int kLineSlots = 4096;  // lines handed over and not yet written, at most
 constexpr size_t kMaxPixels = 640 * 960;  // display memory (614,400 bytes)
+constexpr int kMaxHashers = 4;  // a 1 MB hash takes about four plain frames' time
 
 const char kTimelineColumns[] =
     "frame\tms\tpart_row\tmode_w\tmode_h\tdisplay_start\torder\trow\tticks\tsync\tmark\t"
@@ -32,10 +36,26 @@ struct Line {
   int32_t slot;  // image slot to hash for this line; -1: the picture of the line before
 };
 
+// An image slot's hash, and its signal to the writer that the hash is there.
+struct SlotHash {
+  std::binary_semaphore done{0};
+  uint64_t hash = 0;
+};
+
+// A hashing thread and its queue: the copies it has been given and not yet taken.
+struct Hasher {
+  std::thread thread;
+  std::counting_semaphore<kImageSlots> given{0};
+};
+
 struct Timeline {
   FILE* file = nullptr;
   std::thread writer;
   std::vector<uint32_t> images;  // kImageSlots x kImagePixels
+  SlotHash hashes[kImageSlots];
+  Hasher hashers[kMaxHashers];
+  int hasher_count = 1;
+  std::atomic<bool> stop{false};  // set once every copy is hashed: the hashers return
   Line lines[kLineSlots];
   std::counting_semaphore<kImageSlots> free_images{kImageSlots};
   std::counting_semaphore<kLineSlots> free_lines{kLineSlots};
@@ -57,8 +77,20 @@ struct LastPixels {
 static LastPixels last_pixels;
 
 // ---------------------------------------------------------------------------------------------
-// The writer thread
+// The hashing threads and the writer thread
 // ---------------------------------------------------------------------------------------------
+
+// Hasher h hashes copies h, h + count, h + 2 count, ... as they come.
+static void hash_images(int h) {
+  Timeline& t = *timeline;
+  for (uint64_t n = static_cast<uint64_t>(h);; n += static_cast<uint64_t>(t.hasher_count)) {
+    t.hashers[h].given.acquire();
+    if (t.stop.load()) return;
+    size_t slot = static_cast<size_t>(n % kImageSlots);
+    t.hashes[slot].hash = fnv1a(&t.images[slot * kImagePixels], sizeof(uint32_t) * kImagePixels);
+    t.hashes[slot].done.release();
+  }
+}
 
 // Takes the lines in order until the end marker (frame ~0), hashing each new picture.
 static void write_lines() {
@@ -70,8 +102,8 @@ static void write_lines() {
     t.free_lines.release();
     if (line.f.frame == ~uint64_t{0}) return;
     if (line.slot >= 0) {
-      image_hash = fnv1a(&t.images[static_cast<size_t>(line.slot) * kImagePixels],
-                         sizeof(uint32_t) * kImagePixels);
+      t.hashes[line.slot].done.acquire();
+      image_hash = t.hashes[line.slot].hash;
       t.free_images.release();
     }
     const TimelineFrame& f = line.f;
@@ -103,6 +135,10 @@ bool timeline_open(const char* path) {
   timeline->file = file;
   timeline->images.assign(kImageSlots * kImagePixels, 0);
   std::fprintf(file, "%s\n", kTimelineColumns);
+  unsigned cores = std::thread::hardware_concurrency();
+  timeline->hasher_count = cores > 2 ? std::min(kMaxHashers, static_cast<int>(cores) - 1) : 1;
+  for (int h = 0; h < timeline->hasher_count; h++)
+    timeline->hashers[h].thread = std::thread(hash_images, h);
   timeline->writer = std::thread(write_lines);
   return true;
 }
@@ -118,9 +154,11 @@ void timeline_frame(const TimelineFrame& f, const uint32_t* image, uint64_t pres
         t.any_image ? &t.images[((t.image_count - 1) % kImageSlots) * kImagePixels] : nullptr;
     if (!last || std::memcmp(last, image, sizeof(uint32_t) * kImagePixels) != 0) {
       t.free_images.acquire();
-      line.slot = static_cast<int32_t>(t.image_count++ % kImageSlots);
+      uint64_t n = t.image_count++;
+      line.slot = static_cast<int32_t>(n % kImageSlots);
       std::memcpy(&t.images[static_cast<size_t>(line.slot) * kImagePixels], image,
                   sizeof(uint32_t) * kImagePixels);
+      t.hashers[n % static_cast<uint64_t>(t.hasher_count)].given.release();
       t.any_image = true;
     }
   }
@@ -134,7 +172,12 @@ bool timeline_close() {
   Line end{};
   end.f.frame = ~uint64_t{0};
   hand_over(end);
-  timeline->writer.join();
+  timeline->writer.join();  // it has waited for every hash
+  timeline->stop.store(true);
+  for (int h = 0; h < timeline->hasher_count; h++) {
+    timeline->hashers[h].given.release();
+    timeline->hashers[h].thread.join();
+  }
   bool ok = !std::ferror(timeline->file) && !timeline->failed.load();
   ok = std::fclose(timeline->file) == 0 && ok;
   delete timeline;
