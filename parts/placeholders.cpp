@@ -11,10 +11,6 @@ void dot_tunnel_part() { host::placeholder_part(); }
 
 void mirror_planes_part() { host::placeholder_part(); }
 
-void switch_off_part() { host::placeholder_part(); }
-
-void landscape_scroller_part() { host::placeholder_part(); }
-
 void lens_rotozoom_part() { host::placeholder_part(); }
 
 void plasma_part() { host::placeholder_part(); }
