@@ -9,8 +9,6 @@ void polyhedra_part() { host::placeholder_part(); }
 
 void dot_tunnel_part() { host::placeholder_part(); }
 
-void mirror_planes_part() { host::placeholder_part(); }
-
 void lens_rotozoom_part() { host::placeholder_part(); }
 
 void plasma_part() { host::placeholder_part(); }

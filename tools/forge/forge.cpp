@@ -76,5 +76,6 @@ int main(int argc, char** argv) {
   forge::gen_opening();
   forge::gen_vector_scenes();
   forge::gen_landscape_scroller();
+  forge::gen_mirror_planes();
   return 0;
 }

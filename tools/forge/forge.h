@@ -27,5 +27,6 @@ void gen_endscroll();           // files/endscrol.txt
 void gen_opening();             // intro, flash animation, logo data (rows 0, 2, 3)
 void gen_vector_scenes();       // U2A and U2E scenes and their pictures (rows 1, 15)
 void gen_landscape_scroller();  // landscape, text band and plot tables (row 8)
+void gen_mirror_planes();       // quarter pictures, palette tables, troll.up (row 6)
 
 }  // namespace forge
