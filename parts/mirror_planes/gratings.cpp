@@ -130,9 +130,9 @@ void fill_into_slot(int32_t t, int32_t u) {
   for (int i = 0; i < kSlotBytes; i += kSourceBytesPerRow) {
     uint8_t carry = 0;
     for (int j = i; j < i + kSourceBytesPerRow; j++) {
-      uint8_t f = s.xor_fill[s.shape[j] ^ carry];
-      out[j] = f;
-      carry = s.xor_carry[f];
+      uint8_t in = s.shape[j] ^ carry;
+      out[j] = s.xor_fill[in];
+      carry = s.xor_carry[in];
     }
   }
 }
