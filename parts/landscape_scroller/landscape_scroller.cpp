@@ -22,7 +22,6 @@ constexpr int kLandscapeFadeFrames = 64;
 constexpr int kTextFadeFrames = 126;
 constexpr int kTextFadeEntries = 177;  // entries 0..176 come up during the first scroll frames
 constexpr int kPrefillCell = 104, kPrefillColumns = 133;
-constexpr int kFadeOutSync = -11;  // row 53 of the pattern before a section marker
 constexpr int kFadeOutSteps = 64;
 constexpr int kFrameLimit = 2800;
 
@@ -125,7 +124,7 @@ void landscape_scroller_part() {
   show_entries(0, 256);
 
   // The text waits for the second half of the section's first pattern.
-  fx::present_until([] { return music::music_sync_value() <= 0; });
+  fx::present_until([] { return text_cue(music::music_sync_value()); });
 
   for (int f = 0; f < kTextFadeFrames; f++) {
     host::wait_frame();
@@ -143,7 +142,7 @@ void landscape_scroller_part() {
   bool fading = false, done = false;
   for (;;) {
     host::wait_frame();
-    if (music::music_sync_value() == kFadeOutSync) fading = true;
+    if (fade_cue(music::music_sync_value())) fading = true;
     if (fading) {
       if (fade_counter == kFadeOutSteps)
         done = true;

@@ -32,6 +32,15 @@ struct LandscapeScrollerState {
 extern LandscapeScrollerState landscape_scroller_state;
 
 // ---------------------------------------------------------------------------------------------
+// Music cues
+// ---------------------------------------------------------------------------------------------
+
+// The text starts once the first 32 rows after the section marker are over (sync 0 or less).
+constexpr bool text_cue(int32_t sync) { return sync <= 0; }
+// The fade to black: row 53 of the last pattern before a section marker.
+constexpr bool fade_cue(int32_t sync) { return sync == -11; }
+
+// ---------------------------------------------------------------------------------------------
 // Stages
 // ---------------------------------------------------------------------------------------------
 

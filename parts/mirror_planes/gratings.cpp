@@ -163,7 +163,7 @@ static void palette_step() {
   int row = music::audible_row();
   if (row != s.last_row) {
     s.last_row = row;
-    if ((row & 7) == 7) s.beat_level = 15;
+    if (beat_row(row)) s.beat_level = 15;
   }
   host::wait_frame();
   fx::set_palette_block(s.overlap_palettes[s.beat_level], 0, 16);

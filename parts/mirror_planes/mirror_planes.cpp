@@ -21,13 +21,11 @@ namespace parts::mirror_planes {
 // Constants and globals
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kStartSync = -4;
 constexpr int kChaseIterations = 256;      // the last one only sets the palette
 constexpr int kChaseCentre = 100 * 80 + 20;  // row 100, x 160: the middle of the 640 x 400
 constexpr uint32_t kLensTicks = 925;
 constexpr int kWobbleStartFrame = 350;
 constexpr int kLensCopyBytes = 44;
-constexpr int kCurtainSync = -3;
 constexpr int kStripWidth = 80, kStripSteps = 21;
 constexpr int kFlashMix[4] = {32, 64, 192, 256};
 
@@ -241,8 +239,8 @@ static void flash_and_curtain() {
   uint8_t* mem = host::display.display_memory;
   flash_to_white();
   std::memset(mem, 15, kScreenWidth * kScreenRows);
-  fx::wait_until([] { return music::music_sync_value() >= kCurtainSync; });
-  fx::wait_until([] { return (music::audible_row() & 7) == 7; });
+  fx::wait_until([] { return curtain_cue(music::music_sync_value()); });
+  fx::wait_until([] { return beat_row(music::audible_row()); });
   for (int x0 = 0; x0 < kScreenWidth && !host::quit_flag; x0 += kStripWidth) {
     for (int k = 1; k <= kStripSteps; k++) {
       for (int y = k * (k - 1) / 2; y < k * (k + 1) / 2; y++)
@@ -252,7 +250,7 @@ static void flash_and_curtain() {
       mix_to_white(kCurtainRamp, a < 0 ? 0 : a);
       host::present_frame();
     }
-    fx::wait_until([] { return (music::audible_row() & 7) == 7; });
+    fx::wait_until([] { return beat_row(music::audible_row()); });
     flash_to_white();
   }
 }
@@ -269,7 +267,7 @@ void mirror_planes_part() {
   std::memset(&s, 0, sizeof s);
   std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
   build_tables();
-  fx::wait_until([] { return music::music_sync_value() >= kStartSync; });
+  fx::wait_until([] { return start_cue(music::music_sync_value()); });
   uint32_t t0 = music::audible_tick_count();
   const uint8_t* band = DATA_BLOB(band_planes_picture_bin).bytes;
   for (int k = 0; k < 3; k++) {

@@ -51,6 +51,23 @@ struct MirrorPlanesState {
 extern MirrorPlanesState mirror_planes_state;
 
 // ---------------------------------------------------------------------------------------------
+// Music cues
+// ---------------------------------------------------------------------------------------------
+
+// The part begins four rows before a section ends (or anywhere in its first half).
+constexpr bool start_cue(int32_t sync) { return sync >= -4; }
+// The curtain waits for the last three rows before the section, then for a row 7 (mod 8).
+constexpr bool curtain_cue(int32_t sync) { return sync >= -3; }
+constexpr bool beat_row(int32_t row) { return (row & 7) == 7; }
+// The picture slides in after row 48 of order 35.
+constexpr bool slide_cue(int32_t order, int32_t row) {
+  return order > 35 || (order == 35 && row > 48);
+}
+// The held picture stays while the music is outside the last 5 rows before a section and its
+// first 16 rows.
+constexpr bool hold_on(int32_t sync) { return sync < -5 || sync > 15; }
+
+// ---------------------------------------------------------------------------------------------
 // Stages
 // ---------------------------------------------------------------------------------------------
 

@@ -18,12 +18,10 @@ namespace parts::mirror_planes {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kReadChunk = 40000;
-constexpr int kCueOrder = 35, kCueRow = 48;  // the slide-in begins after order 35, row 48
 constexpr int kSlideLimit = 300;
 constexpr int kShakeFrames = 50;
 constexpr int kBrightSteps = 16;
 constexpr int kHoldLimit = 420;
-constexpr int kHoldSyncLow = -5, kHoldSyncHigh = 15;
 
 // ---------------------------------------------------------------------------------------------
 // Definitions
@@ -82,7 +80,7 @@ void run_slide_in() {
     int row = music::audible_row(), order = music::audible_order();
     host::wait_frame();
     host::present_frame();
-    if (order > kCueOrder || (order == kCueOrder && row > kCueRow) || host::quit_flag) break;
+    if (slide_cue(order, row) || host::quit_flag) break;
   }
 
   // Slide-in: the visible width grows by a quarter of a speed that counts up.
@@ -111,8 +109,7 @@ void run_slide_in() {
   if (host::quit_flag) return;
 
   for (int frame = 0; frame < kHoldLimit && !host::quit_flag; frame++) {
-    int sync = music::music_sync_value();
-    if (sync >= kHoldSyncLow && sync <= kHoldSyncHigh) return;
+    if (!hold_on(music::music_sync_value())) return;
     host::wait_frame();
     show_picture_at(0);
     host::present_frame();
