@@ -194,6 +194,15 @@ TEST(MirrorPlanesCues, BoundaryValues) {
 
 // ---- the slide-in, with the music
 
+// The part's second present comes after the load: from then on the picture is a fixture with no
+// pixel of colour 0, so that every shift shows a different row.
+int presents_seen;
+void plant_fixture() {
+  if (++presents_seen != 2) return;
+  for (int y = 0; y < kPictureRows; y++)
+    for (int x = 0; x < kScreenWidth; x++) state.picture[y * 320 + x] = static_cast<uint8_t>(x % 250 + 1);
+}
+
 // The shift at which display memory shows the picture on each presented frame (or 999).
 std::vector<int> shifts;
 std::vector<uint32_t> colour_1;  // palette entry 1 at each present
@@ -201,7 +210,6 @@ std::vector<uint32_t> colour_1;  // palette entry 1 at each present
 int shown_shift() {
   static uint8_t row[320];
   const uint8_t* shown = host::display.display_memory + 200 * 320;
-  std::vector<uint8_t> keep(state.picture, state.picture + 320 * 400);
   for (int a = 320; a >= -320; a--) {  // black screens read as 320
     const uint8_t* src = state.picture + 200 * 320;
     for (int c = 0; c < 320; c++) {
@@ -214,6 +222,7 @@ int shown_shift() {
 }
 
 void log_shift() {
+  plant_fixture();
   shifts.push_back(shown_shift());
   colour_1.push_back(host::display.palette[1]);
 }
@@ -228,6 +237,7 @@ class SlideIn : public ::testing::Test {
     host::reset_display(320, 200, 0.8f);
     shifts.clear();
     colour_1.clear();
+    presents_seen = 0;
   }
   void TearDown() override {
     host::set_present_hook(nullptr);
@@ -291,6 +301,7 @@ std::vector<int> positions;
 std::vector<bool> lit;
 
 void log_position_and_quit_once_lit() {
+  plant_fixture();
   positions.push_back(music::audible_order() * 100 + music::audible_row());
   uint8_t any = 0;
   for (int i = 0; i < 320 * 400; i++) any |= host::display.display_memory[i];

@@ -1,5 +1,5 @@
 // portrait.cpp -- "troll.up": the old troll of the fells, head and shoulders, lit by a lantern
-// from the lower left and rimmed by cold moonlight from behind on the right, against the dark
+// from the lower left and rimmed by cold moonlight from behind on the right, against the black
 // of his cave. Ray-marched from a signed distance field (head, brow, nose, ears, tusks, hair),
 // cut to 120 colours without dithering where the run-length code has to stay small, and padded
 // inside the format (runs of no pixels) to the size the asset store gives the file.
@@ -180,11 +180,9 @@ static float occlusion(V3 p, V3 n) {
 // Shading
 // ---------------------------------------------------------------------------------------------
 
-// The cave behind him: black, a faint green glow around the head.
-static Rgb background(float u, float v) {
-  float r = std::sqrt(u * u * 0.6f + (v - 0.1f) * (v - 0.1f));
-  return hex(0x0c1a16) * (0.9f * std::exp(-r * r * 1.6f)) + hex(0x020304);
-}
+// The cave behind him: true black (entry 0), so that the switch-off's first flash lights the
+// whole cave around him and leaves his silhouette.
+static Rgb background(float, float) { return Rgb{0, 0, 0}; }
 
 static Rgb shade(V3 p, V3 dir, Material m) {
   V3 n = normal_at(p);
@@ -293,10 +291,11 @@ static Bytes pad_rows(const Bytes& rows, int32_t extra) {
     at += static_cast<size_t>(n + 2);
     int32_t here = pairs / (kPortraitRows - r);
     pairs -= here;
-    if (odd && code[0] < 0x80) {
-      code.insert(code.begin(), 0x81);
-      odd = false;
-    }
+    for (size_t i = 0; odd && i < code.size(); i += code[i] & 0x80 ? 2 : 1)
+      if (code[i] < 0x80) {
+        code.insert(code.begin() + static_cast<long>(i), 0x81);
+        odd = false;
+      }
     for (int32_t k = 0; k < here; k++) {
       code.push_back(0x80);
       code.push_back(0);
@@ -324,8 +323,11 @@ Bytes paint_portrait(int32_t size) {
   std::vector<Rgb> pal = opening::choose_palette(image, kColours - 1, 10);
   pal.insert(pal.begin(), Rgb{0, 0, 0});  // entry 0 black: the screen before the slide
   std::vector<uint8_t> pixels(image.size());
-  for (size_t i = 0; i < image.size(); i++)
-    pixels[i] = static_cast<uint8_t>(opening::nearest(pal, image[i], 0));
+  for (size_t i = 0; i < image.size(); i++) {
+    const Rgb& c = image[i];
+    bool black = opening::six_bit(c.r) == 0 && opening::six_bit(c.g) == 0 && opening::six_bit(c.b) == 0;
+    pixels[i] = static_cast<uint8_t>(black ? 0 : opening::nearest(pal, c, 0));
+  }
   Bytes palette(768, 0);
   for (size_t k = 0; k < pal.size(); k++) {
     palette[k * 3] = opening::six_bit(pal[k].r);
