@@ -225,11 +225,9 @@ static void run_phase(const GratingPhase& g) {
   }
 }
 
+// Back to back; after a quit each remaining phase still takes its first palette step.
 void run_gratings() {
-  for (const GratingPhase& g : kPhases) {
-    run_phase(g);
-    if (host::quit_flag) return;
-  }
+  for (const GratingPhase& g : kPhases) run_phase(g);
 }
 
 }  // namespace parts::mirror_planes
