@@ -140,16 +140,17 @@ void fill_into_slot(int32_t t, int32_t u) {
 void show_slot(int32_t u, int32_t margin) {
   MirrorPlanesState& s = mirror_planes_state;
   uint8_t* mem = host::display.display_memory;
+  uint8_t line[kScreenWidth];
   for (int y = 0; y < kScreenRows; y++) {
+    const int o = y * kSourceBytesPerRow;
+    for (int j = 0; j < kSourceBytesPerRow; j++) {
+      uint64_t pixels = kSpread.bits[s.echo[0][u][o + j]] | kSpread.bits[s.echo[1][u][o + j]] << 1 |
+                        kSpread.bits[s.echo[2][u][o + j]] << 2 | kSpread.bits[s.echo[3][u][o + j]] << 3;
+      std::memcpy(line + 8 * j, &pixels, 8);
+    }
     uint8_t* row = mem + y * kScreenWidth;
     std::memset(row, 0, static_cast<size_t>(margin));
-    const int o = y * kSourceBytesPerRow;
-    for (int i = 0; i < kScreenWidth - margin; i++) {
-      int byte = o + (i >> 3), bit = 7 - (i & 7);
-      row[margin + i] = static_cast<uint8_t>(
-          (s.echo[0][u][byte] >> bit & 1) | (s.echo[1][u][byte] >> bit & 1) << 1 |
-          (s.echo[2][u][byte] >> bit & 1) << 2 | (s.echo[3][u][byte] >> bit & 1) << 3);
-    }
+    std::memcpy(row + margin, line, static_cast<size_t>(kScreenWidth - margin));
   }
 }
 

@@ -39,17 +39,6 @@ constexpr uint8_t kCurtainRamp[48] = {
 
 MirrorPlanesState mirror_planes_state;
 
-// Each byte value as eight bytes of 0 or 1, leftmost pixel (the top bit) first.
-struct SpreadTable {
-  uint64_t bits[256];
-  constexpr SpreadTable() : bits() {
-    for (int v = 0; v < 256; v++)
-      for (int i = 0; i < 8; i++)
-        if (v & (0x80 >> i)) bits[v] |= uint64_t{1} << (8 * i);
-  }
-};
-constexpr SpreadTable kSpread;
-
 // The second phase's path and lens (all start at 0 but the lens path angle).
 struct LensState {
   int32_t view_offset = 0, view_bit = 0;

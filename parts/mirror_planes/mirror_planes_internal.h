@@ -20,6 +20,18 @@ constexpr int kRingCopies = 8;
 constexpr int kScreenWidth = 320, kScreenRows = 200;
 constexpr int kPictureRows = 400;  // the slide-in picture, 320 x 400
 
+// Each byte value as eight bytes of 0 or 1, leftmost pixel (the top bit) first, in memory order
+// on a little-endian machine: eight pixels of one plane at once.
+struct SpreadTable {
+  uint64_t bits[256];
+  constexpr SpreadTable() : bits() {
+    for (int v = 0; v < 256; v++)
+      for (int i = 0; i < 8; i++)
+        if (v & (0x80 >> i)) bits[v] |= uint64_t{1} << (8 * i);
+  }
+};
+inline constexpr SpreadTable kSpread;
+
 // ---------------------------------------------------------------------------------------------
 // State
 // ---------------------------------------------------------------------------------------------
