@@ -171,6 +171,36 @@ TEST(Gratings, ShownSlotCountsTheEchoesCoveringEachPixel) {
   EXPECT_EQ(row[108], 11);
 }
 
+// The three phases back to back: 420 + 840 + 700 palette steps, the first of each unpresented,
+// and phase 5 ends when the slide-out's width would go below 0 (52 frames of sliding, the last
+// one with 8 columns left at the right).
+int grating_presents;
+std::vector<uint8_t> last_grating_frame;
+void count_grating_present() {
+  grating_presents++;
+  last_grating_frame.assign(host::display.display_memory, host::display.display_memory + 64000);
+}
+
+TEST(Gratings, PhasesRunTheirFramesAndSlideOutToTheRight) {
+  platform::headless::reset();
+  host::reset_pacer();
+  host::reset_display(320, 200, 0.8f);
+  host::quit_flag = false;
+  std::memset(&state, 0, sizeof state);
+  build_tables();
+  grating_presents = 0;
+  host::set_present_hook(count_grating_present);
+  run_gratings();
+  host::set_present_hook(nullptr);
+  EXPECT_EQ(grating_presents, 419 + 839 + 699);
+  int lit_left = 0, lit_right = 0;
+  for (int y = 0; y < kScreenRows; y++)
+    for (int x = 0; x < kScreenWidth; x++)
+      (x < 312 ? lit_left : lit_right) += last_grating_frame[y * 320 + x] != 0;
+  EXPECT_EQ(lit_left, 0);
+  EXPECT_GT(lit_right, 0);
+}
+
 // ---- music cues
 
 TEST(MirrorPlanesCues, BoundaryValues) {
