@@ -79,5 +79,7 @@ int main(int argc, char** argv) {
   forge::gen_bulge();
   forge::gen_lens_rotozoom();
   forge::gen_plasma();
+  forge::gen_landscape_scroller();
+  forge::gen_mirror_planes();
   return 0;
 }
