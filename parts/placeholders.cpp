@@ -5,10 +5,6 @@
 
 namespace parts {
 
-void polyhedra_part() { host::placeholder_part(); }
-
-void dot_tunnel_part() { host::placeholder_part(); }
-
 void mirror_planes_part() { host::placeholder_part(); }
 
 void switch_off_part() { host::placeholder_part(); }

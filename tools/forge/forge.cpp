@@ -75,5 +75,7 @@ int main(int argc, char** argv) {
   forge::gen_endscroll();
   forge::gen_opening();
   forge::gen_vector_scenes();
+  forge::gen_polyhedra();
+  forge::gen_dot_tunnel();
   return 0;
 }
