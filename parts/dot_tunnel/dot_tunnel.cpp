@@ -53,10 +53,8 @@ void start_tunnel() {
     s.row_offset[i] = i >= 100 && i < 300 ? static_cast<uint16_t>((i - 100) * kWidth) : kOffScreen;
   uint32_t* palette = host::display.palette;
   for (int i = 0; i < 256; i++) palette[i] = 0;
-  for (uint32_t k = 0; k <= 64; k++) {
-    palette[64 + k] = grey(64 - k);
-    palette[128 + k] = grey((192 - 3 * k) / 4);
-  }
+  for (uint32_t k = 0; k <= 64; k++) palette[64 + k] = grey(64 - k);
+  for (uint32_t k = 0; k <= 64; k++) palette[128 + k] = grey((192 - 3 * k) / 4);
   palette[68] = palette[132] = 0;
   palette[255] = 252u << 8;
 }

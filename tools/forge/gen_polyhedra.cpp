@@ -30,7 +30,7 @@ constexpr double kFarZ = kFloorY * kFocusY / (kRestTop - kHorizon);
 constexpr double kSquare = (kFarZ - kNearZ) / kSquareRows;
 constexpr double kHalfWidth = kSquare * kColumns / 2;
 constexpr int kSamples = 8;  // per axis, per pixel
-constexpr double kDarkTone = 1.6, kLightTone = 5.2;
+constexpr double kDarkTone = 1.5, kLightTone = 5.6;
 
 // ---------------------------------------------------------------------------------------------
 // The floor
@@ -50,7 +50,7 @@ double floor_tone(double sx, double sy) {
   double depth = (z - kNearZ) / (kFarZ - kNearZ);  // 0 near .. 1 far
   double across = x / kHalfWidth;
   double gloss = std::exp(-across * across * 5.0) * smooth(0.05, 0.7, depth) * (1.0 - 0.5 * depth);
-  tone += 1.9 * gloss * (light ? 1.0 : 0.8);
+  tone += 2.2 * gloss * (light ? 1.0 : 0.8);
   tone *= 0.78 + 0.22 * smooth(0.0, 0.3, depth);  // the near rim falls off a little
   tone *= 1.0 - 0.35 * smooth(0.75, 1.0, depth);  // and the far end goes into the dark
   return tone;
@@ -64,7 +64,9 @@ void paint_board_row(int r, uint8_t* out) {
     for (int j = 0; j < kSamples; j++)
       for (int i = 0; i < kSamples; i++)
         sum += floor_tone(px + (i + 0.5) / kSamples, centre - 0.5 + (j + 0.5) / kSamples);
-    double tone = sum / (kSamples * kSamples) + 0.35 * bayer4(px, r);
+    // Dithered on the screen rows the part shows at rest, so the pattern stays even there.
+    int screen_row = static_cast<int>(r * kRestRows / kBoardRows);
+    double tone = sum / (kSamples * kSamples) + 0.45 * bayer4(px, screen_row);
     long level = std::lround(tone);
     out[px] = static_cast<uint8_t>(level < 0 ? 0 : level > 7 ? 7 : level);
   }
