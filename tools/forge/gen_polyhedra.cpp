@@ -30,7 +30,7 @@ constexpr double kFarZ = kFloorY * kFocusY / (kRestTop - kHorizon);
 constexpr double kSquare = (kFarZ - kNearZ) / kSquareRows;
 constexpr double kHalfWidth = kSquare * kColumns / 2;
 constexpr int kSamples = 8;  // per axis, per pixel
-constexpr double kDarkTone = 1.5, kLightTone = 5.6;
+constexpr double kDarkTone = 1.0, kLightTone = 5.0;  // whole tones: flat squares, no grain
 
 // ---------------------------------------------------------------------------------------------
 // The floor
@@ -45,14 +45,20 @@ double floor_tone(double sx, double sy) {
   int row = static_cast<int>(std::floor((z - kNearZ) / kSquare));
   bool light = ((column + row) & 1) == 0;
   double tone = light ? kLightTone : kDarkTone;
-  // The polish: a soft reflection of a light hanging above the board's middle, strongest
-  // towards the far end where the floor is seen at a grazing angle, and a darker near rim.
   double depth = (z - kNearZ) / (kFarZ - kNearZ);  // 0 near .. 1 far
-  double across = x / kHalfWidth;
-  double gloss = std::exp(-across * across * 5.0) * smooth(0.05, 0.7, depth) * (1.0 - 0.5 * depth);
-  tone += 2.2 * gloss * (light ? 1.0 : 0.8);
-  tone *= 0.78 + 0.22 * smooth(0.0, 0.3, depth);  // the near rim falls off a little
-  tone *= 1.0 - 0.35 * smooth(0.75, 1.0, depth);  // and the far end goes into the dark
+  // The polish. A lamp hangs beyond the far end of the board: the floor mirrors it as a bright
+  // streak running down the middle towards the viewer, narrow and hot far away, wider and
+  // softer near. The dark squares catch it almost as much as the light ones, so the chequer
+  // washes out inside the streak as on a lacquered floor.
+  double width = 20.0 + 26.0 * (1.0 - depth);  // screen pixels
+  double across = (sx - 160) / width;
+  double streak = std::exp(-across * across) * (0.35 + 0.65 * smooth(0.0, 0.8, depth));
+  tone += streak * (light ? 2.6 : 4.6);
+  // A sheen at grazing angles: far away the floor reflects more of the dark room's glow, so the
+  // dark squares lift a little and the chequer loses contrast with distance.
+  if (!light) tone += 0.9 * smooth(0.35, 1.0, depth);
+  // The far end falls off into the dark.
+  tone *= 1.0 - 0.3 * smooth(0.8, 1.0, depth);
   return tone;
 }
 
@@ -66,7 +72,7 @@ void paint_board_row(int r, uint8_t* out) {
         sum += floor_tone(px + (i + 0.5) / kSamples, centre - 0.5 + (j + 0.5) / kSamples);
     // Dithered on the screen rows the part shows at rest, so the pattern stays even there.
     int screen_row = static_cast<int>(r * kRestRows / kBoardRows);
-    double tone = sum / (kSamples * kSamples) + 0.45 * bayer4(px, screen_row);
+    double tone = sum / (kSamples * kSamples) + 0.9 * bayer4(px, screen_row);
     long level = std::lround(tone);
     out[px] = static_cast<uint8_t>(level < 0 ? 0 : level > 7 ? 7 : level);
   }
