@@ -75,7 +75,9 @@ TEST_F(Renderer, SharedEdgesAreStoredOnceAndDegenerateFacesCancel) {
   EXPECT_EQ(mem()[15 * 320 + 25], 0x20);
   EXPECT_EQ(mem()[15 * 320 + 30], 0);
   for (int i = 0; i < 64000; i++)
-    if (i / 320 >= 20 || i % 320 < 10 || i % 320 >= 30) ASSERT_EQ(mem()[i], 0) << i;
+    if (i / 320 >= 20 || i % 320 < 10 || i % 320 >= 30) {
+      ASSERT_EQ(mem()[i], 0) << i;
+    }
 }
 
 // Column 0 is never covered; an edge right of the screen toggles at 319; edges above the top
@@ -119,8 +121,9 @@ TEST_F(Renderer, PainterRewritesExactlyTheChangedPixels) {
   EXPECT_EQ(renderer.toggle_count, 2);  // the two end entries
   for (int y = 0; y < 200; y++)
     for (int x = 0; x < 320; x++)
-      if (expected_pixel(second, x, y, 0) != 0)
+      if (expected_pixel(second, x, y, 0) != 0) {
         ASSERT_EQ(mem()[y * 320 + x], renderer.background_copy[y * 320 + x]);
+      }
 }
 
 // The pool takes 4,095 edges and drops the rest; a frame whose toggles overflow a half keeps
@@ -171,6 +174,50 @@ TEST_F(Renderer, EachCapacityOverflowIsDroppedSafely) {
   for (const uint8_t* p = renderer.polygon_buffer; p[0] | p[1]; p += 4 + 4 * (p[0] | p[1] << 8))
     polygons++;
   EXPECT_EQ(polygons, 25);
+}
+
+// Objects that overflow the edge pool within one frame: the faces that no longer fit are left
+// out whole, so every row's toggles still cancel out (no colour runs on past a row's end, and
+// the screen's edge columns are never painted), and what did fit is drawn. 21 quads an object
+// (84 vertices, the most a table may use is 85), two stored edges each (flat ones are not
+// stored), each object a row or two lower than the last: after 97 objects 4,074 edges are
+// held, 9 more quads fit (a tenth might need four slots with three left) and the rest drop.
+TEST_F(Renderer, EdgePoolOverflowDropsWholeFacesAndRowsStayClosed) {
+  std::vector<int32_t> vertices;
+  std::vector<uint16_t> faces;
+  for (int i = 0; i < 21; i++) {
+    int32_t x = -5800 + 560 * i, corners[4][2] = {{x, -100}, {x + 280, -100}, {x + 280, 100}, {x, 100}};
+    for (auto& p : corners) vertices.insert(vertices.end(), {p[0], p[1], 0});
+    uint16_t v = static_cast<uint16_t>(4 * i);
+    faces.insert(faces.end(), {4, static_cast<uint16_t>(0x4000 | (16 << i % 4)), v,
+                               static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
+                               static_cast<uint16_t>(v + 3)});
+  }
+  faces.push_back(0);
+  Object strip = {84, reinterpret_cast<const int32_t(*)[3]>(vertices.data()), faces.data()};
+  ColourFace as_given = [](int32_t, bool, uint16_t colour_word) { return colour_word; };
+  std::memset(renderer.background_copy, 0x03, 64000);
+  begin_frame();
+  for (int k = 0; k < 110; k++)
+    draw_object(strip, 0, 0, 0, 512, 512, 512, {0, -4000 + 40 * k, 7500}, false, as_given);
+  EXPECT_EQ(renderer.edge_count, 97 * 42 + 2 * 9);
+  end_frame();
+
+  const Toggle* list = renderer.toggle_lists[renderer.current_half];
+  int rows_drawn = 0;
+  for (int i = 0, y = 0; y < 200; y++) {
+    uint8_t c = 0;
+    int entries = 0;
+    for (; list[i].position < (y + 1) * 320 && list[i].position != kLastPosition; i++, entries++)
+      c ^= static_cast<uint8_t>(list[i].colour);
+    ASSERT_EQ(c, 0) << "row " << y;
+    rows_drawn += entries > 0;
+    ASSERT_EQ(mem()[y * 320], 0) << "row " << y;  // not painted: no colour there
+    ASSERT_EQ(mem()[y * 320 + 319], 0) << "row " << y;
+  }
+  EXPECT_GT(rows_drawn, 100);
+  EXPECT_GT(renderer.painted_pixels, 10000);
+  for (int i = 64000; i < 65536; i++) ASSERT_EQ(renderer.background_copy[i], 0) << i;
 }
 
 // Shaded faces take slots 2, 4, ... 30 and share slot 2 once all are held; a face turning away
