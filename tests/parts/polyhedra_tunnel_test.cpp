@@ -97,8 +97,12 @@ TEST_F(RowsFourFive, ChoreographyAtItsCueSteps) {
     if (!shade_switch && poly::renderer.shade_mode == 10) shade_switch = step;
     if (s.scale_a_x > 4) last_a = step;
     if (step > 800 && s.scale_b > 4) last_b = step;
-    if (step == 709) EXPECT_EQ(s.drop_y, -4279);  // high after the third bounce
-    if (step == 800) EXPECT_EQ(s.drop_y, -2823);  // 91 steps of 16 down, then A hovers
+    if (step == 709) {
+      EXPECT_EQ(s.drop_y, -4279);  // high after the third bounce
+    }
+    if (step == 800) {
+      EXPECT_EQ(s.drop_y, -2823);  // 91 steps of 16 down, then A hovers
+    }
     if (step == 789) {
       for (int i = 0; i < 150 * 320; i++) ASSERT_EQ(poly::renderer.background_copy[i], 3) << i;
       for (int i = 150 * 320; i < 64000; i++) {
@@ -106,9 +110,12 @@ TEST_F(RowsFourFive, ChoreographyAtItsCueSteps) {
         ASSERT_EQ(mem()[i], 0) << i;
       }
     }
-    if (step == 794) EXPECT_EQ(s.working_palette[3 * 2], 30);  // the red set is shown
-    if (step >= 2133)
+    if (step == 794) {
+      EXPECT_EQ(s.working_palette[3 * 2], 30);  // the red set is shown
+    }
+    if (step >= 2133) {
       for (uint8_t c : s.working_palette) ASSERT_EQ(c, 0) << step;
+    }
   }
   EXPECT_EQ(bounces, 3);
   EXPECT_EQ(bounce_speed[0], -3985);
@@ -221,8 +228,11 @@ TEST_F(RowsFourFive, TunnelPlacesErasesAndClipsRings) {
   // Ring 60 turns invisible: ring 40 now takes slots 0..63 and erases ring 60's dots.
   s.rings[60].colour_base = 0;
   tunnel::draw_rings();
-  for (int i = 0; i < 64000; i++)
-    if (mem()[i] != 0) ASSERT_EQ(mem()[i], colour40) << i;
+  for (int i = 0; i < 64000; i++) {
+    if (mem()[i] != 0) {
+      ASSERT_EQ(mem()[i], colour40) << i;
+    }
+  }
 
   // Pushed 200 pixels right, only the dots left of x = 320 land, and none wraps to a next row.
   std::memset(mem(), 0, 64000);
