@@ -5,10 +5,6 @@
 
 namespace parts {
 
-void polyhedra_part() { host::placeholder_part(); }
-
-void dot_tunnel_part() { host::placeholder_part(); }
-
 void bouncing_dots_part() { host::placeholder_part(); }
 
 void lattice_scroller_part() { host::placeholder_part(); }

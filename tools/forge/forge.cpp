@@ -81,5 +81,7 @@ int main(int argc, char** argv) {
   forge::gen_plasma();
   forge::gen_landscape_scroller();
   forge::gen_mirror_planes();
+  forge::gen_polyhedra();
+  forge::gen_dot_tunnel();
   return 0;
 }

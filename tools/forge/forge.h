@@ -32,5 +32,7 @@ void gen_lens_rotozoom();       // hall picture, glass lens tables, lens and rot
 void gen_plasma();              // cube_blend_weights (row 10)
 void gen_landscape_scroller();  // landscape, text band and plot tables (row 8)
 void gen_mirror_planes();       // quarter pictures, palette tables, troll.up (row 6)
+void gen_polyhedra();           // drop_board_picture.bin (row 4)
+void gen_dot_tunnel();          // tunnel_path_a/b.bin, ring_shapes.bin (row 5)
 
 }  // namespace forge
