@@ -27,9 +27,10 @@ check() {
 
 "$cap" --start-row 4 --frames 4400 --timeline "$tmp/t.tsv" >/dev/null
 
-# Landings: row 5 begins on 13/49 (+-2 rows) and row 6 exactly 1,060 frames later.
-read -r start5 order5 row5 < <(awk -F'\t' 'NR > 1 && $3 == 5 { print $1, $7, $8; exit }' "$tmp/t.tsv")
-start6=$(awk -F'\t' 'NR > 1 && $3 == 6 { print $1; exit }' "$tmp/t.tsv")
+# Landings (by the row whose part runs): row 5 begins on 13/49 (+-2 rows) and row 6 exactly
+# 1,060 frames later.
+read -r start5 order5 row5 < <(awk -F'\t' 'NR > 1 && $14 == 5 { print $1, $7, $8; exit }' "$tmp/t.tsv")
+start6=$(awk -F'\t' 'NR > 1 && $14 == 6 { print $1; exit }' "$tmp/t.tsv")
 [ "$order5" = 13 ] && [ "$row5" -ge 47 ] && [ "$row5" -le 51 ] ||
   { echo "row 4 ended at $order5/$row5, not near 13/49"; exit 1; }
 [ $((start6 - start5)) = 1060 ] || { echo "row 5 lasted $((start6 - start5)) frames"; exit 1; }
