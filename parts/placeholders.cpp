@@ -19,8 +19,6 @@ void lens_rotozoom_part() { host::placeholder_part(); }
 
 void plasma_part() { host::placeholder_part(); }
 
-void lattice_scroller_part() { host::placeholder_part(); }
-
 void terrain_part() { host::placeholder_part(); }
 
 void bulge_part() { host::placeholder_part(); }

@@ -75,5 +75,6 @@ int main(int argc, char** argv) {
   forge::gen_endscroll();
   forge::gen_opening();
   forge::gen_vector_scenes();
+  forge::gen_lattice_scroller();
   return 0;
 }

@@ -26,5 +26,6 @@ void gen_songs();               // song0.tvk, song1.tvk
 void gen_endscroll();           // files/endscrol.txt
 void gen_opening();             // intro, flash animation, logo data (rows 0, 2, 3)
 void gen_vector_scenes();       // U2A and U2E scenes and their pictures (rows 1, 15)
+void gen_lattice_scroller();     // lattice palette, background, text and cells (row 12)
 
 }  // namespace forge
