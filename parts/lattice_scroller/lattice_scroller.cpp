@@ -64,9 +64,8 @@ void palette_step(bool up) {
   }
 }
 
-void feed_column() {
+void feed_column(const uint8_t* text) {
   LatticeState& s = lattice_state;
-  const uint8_t* text = DATA_BLOB(lattice_text_bin).bytes;
   std::memmove(s.cell_grid, s.cell_grid + 1, kCells);
   // Column 0 of the row below has no pixels; the next shift moves the value to this row's end.
   for (int l = 0; l < kTextRows; l++)
@@ -120,7 +119,7 @@ void lattice_scroller_part() {
     }
     draw_cells(phase);
     if (phase == kPhases - 1) {
-      feed_column();
+      feed_column(DATA_BLOB(lattice_text_bin).bytes);
       phase = 0;
     } else {
       phase++;

@@ -43,7 +43,8 @@ void draw_cells(int phase);
 // Writes each palette entry from fade_now, then moves fade_now one step towards fade_goal
 // (up: only components below the goal rise; down: only those above fall).
 void palette_step(bool up);
-// Shifts the grid one cell to the left and feeds the next text column into the right end.
-void feed_column();
+// Shifts the grid one cell to the left and feeds the next column of text (34 x 400, such as
+// lattice_text) into the right end.
+void feed_column(const uint8_t* text);
 
 }  // namespace parts::lattice_scroller
