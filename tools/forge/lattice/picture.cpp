@@ -46,11 +46,15 @@ bool drum(int x, int y, Rgb* out) {
   float nx = std::sin(theta), nz = std::cos(theta);
   float diffuse = std::fmax(0.0f, nx * L.lx + nz * L.lz);
   float spec = std::pow(std::fmax(0.0f, nx * L.hx + nz * L.hz), 28.0f);
-  float streak = opening::noise2(u / 3, v * 3, 1024, 5);  // brushed metal along the slats
+  float back = std::pow(std::fmax(0.0f, nx), 3.0f);  // a warm light from behind on the right
   if (v >= 0 && v < kRows) {
     bool slat = v - std::floor(v) < kSlat;
-    Rgb base = hex(0x34415e) * (0.85f + 0.3f * streak);
-    Rgb c = base * (0.18f + 0.95f * diffuse) + hex(0x9fb6e6) * (0.55f * spec);
+    float streak = opening::noise2(u / 30, v * 5, 64, 5);  // brushed along the slats
+    float seam = std::fabs(std::fmod(u + 1200, 24.0f) - 12);  // panel joints between rivets
+    Rgb base = hex(0x34415e) * (0.8f + 0.35f * streak) * (1 - 0.12f * v / kRows);
+    Rgb c = base * (0.16f + 0.95f * diffuse) + hex(0x9fb6e6) * (0.55f * spec) +
+            hex(0x6a3050) * (0.45f * back);
+    if (seam > 11.2f) c = c * 0.55f;
     *out = slat ? c : c * 0.33f;
     return true;
   }
@@ -58,7 +62,7 @@ bool drum(int x, int y, Rgb* out) {
   if (w >= kRim) return false;
   float bevel = 1 - std::fabs(w / kRim * 2 - 1);  // bright along the rim's middle
   Rgb brass = hex(0x9a7434) * (0.25f + 0.9f * diffuse) * (0.55f + 0.6f * bevel) +
-              hex(0xffecc0) * (0.8f * spec * bevel);
+              hex(0xffecc0) * (0.8f * spec * bevel) + hex(0x804030) * (0.5f * back * bevel);
   float rivet = std::fmod(u, 24.0f) - 12, rv = (w - kRim / 2) * 6;
   if (rivet * rivet + rv * rv < 9) brass = brass * 1.35f + hex(0x302010);
   *out = brass;
@@ -75,8 +79,13 @@ bool cap(int x, int y, Rgb* out) {
   float dy = static_cast<float>(y) + 0.5f - centre_y, dx = std::sin(theta);
   float e = dx * dx + (dy / kSag) * (dy / kSag);  // 1 on the cap's rim
   if (e >= 1 || v >= -kRim) return false;
-  float ring = std::exp(-std::pow((std::sqrt(e) - 0.82f) * 9, 2.0f));
-  *out = mix(hex(0x0d1020), hex(0x242c44), 1 - e) + hex(0x7c8cc0) * (0.35f * ring * (0.6f - 0.5f * dx));
+  float r = std::sqrt(e);
+  float groove = std::exp(-std::pow((r - 0.62f) * 30, 2.0f));
+  float lip = std::exp(-std::pow((r - 0.97f) * 40, 2.0f)) * (dy > 0 ? 1.0f : 0.45f);
+  float sheen = std::exp(-std::pow((r - 0.8f) * 7, 2.0f)) * (0.6f - 0.5f * dx);
+  *out = (mix(hex(0x0c0f1e), hex(0x262e48), 1 - e) + hex(0x7c8cc0) * (0.35f * sheen)) *
+             (1 - 0.6f * groove) +
+         hex(0xb0c0f0) * (0.55f * lip);
   return true;
 }
 
