@@ -24,7 +24,13 @@ struct PictureHeader {
 PictureHeader picture_header(const uint8_t* picture);
 
 // row -1: copies the 6-bit palette (colours x 3 bytes); row >= rows: nothing; otherwise
-// decodes that row (found by walking from the first row) into destination.
+// decodes that row (found by walking from the first row) into destination. Reads nothing
+// outside the picture_size bytes and writes nothing past destination_size; false for a
+// picture that would make it (cut short, a negative length, a row or run too long), with
+// what fitted written.
+bool decode_picture_row(uint8_t* destination, int32_t destination_size, int32_t row,
+                        const uint8_t* picture, int32_t picture_size);
+// The same for a built-in picture, which the forge has checked: no bounds are known.
 void decode_picture_row(uint8_t* destination, int32_t row, const uint8_t* picture);
 
 // Entry i = 256 x sin(2 pi i / 1024), truncated towards zero.

@@ -18,7 +18,7 @@ bool wait_frames(int32_t n) {
   return !host::quit_flag;
 }
 
-void poll_rest() { (void)platform::clock_ns(); }
+void poll_rest() { platform::rest(); }
 
 void read_palette(uint8_t* rgb, uint8_t first, int32_t count) {
   host::dac_set_read_index(first);

@@ -13,9 +13,9 @@ extern bool window_mode;
 // Set by Escape and by closing the window; every loop returns as soon as it sees it.
 extern bool quit_flag;
 
-// Returns when the next 70 Hz tick is due: at least 14.285714 ms (float milliseconds since the
-// first call) after the previous tick was taken; lost time is not made up. Sleeps until shortly
-// before the tick and spins only the last stretch.
+// Returns when the next 70 Hz tick is due: at least 14,285,715 ns (1/70 s rounded up) after the previous
+// tick was taken, counted in integer nanoseconds since the first call; lost time is not made
+// up. Sleeps to an absolute time shortly before the tick and spins only the last 150 us.
 void wait_frame();
 // Forgets the pacer's start time and last tick (a new program run; tests).
 void reset_pacer();

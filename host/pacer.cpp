@@ -8,20 +8,20 @@ namespace host {
 // Constants and state
 // ---------------------------------------------------------------------------------------------
 
-constexpr float kTickMs = 14.285714f;  // the float closest to 1000/70
-// Sleep until this close to the tick, then spin: nanosleep overshoots by tens of microseconds.
-constexpr float kSpinMs = 1.5f;
+// A tick comes at least 14.285714 ms (1/70 s) after the previous one: on a nanosecond clock
+// that is 14,285,715 ns, 1/70 s rounded up, so no tick ever comes early against 70 Hz.
+// Integer nanoseconds stay exact however long the demo loops.
+constexpr uint64_t kTickNs = 14'285'715;
+// Sleep to this long before the tick, then spin on the clock: a wake-up from an absolute-time
+// sleep comes a few tens of microseconds late at most on an idle machine.
+constexpr uint64_t kSpinNs = 150'000;
 
 struct Pacer {
   bool started;
   uint64_t start_ns;
-  float last_tick;  // ms since start
+  uint64_t last_tick;  // ns since start
 };
 static Pacer pacer;
-
-static float now_ms() {
-  return static_cast<float>(static_cast<double>(platform::clock_ns() - pacer.start_ns) / 1e9 * 1000.0);
-}
 
 void reset_pacer() { pacer = Pacer{}; }
 
@@ -31,13 +31,14 @@ void wait_frame() {
     p.start_ns = platform::clock_ns();
     p.started = true;
   }
-  float t = now_ms();
-  while (t - p.last_tick < kTickMs) {
-    float left = kTickMs - (t - p.last_tick);
-    if (left > kSpinMs) platform::sleep_ns(static_cast<uint64_t>((left - kSpinMs) * 1e6f));
-    t = now_ms();
+  uint64_t due = p.start_ns + p.last_tick + kTickNs;
+  uint64_t now = platform::clock_ns();
+  if (now + kSpinNs < due) {
+    platform::sleep_until_ns(due - kSpinNs);
+    now = platform::clock_ns();
   }
-  p.last_tick = t;
+  while (now < due) now = platform::clock_ns();
+  p.last_tick = now - p.start_ns;
 }
 
 }  // namespace host

@@ -37,7 +37,9 @@ void run_sequence(const PartEntry* table, const SequencerMusic& music) {
   uint8_t current_song = kNoSong;
   for (;;) {
     int i = start_index;
+    bool ran = false;
     while (table[i].width != 0) {
+      ran = true;
       const PartEntry& row = table[i];
       if (row.song != current_song) {
         music.start_song(row.song, row.start_order);
@@ -54,7 +56,8 @@ void run_sequence(const PartEntry* table, const SequencerMusic& music) {
       }
       i++;
     }
-    if (quit_flag || !loop_flag) return;
+    // A pass that ran no part (a start on an end marker) would repeat as an empty spin.
+    if (quit_flag || !loop_flag || !ran) return;
   }
 }
 

@@ -15,14 +15,6 @@ void switch_off_part() { host::placeholder_part(); }
 
 void landscape_scroller_part() { host::placeholder_part(); }
 
-void lens_rotozoom_part() { host::placeholder_part(); }
-
-void plasma_part() { host::placeholder_part(); }
-
-void terrain_part() { host::placeholder_part(); }
-
-void bulge_part() { host::placeholder_part(); }
-
 void picture_show_part() { host::placeholder_part(); }
 
 void credit_screens_part() { host::placeholder_part(); }

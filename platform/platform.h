@@ -71,6 +71,13 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
 uint64_t clock_ns();
 // Sleeps for about ns nanoseconds. Headless: advances the virtual clock by exactly ns.
 void sleep_ns(uint64_t ns);
+// Sleeps until clock_ns() reaches t (returns at once when it has). Headless: advances the
+// virtual clock to exactly t.
+void sleep_until_ns(uint64_t t);
+// One short pause between two polls of something that moves by itself, like the music
+// position: about half a millisecond, so that a wait on the music leaves the core idle.
+// Headless: one clock read's quantum, so a wait ends where plain polling would end it.
+void rest();
 
 // ---------------------------------------------------------------------------------------------
 // Audio device: 44,100 Hz, 16-bit signed, stereo interleaved

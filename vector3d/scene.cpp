@@ -283,10 +283,15 @@ FrameResult apply_frame() {
   const uint8_t* p = s.read_position;
   const uint8_t* end = s.stream_end[s.current_stream];
   int32_t high = 0;
-  // Every read is checked against the end of the stream's file.
+  // Every read is checked against the end of the stream's file. A record cut short leaves
+  // the read position at the end, as a bad slot number leaves it past its byte: a second
+  // call finds the same fault and applies no record of this frame twice.
 #define NEXT_BYTE(v)                                   \
   do {                                                 \
-    if (p >= end) return FrameResult::bad_record;      \
+    if (p >= end) {                                    \
+      s.read_position = p;                             \
+      return FrameResult::bad_record;                  \
+    }                                                  \
     (v) = *p++;                                        \
   } while (0)
   while (true) {

@@ -4,6 +4,7 @@
 
 #include "data/data.h"
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
@@ -78,8 +79,7 @@ namespace parts {
 void flash_anim_part() {
   using namespace flash_anim;
   host::DisplayState& d = host::display;
-  while (music::position_mark() < kStartMark && !host::quit_flag) {
-  }
+  fx::wait_until([] { return music::position_mark() >= kStartMark; });
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   const uint8_t* palette = DATA_BLOB(anim_palette_bin).bytes;
   for (int w = 0; w < 64; w++) build_white_fade(palette, w, flash.fades[w]);

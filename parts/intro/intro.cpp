@@ -150,10 +150,11 @@ static void begin_page() {
   if (b < kLastStamp) stamp_text_page(b + kStampLead);
 }
 
-// Set-up: display, landscape, font, palettes, glyph table.
+// Set-up: display, landscape, font, palettes, glyph table, an empty XOR list.
 void set_up() {
   host::DisplayState& d = host::display;
   std::memset(&intro, 0, sizeof intro);
+  intro.xor_list[0] = kXorEnd;  // no page yet: a scroll step with the list moves nothing
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   fx::set_palette_block(intro.black_palette, 0, 256);
   fill_landscape(landscape());

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/data.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
@@ -80,8 +81,8 @@ void vector_a_draw_frame() {
 void vector_a_part() {
   host::DisplayState& d = host::display;
   if (!vector_a_set_up()) return;
-  while (!(music::audible_order() > 10 && music::audible_row() > 46))
-    if (host::quit_flag) return;
+  if (!fx::wait_until([] { return music::audible_order() > 10 && music::audible_row() > 46; }))
+    return;
   vector_a_start_view();
 
   while (!vector3d::scene.stream_ended && !host::quit_flag) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
@@ -150,8 +151,7 @@ void vector_city_part() {
   }
   host::reset_display(320, 200, 0.8f);
   vector_city_start_view();
-  while (!(music::audible_order() > 18) && !host::quit_flag) {
-  }
+  fx::wait_until([] { return music::audible_order() > 18; });
 
   // The flight.
   while (!vector3d::scene.stream_ended && !host::quit_flag) {

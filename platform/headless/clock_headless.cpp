@@ -69,4 +69,12 @@ void sleep_ns(uint64_t ns) {
   headless::advance_to(c.now.load() + ns);
 }
 
+void sleep_until_ns(uint64_t t) {
+  headless::ClockData& c = headless::clock_data;
+  if (std::this_thread::get_id() != c.main_thread || c.advancing || t <= c.now.load()) return;
+  headless::advance_to(t);
+}
+
+void rest() { (void)clock_ns(); }
+
 }  // namespace platform

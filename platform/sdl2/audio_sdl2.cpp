@@ -7,6 +7,7 @@
 // (or the substitute's thread), the rest on the main thread. The queue is a single-producer,
 // single-consumer ring of atomics: no lock on the audio path.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -160,6 +161,18 @@ namespace platform {
 // Device
 // ---------------------------------------------------------------------------------------------
 
+// ALSA reports every step of its failed configuration on stderr when there is no sound card,
+// before our own one line says the same. Its messages go to a handler that can be replaced:
+// the library is the one SDL loads, so a silent handler set here holds for SDL's use of it.
+static void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+static void quiet_alsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set) set(silent_alsa_error);
+}
+
 // Opens SDL's default device, or the substitute when there is none. Always true.
 bool audio_open(AudioDoneFn on_done) {
   using namespace sdl2_audio;
@@ -177,6 +190,7 @@ bool audio_open(AudioDoneFn on_done) {
   a.substitute.store(false);
 
   if (!a.subsystem) {
+    quiet_alsa();
     SDL_SetHint(SDL_HINT_APP_NAME, "Zentrovia++");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Zentrovia++");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Zentrovia++ music");

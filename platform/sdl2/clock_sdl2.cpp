@@ -14,6 +14,8 @@ namespace platform {
 
 // Long sleeps on the main thread wake this often to service the window.
 constexpr uint64_t kSleepSliceNs = 10'000'000;
+// A rest between two polls of the music: short beside a frame, long beside a poll.
+constexpr uint64_t kRestNs = 500'000;
 
 // ---------------------------------------------------------------------------------------------
 // Definitions
@@ -33,9 +35,9 @@ uint64_t clock_ns() {
   return now;
 }
 
-// Sleeps until now + ns in slices, servicing the window between them (main thread only).
-void sleep_ns(uint64_t ns) {
-  uint64_t end = sdl2::raw_clock_ns() + ns;
+// Sleeps until the absolute time end in slices, servicing the window between them (main
+// thread only).
+void sleep_until_ns(uint64_t end) {
   for (;;) {
     uint64_t now = sdl2::raw_clock_ns();
     if (now >= end) return;
@@ -47,5 +49,9 @@ void sleep_ns(uint64_t ns) {
     sdl2::service_window_if_due();
   }
 }
+
+void sleep_ns(uint64_t ns) { sleep_until_ns(sdl2::raw_clock_ns() + ns); }
+
+void rest() { sleep_ns(kRestNs); }
 
 }  // namespace platform

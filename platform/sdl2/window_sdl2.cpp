@@ -1,7 +1,9 @@
-// window_sdl2.cpp -- the SDL2 window: creation in the two modes, its events (Alt+Enter toggles
+// window_sdl2.cpp -- the SDL2 window: creation in the two modes, its events (Alt+Enter and F11 toggle
 // full-screen here), the message box, and the servicing of the window during waits.
 // Needs SDL 2.26 (SDL_GetWindowSizeInPixels); main thread only.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include "platform/platform.h"
@@ -30,6 +32,10 @@ struct WindowData {
   void (*wait_handler)(Event) = nullptr;
   uint64_t last_pump_ns = 0;    // when the events were last pumped (poll or service)
   bool servicing = false;       // guards the wait handler against re-entry
+  bool full_screen = false;     // in full-screen now
+  bool was_maximised = false;   // window mode before full-screen: maximised, or this rectangle
+  SDL_Rect windowed{};
+  volatile bool lost = false;   // the X window was destroyed from outside: treated as a close
 };
 static WindowData window_data;
 
@@ -51,6 +57,7 @@ static void fit_client_to_pixels(SDL_Window* w) {
 // 1280x720 client, centred). The geometry is also set by hand, so that the picture is right
 // where no window manager takes part.
 static void set_fullscreen(SDL_Window* w, bool full) {
+  window_data.full_screen = full;
   if (full) {
     SDL_Rect b;
     if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &b) == 0) {
@@ -68,10 +75,72 @@ static void set_fullscreen(SDL_Window* w, bool full) {
   }
 }
 
-// Toggles between full-screen and window mode (Alt+Enter).
+// Toggles between full-screen and window mode (Alt+Enter, F11). Leaving full-screen gives the
+// window back as it was before: maximised, or at its own place and size. A program started in
+// full-screen leaves it for the window mode it would have started in (maximised).
 static void toggle_fullscreen(SDL_Window* w) {
-  Uint32 full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  set_fullscreen(w, full != SDL_WINDOW_FULLSCREEN_DESKTOP);
+  WindowData& d = window_data;
+  if (!d.full_screen) {
+    d.was_maximised = (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0;
+    if (d.was_maximised) SDL_RestoreWindow(w);
+    SDL_GetWindowPosition(w, &d.windowed.x, &d.windowed.y);
+    SDL_GetWindowSize(w, &d.windowed.w, &d.windowed.h);
+    set_fullscreen(w, true);
+    return;
+  }
+  set_fullscreen(w, false);
+  if (d.windowed.w > 0 && !d.was_maximised) {
+    SDL_SetWindowSize(w, d.windowed.w, d.windowed.h);
+    SDL_SetWindowPosition(w, d.windowed.x, d.windowed.y);
+  } else {
+    SDL_MaximizeWindow(w);
+  }
+}
+
+// Whether a key press asks for the other presentation: Alt+Enter or F11.
+static bool is_fullscreen_toggle(const SDL_KeyboardEvent& k) {
+  if (k.repeat) return false;
+  if (k.keysym.sym == SDLK_F11) return true;
+  return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A window destroyed from outside
+// ---------------------------------------------------------------------------------------------
+
+// When another program destroys the X window, every later request on it fails; Xlib's default
+// handler would end the process on the spot. The handler below turns such failures into the
+// window's loss (a close, seen by poll_event); other errors go on to the handler before it.
+// libX11 is the one SDL has loaded; nothing is linked for it.
+using XErrorFn = int (*)(Display*, XErrorEvent*);
+static XErrorFn previous_x_handler = nullptr;
+static XErrorFn (*set_x_handler)(XErrorFn) = nullptr;
+static int (*x_sync)(Display*, int) = nullptr;
+static Display* x_display = nullptr;
+static unsigned long x_window_id = 0;
+
+static int on_x_error(Display* display, XErrorEvent* e) {
+  if (window_data.lost || e->error_code == BadWindow || e->error_code == BadDrawable ||
+      (x_window_id != 0 && e->resourceid == x_window_id)) {
+    window_data.lost = true;
+    return 0;
+  }
+  return previous_x_handler ? previous_x_handler(display, e) : 0;
+}
+
+static void watch_x_window(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  set_x_handler = reinterpret_cast<XErrorFn (*)(XErrorFn)>(dlsym(x11, "XSetErrorHandler"));
+  x_sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XSync"));
+  if (!set_x_handler || !x_sync) return;
+  x_display = info.info.x11.display;
+  x_window_id = info.info.x11.window;
+  XErrorFn before = set_x_handler(on_x_error);
+  if (before != on_x_error) previous_x_handler = before;
 }
 
 // Returns the player's meaning of one SDL event; Alt+Enter is acted on here and maps to none.
@@ -81,9 +150,7 @@ static Event translate(const SDL_Event& e) {
       return Event::close;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE) return Event::escape;
-      if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-          (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat && window_data.window)
-        toggle_fullscreen(window_data.window);
+      if (is_fullscreen_toggle(e.key) && window_data.window) toggle_fullscreen(window_data.window);
       return Event::none;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -114,6 +181,7 @@ void sdl2::service_window_if_due(uint64_t now) {
     return;
   if (now - d.last_pump_ns < kServiceIntervalNs) return;
   d.servicing = true;
+  if (d.lost) d.wait_handler(Event::close);
   d.last_pump_ns = now;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -180,6 +248,8 @@ bool window_create(bool fullscreen) {
     d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 kClientWidth, kClientHeight, flags);
   if (!d.window) return false;
+  d.lost = false;
+  watch_x_window(d.window);
   if (fullscreen) {
     set_fullscreen(d.window, true);
   } else {
@@ -198,6 +268,10 @@ void window_destroy() {
   WindowData& d = window_data;
   if (!d.window) return;
   SDL_DestroyWindow(d.window);
+  // Tearing down a window that is already gone fails in X, and the failure arrives with the
+  // next round trip: take it here, while the handler above is still in place (SDL puts the
+  // default one back before it closes the display).
+  if (d.lost && x_sync) x_sync(x_display, 0);
   d.window = nullptr;
   SDL_EnableScreenSaver();
 }
@@ -210,6 +284,7 @@ Event poll_event() {
   WindowData& d = window_data;
   if (!d.video) return Event::none;
   d.last_pump_ns = sdl2::raw_clock_ns();
+  if (d.lost) return Event::close;
   SDL_Event e;
   if (!SDL_PollEvent(&e)) return Event::none;
   return translate(e);

@@ -117,6 +117,32 @@ TEST(Picture, RowMinusOneCopiesThePalette) {
   EXPECT_EQ(out[768], 0xEE);
 }
 
+// Bytes from outside: nothing is read past the picture or written past the destination.
+TEST(Picture, BoundedDecodeStaysInsideBothBuffers) {
+  std::vector<uint8_t> pic = picture({{0x83, 0x05}, {0x01, 0x02, 0x03}}, 2);
+  const int32_t size = static_cast<int32_t>(pic.size());
+  uint8_t out[8];
+  std::memset(out, 0xEE, sizeof out);
+  EXPECT_TRUE(fx::decode_picture_row(out, 3, 1, pic.data(), size));
+  EXPECT_EQ(out[2], 3);
+  EXPECT_EQ(out[3], 0xEE);
+  std::memset(out, 0xEE, sizeof out);
+  EXPECT_FALSE(fx::decode_picture_row(out, 2, 0, pic.data(), size));  // a run of 3 into 2
+  EXPECT_EQ(out[0], 0xEE);
+  EXPECT_FALSE(fx::decode_picture_row(out, 8, 1, pic.data(), size - 1));  // the last row cut
+  EXPECT_FALSE(fx::decode_picture_row(out, 5, -1, pic.data(), size));     // 6 palette bytes
+  EXPECT_FALSE(fx::decode_picture_row(out, 8, 0, pic.data(), 15));         // no whole header
+  // A negative row length would walk backwards; a negative colour count is no palette.
+  std::vector<uint8_t> bad = pic;
+  bad[static_cast<size_t>(bad[8]) * 16 + 1] = 0xFF;
+  EXPECT_FALSE(fx::decode_picture_row(out, 8, 1, bad.data(), size));
+  bad = pic;
+  bad[7] = 0x80;
+  EXPECT_FALSE(fx::decode_picture_row(out, 8, -1, bad.data(), size));
+  // Rows past the last are nothing, as in the unbounded form.
+  EXPECT_TRUE(fx::decode_picture_row(out, 8, 2, pic.data(), size));
+}
+
 TEST(Sine, FullTurnOfAmplitude256TruncatedTowardsZero) {
   struct Case { int i, v; } cases[] = {{0, 0}, {1, 1}, {128, 181}, {256, 256}, {512, 0}, {640, -181}, {768, -256}, {1023, -1}};
   for (const Case& c : cases) EXPECT_EQ(fx::sine_1024[c.i], c.v) << c.i;

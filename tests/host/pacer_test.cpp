@@ -48,6 +48,23 @@ TEST_F(Pacer, LostTimeIsNotMadeUp) {
   EXPECT_NEAR(static_cast<double>(now_ns() - tick) / 1e6, 14.29, 0.05);
 }
 
+// A party loops the demo for hours: five hours after the pacer started, the ticks are as
+// evenly 1/70 s apart as in the first second (a float of milliseconds would be 2 ms coarse).
+TEST_F(Pacer, TicksStayExactAfterFiveHours) {
+  host::wait_frame();
+  platform::sleep_ns(5ull * 3600 * 1000000000);
+  host::wait_frame();  // the late tick, at once
+  uint64_t first = now_ns(), prev = first;
+  for (int i = 0; i < 700; i++) {
+    host::wait_frame();
+    uint64_t t = now_ns();
+    ASSERT_GE(t - prev, 14285715u) << i;
+    ASSERT_LE(t - prev, 14285715u + 2000u) << i;
+    prev = t;
+  }
+  EXPECT_NEAR(static_cast<double>(prev - first) / 1e9, 10.0, 0.0001);
+}
+
 TEST_F(Pacer, TwoCallsPerFrameHalveTheRate) {
   host::wait_frame();
   uint64_t t0 = now_ns();

@@ -1,6 +1,9 @@
 // presenter_test.cpp -- the software presenter's picture: scale, placement, shown region, blend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "host/presenter.h"
@@ -64,4 +67,61 @@ TEST(Presenter, BilinearTakesInTheTexelsJustOutsideTheShownRegion) {
   EXPECT_LT(mixed, 255);
 }
 
+// The presenter's picture by its definition, in floating point: the reference the integer
+// presenter is held to.
+uint32_t reference_pixel(const std::vector<uint32_t>& img, int mode_w, int mode_h, float blend,
+                         int x, int y, int width, int height) {
+  int s = host::scale_factor(width, height);
+  auto axis = [](int p, int out, int rect, int shown, int texels, bool* inside, int* i0, int* i1,
+                 int* n, double* w) {
+    double left = out / 2.0 - rect / 2.0, c = p + 0.5;
+    *inside = c >= left && c < left + rect;
+    double u = (c - left) * shown / rect, b = u - 0.5;
+    int f = static_cast<int>(std::floor(b));
+    *w = b - f;
+    *i0 = std::clamp(f, 0, texels - 1);
+    *i1 = std::clamp(f + 1, 0, texels - 1);
+    *n = std::clamp(static_cast<int>(std::floor(u)), 0, texels - 1);
+  };
+  bool in_x, in_y;
+  int x0, x1, xn, y0, y1, yn;
+  double wx, wy;
+  axis(x, width, 320 * s, mode_w, 640, &in_x, &x0, &x1, &xn, &wx);
+  axis(y, height, 200 * s, mode_h, 400, &in_y, &y0, &y1, &yn, &wy);
+  if (!in_x || !in_y) return 0;
+  uint32_t result = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    auto ch = [&](int tx, int ty) { return static_cast<double>((img[ty * 640 + tx] >> shift) & 255); };
+    double top = ch(x0, y0) * (1 - wx) + ch(x1, y0) * wx;
+    double bot = ch(x0, y1) * (1 - wx) + ch(x1, y1) * wx;
+    double v = (1 - blend) * (top * (1 - wy) + bot * wy) + blend * ch(xn, yn);
+    result |= static_cast<uint32_t>(std::lround(v)) << shift;
+  }
+  return result;
+}
+
 }  // namespace
+
+// Every output pixel within 2 of the exact picture (the GPU path is held to 2 of this one),
+// across modes, blends and output sizes with odd margins.
+TEST(Presenter, IntegerPictureStaysWithinTwoOfTheExactOne) {
+  std::vector<uint32_t> img(640 * 400);
+  uint32_t seed = 12345;
+  for (uint32_t& p : img) p = (seed = seed * 1664525u + 1013904223u) >> 8;
+  struct Case { int mode_w, mode_h, w, h; float blend; } cases[] = {
+      {320, 200, 1920, 1080, 0.8f}, {320, 400, 1280, 800, 0.0f}, {640, 350, 1366, 768, 0.8f},
+      {320, 200, 641, 401, 0.5f}, {640, 350, 300, 180, 1.0f}};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> out(static_cast<size_t>(c.w) * c.h);
+    host::software_present(img.data(), c.mode_w, c.mode_h, c.blend, out.data(), c.w, c.h);
+    int worst = 0;
+    for (int y = 0; y < c.h; y++)
+      for (int x = 0; x < c.w; x++) {
+        uint32_t a = out[static_cast<size_t>(y) * c.w + x];
+        uint32_t b = reference_pixel(img, c.mode_w, c.mode_h, c.blend, x, y, c.w, c.h);
+        for (int s = 0; s < 24; s += 8)
+          worst = std::max(worst, std::abs(static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255)));
+      }
+    EXPECT_LE(worst, 2) << c.mode_w << "x" << c.mode_h << " at " << c.w << "x" << c.h;
+  }
+}

@@ -75,6 +75,9 @@ TEST(Sequencer, LoopingRestartsSongZeroAfterRowSeventeen) {
   EXPECT_EQ(run(15, true, 5), "s0@18 r15 r16 r17 s0@0 r0 r1");
   EXPECT_EQ(run(18, true, 3), "s0@43 r18 r18 r18");
   EXPECT_EQ(run(20, true, 2), "s0@70 r20 r20");
+  // A start on an end marker runs nothing, looping or not, and returns.
+  EXPECT_EQ(run(19, true, -1), "");
+  EXPECT_EQ(run(21, true, -1), "");
 }
 
 TEST(Sequencer, HoldsAfterRowSevenUntilTheNextSection) {

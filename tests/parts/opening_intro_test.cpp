@@ -15,6 +15,7 @@
 
 DATA_DECLARE(intro_font_bin);
 DATA_DECLARE(intro_palette_bin);
+DATA_DECLARE(intro_landscape_bin);
 
 namespace {
 
@@ -203,6 +204,16 @@ TEST(OpeningIntro, EmptyPageListHoldsOnlyTheEndMarker) {
   std::memset(intro.scroll_buffer, 9, sizeof intro.scroll_buffer);
   scroll_step(41, true, fixture_landscape());
   for (int i = 0; i < 500 * 352; i++) ASSERT_EQ(intro.scroll_buffer[i], 9);
+}
+
+// Escape in the landscape fade-in ends the part through its closing step, which scrolls with
+// the list before any page has built it: the set-up leaves it empty, not unterminated.
+TEST(OpeningIntro, TheListIsEmptyFromTheSetUpOn) {
+  set_up();
+  EXPECT_EQ(intro.xor_list[0], kXorEnd);
+  std::vector<uint8_t> before(intro.scroll_buffer, intro.scroll_buffer + sizeof intro.scroll_buffer);
+  scroll_step(17, true, DATA_BLOB(intro_landscape_bin).bytes);
+  EXPECT_EQ(std::memcmp(before.data(), intro.scroll_buffer, before.size()), 0);
 }
 
 TEST(OpeningIntro, ListPairsRunRightToLeftAndRowsOutsideOneTo183AreIgnored) {

@@ -2,8 +2,8 @@
 # window_demo.sh -- the real demo under Xvfb: window mode has a 1280x720 client area, Escape
 # ends it with exit code 0 at once, it shows a non-black picture and follows resizing with a
 # centred picture and black bars; full-screen covers the
-# screen, Alt+Enter switches to the window and back, and a terminate request (SDL's quit, as
-# when the window is closed) also ends it with 0.
+# screen, Alt+Enter and F11 switch to the window and back, and a terminate request (SDL's quit,
+# as when the window is closed) also ends it with 0, as does the window destroyed from outside.
 set -euo pipefail
 source "$(dirname "$0")/window_common.bash"
 start_xvfb
@@ -77,9 +77,23 @@ press "$wid" alt+Return
 expect_size 1280x720
 press "$wid" alt+Return
 expect_size "$screen"
+press "$wid" F11
+expect_size 1280x720
+press "$wid" F11
+expect_size "$screen"
 wait_picture "$wid"
 kill -TERM "$pid"
 wait_exit "$pid" 10 || fail "a quit request did not end the demo"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after a quit request"
-echo "full-screen: $screen, Alt+Enter toggles, a quit request ends it with exit code 0"
+echo "full-screen: $screen, Alt+Enter and F11 toggle, a quit request ends it with exit code 0"
+
+# Another program destroys the window: the demo ends as after a close, exit code 0.
+run_bg demo "$demo" W 2
+pid=$bg_pid
+wid=$(wait_window 'Zentrovia++' 30) || fail "no window"
+wait_picture "$wid"
+xdotool windowclose "$wid"
+wait_exit "$pid" 10 || fail "the demo went on after its window was destroyed"
+[ "$exit_code" -eq 0 ] || fail "exit code $exit_code after the window was destroyed"
+echo "window destroyed from outside: exit code 0"
 echo "window demo: ok"

@@ -243,6 +243,21 @@ TEST_F(Engine, BadRecordsEndThePart) {
   }
 }
 
+// A frame whose last record is cut short: the records before it are applied once, however
+// often the decoder is asked again, and the read position stays inside the stream.
+TEST_F(Engine, ACutRecordIsNotReadTwice) {
+  Bytes stream{0x10 | 2, 0x01, 5,  // slot 2: x += 5
+               0x30 | 1, 0xFF};    // slot 1: three flag bytes promised, one there
+  Files f = scene_files({1, 2}, stream);
+  f.install();
+  ASSERT_EQ(load_scene("TST"), LoadResult::ok);
+  for (int call = 0; call < 3; call++) {
+    EXPECT_EQ(apply_frame(), FrameResult::bad_record);
+    EXPECT_EQ(scene.slots[2].object->placement->m[9], 5) << call;
+    EXPECT_EQ(scene.read_position, scene.stream_end[0]) << call;
+  }
+}
+
 // ---- loading
 
 TEST_F(Engine, LoadingOpenCases) {

@@ -1,6 +1,8 @@
 // capture.cpp -- zentrovia-capture: runs the demo on the headless backend and records what a
 // window would have shown at every 1/70 s of virtual time, and what the device played.
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include "host/sequencer.h"
 #include "music/music.h"
 #include "platform/headless/headless.h"
+#include "tools/capture/capture_cmdline.h"
 #include "tools/capture/capture_io.h"
 #include "tools/capture/capture_song.h"
 
@@ -29,19 +32,6 @@ namespace capture {
 // ---------------------------------------------------------------------------------------------
 // Options and state
 // ---------------------------------------------------------------------------------------------
-
-struct Options {
-  int start_row = 0;
-  bool loop = false;
-  int64_t frames = -1;   // -1: until the sequence ends
-  int64_t quit_at = -1;  // -1: never
-  const char* timeline = nullptr;
-  const char* png_dir = nullptr;
-  std::vector<std::pair<int64_t, int64_t>> png_frames;  // empty: every frame
-  int width = 640, height = 400;
-  const char* wav = nullptr;
-  const char* video = nullptr;
-};
 
 // What present_frame showed last, taken when it presented.
 struct Shown {
@@ -86,27 +76,19 @@ static const char kUsage[] =
   std::exit(2);
 }
 
-static int64_t parse_int(const char* s, const char* option) {
-  char* end = nullptr;
-  long long v = std::strtoll(s, &end, 10);
-  if (!*s || *end || v < 0) usage_error((std::string("bad number for ") + option).c_str());
-  return v;
+// ---------------------------------------------------------------------------------------------
+// Output failures: a failed output ends the run, names the file, and the exit code is 1.
+// ---------------------------------------------------------------------------------------------
+
+[[noreturn]] static void output_error(const char* what, const char* path) {
+  std::fprintf(stderr, "zentrovia-capture: %s %s: %s\n", what, path, std::strerror(errno));
+  std::exit(1);
 }
 
-static void parse_frame_list(const char* s) {
-  std::string list = s;
-  size_t pos = 0;
-  while (pos <= list.size()) {
-    size_t comma = list.find(',', pos);
-    std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-    size_t dash = item.find('-');
-    int64_t a = parse_int(item.substr(0, dash).c_str(), "--png-frames");
-    int64_t b = dash == std::string::npos ? a : parse_int(item.substr(dash + 1).c_str(), "--png-frames");
-    if (b < a) usage_error("--png-frames: a range that runs backwards");
-    cap.opt.png_frames.push_back({a, b});
-    if (comma == std::string::npos) break;
-    pos = comma + 1;
-  }
+static void output_failed(const char* what, const char* path) {
+  std::fprintf(stderr, "zentrovia-capture: %s %s: %s\n", what, path, std::strerror(errno));
+  cap.failed = true;
+  host::quit_flag = true;
 }
 
 static bool png_wanted(int64_t k) {
@@ -137,10 +119,12 @@ static void on_present() {
 static void write_video_frame(const uint32_t* pixels) {
   if (!cap.video_pipe) return;
   if (std::fwrite(pixels, 4, cap.scaled.size(), cap.video_pipe) != cap.scaled.size()) {
-    std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames\n");
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n",
+                 std::strerror(errno));
     std::fclose(cap.video_pipe);
     cap.video_pipe = nullptr;
     cap.failed = true;
+    host::quit_flag = true;
   }
 }
 
@@ -163,6 +147,7 @@ static void on_frame(uint64_t k) {
                  music::music_sync_value(), music::position_mark(),
                  static_cast<unsigned long long>(c.shown.pixels_hash),
                  static_cast<unsigned long long>(image_hash));
+    if (std::ferror(c.timeline) && !c.failed) output_failed("cannot write the timeline file", o.timeline);
   }
   bool want_png = o.png_dir && png_wanted(static_cast<int64_t>(k));
   if (want_png || c.video_pipe) {
@@ -172,23 +157,46 @@ static void on_frame(uint64_t k) {
       char path[4096];
       std::snprintf(path, sizeof path, "%s/frame_%06llu.png", o.png_dir,
                     static_cast<unsigned long long>(k));
-      if (!write_png(path, c.scaled.data(), o.width, o.height)) {
-        std::fprintf(stderr, "zentrovia-capture: cannot write %s\n", path);
-        c.failed = true;
-        host::quit_flag = true;
-      }
+      if (!write_png(path, c.scaled.data(), o.width, o.height)) output_failed("cannot write", path);
     }
     write_video_frame(c.scaled.data());
   }
 }
 
-static void on_audio(const int16_t* frames, uint32_t count) { wav_write(&cap.wav, frames, count); }
+static void on_audio(const int16_t* frames, uint32_t count) {
+  if (!wav_write(&cap.wav, frames, count) && !cap.failed)
+    output_failed("cannot write the WAV file", cap.opt.wav);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Video through ffmpeg: raw frames into a pipe, then a second run muxes the audio in.
 // Arguments go to ffmpeg as a vector (no shell); file names get the "file:" prefix so that a
 // name that starts with '-' or names a protocol is still only a file.
 // ---------------------------------------------------------------------------------------------
+
+// The temporary folder and what goes into it, removed on every way out: return, exit and the
+// usual signals. Fixed buffers, so that the signal handler needs nothing but unlink and rmdir.
+struct VideoTemp {
+  char dir[64];
+  char video[96];
+  char audio[96];
+};
+static VideoTemp video_temp;
+
+static void remove_video_temp() {
+  VideoTemp& t = video_temp;
+  if (!t.dir[0]) return;
+  unlink(t.video);
+  unlink(t.audio);
+  rmdir(t.dir);
+  t.dir[0] = 0;
+}
+
+static void remove_video_temp_and_die(int sig) {
+  remove_video_temp();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
 
 // Starts args[0] from PATH with stdin from stdin_fd (or inherited when -1) and, when quiet,
 // stdout on /dev/null.
@@ -200,15 +208,36 @@ static bool spawn(std::vector<std::string>& args, int stdin_fd, pid_t* pid, bool
   posix_spawn_file_actions_init(&fa);
   if (stdin_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stdin_fd, 0);
   if (quiet) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  int rc = posix_spawnp(pid, argv[0], &fa, nullptr, argv.data(), environ);
+  // ffmpeg gets the default SIGPIPE back (this process ignores it).
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  int rc = posix_spawnp(pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
   return rc == 0;
 }
 
-static int wait_for(pid_t pid) {
+// Waits for pid; 0 when it exited with 0, else a description of how it ended in *how.
+static int wait_for(pid_t pid, std::string* how = nullptr) {
   int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  pid_t r;
+  while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  int code = -1;
+  std::string text = "could not be waited for";
+  if (r >= 0 && WIFEXITED(status)) {
+    code = WEXITSTATUS(status);
+    text = "exited with status " + std::to_string(code);
+  } else if (r >= 0 && WIFSIGNALED(status)) {
+    text = std::string("was killed by signal ") + std::to_string(WTERMSIG(status));
+  }
+  if (how) *how = text;
+  return code;
 }
 
 static bool ffmpeg_available() {
@@ -221,34 +250,53 @@ static void start_video() {
   Capture& c = cap;
   if (!ffmpeg_available())
     usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
-  char tmpl[] = "/tmp/zentrovia-capture-XXXXXX";
-  if (!mkdtemp(tmpl)) usage_error("cannot make a temporary folder");
-  c.video_tmp = std::string(tmpl) + "/video.mp4";
+  VideoTemp& t = video_temp;
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (!tmpdir || !*tmpdir || std::strlen(tmpdir) > 30) tmpdir = "/tmp";
+  std::snprintf(t.dir, sizeof t.dir, "%s/zentrovia-capture-XXXXXX", tmpdir);
+  if (!mkdtemp(t.dir)) {
+    t.dir[0] = 0;
+    output_error("cannot make a temporary folder in", tmpdir);
+  }
+  std::snprintf(t.video, sizeof t.video, "%.63s/video.mp4", t.dir);
+  std::snprintf(t.audio, sizeof t.audio, "%.63s/audio.wav", t.dir);
+  std::atexit(remove_video_temp);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, remove_video_temp_and_die);
+  // A pipe that ffmpeg has closed is an error of the writes, told and handled, not a signal.
+  signal(SIGPIPE, SIG_IGN);
+  c.video_tmp = t.video;
   if (!c.opt.wav) {
-    c.video_wav = std::string(tmpl) + "/audio.wav";
+    c.video_wav = t.audio;
     c.opt.wav = c.video_wav.c_str();
   }
   int fds[2];
   // Close-on-exec, so that ffmpeg holds only its own end and sees the end of the frames.
-  if (pipe2(fds, O_CLOEXEC) != 0) usage_error("cannot open a pipe to ffmpeg");
+  if (pipe2(fds, O_CLOEXEC) != 0) output_error("cannot open a pipe to", "ffmpeg");
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", c.opt.width, c.opt.height);
   std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo",
                                    "-pix_fmt", "bgra", "-s", size, "-r", "70", "-i", "pipe:0",
                                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-crf", "18",
                                    "file:" + c.video_tmp};
-  if (!spawn(args, fds[0], &c.video_pid)) usage_error("cannot start ffmpeg");
+  if (!spawn(args, fds[0], &c.video_pid)) output_error("cannot start", "ffmpeg");
   close(fds[0]);
   c.video_pipe = fdopen(fds[1], "wb");
 }
 
 static bool finish_video() {
   Capture& c = cap;
-  if (c.video_pipe) std::fclose(c.video_pipe);
+  if (c.video_pipe && std::fclose(c.video_pipe) != 0 && !c.failed) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n",
+                 std::strerror(errno));
+    c.failed = true;
+  }
   c.video_pipe = nullptr;
   if (c.video_pid < 0) return true;
-  if (wait_for(c.video_pid) != 0) {
-    std::fprintf(stderr, "zentrovia-capture: ffmpeg failed to encode the frames\n");
+  std::string how;
+  int code = wait_for(c.video_pid, &how);
+  c.video_pid = -1;
+  if (code != 0 || c.failed) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while encoding the frames\n", how.c_str());
     return false;
   }
   std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-i",
@@ -256,8 +304,13 @@ static bool finish_video() {
                                    "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",
                                    std::string("file:") + c.opt.video};
   pid_t pid;
-  if (!spawn(args, -1, &pid) || wait_for(pid) != 0) {
-    std::fprintf(stderr, "zentrovia-capture: ffmpeg failed to mux the audio\n");
+  if (!spawn(args, -1, &pid)) {
+    std::fprintf(stderr, "zentrovia-capture: cannot start ffmpeg to mux the audio\n");
+    return false;
+  }
+  if (wait_for(pid, &how) != 0) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while muxing the audio into %s\n",
+                 how.c_str(), c.opt.video);
     return false;
   }
   return true;
@@ -267,58 +320,30 @@ static bool finish_video() {
 // Entry
 // ---------------------------------------------------------------------------------------------
 
-static void parse(int argc, char** argv, SongRender* song) {
-  Options& o = cap.opt;
-  for (int i = 1; i < argc; i++) {
-    std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) usage_error((a + " needs a value").c_str());
-      return argv[++i];
-    };
-    if (a == "--start-row") {
-      o.start_row = static_cast<int>(parse_int(value(), "--start-row"));
-      if (o.start_row > 20) usage_error("--start-row must name a row of the parts table, 0-20");
-    } else if (a == "--loop") o.loop = true;
-    else if (a == "--frames") o.frames = parse_int(value(), "--frames");
-    else if (a == "--quit-at") o.quit_at = parse_int(value(), "--quit-at");
-    else if (a == "--timeline") o.timeline = value();
-    else if (a == "--png") o.png_dir = value();
-    else if (a == "--png-frames") parse_frame_list(value());
-    else if (a == "--size") {
-      if (std::sscanf(value(), "%dx%d", &o.width, &o.height) != 2 || o.width < 1 ||
-          o.height < 1 || o.width > 8192 || o.height > 8192)
-        usage_error("--size wants WxH, each 1-8192");
-    } else if (a == "--wav") o.wav = value();
-    else if (a == "--video") o.video = value();
-    else if (a == "--song") song->song = static_cast<int>(parse_int(value(), "--song"));
-    else if (a == "--module") song->module_path = value();
-    else if (a == "--seconds") song->seconds = static_cast<double>(parse_int(value(), "--seconds"));
-    else if (a == "--start-order") song->start_order = static_cast<int>(parse_int(value(), "--start-order"));
-    else if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
-    } else usage_error(("unknown option " + a).c_str());
-  }
-}
-
 static int run(int argc, char** argv) {
   SongRender song;
-  parse(argc, argv, &song);
+  Options& o = cap.opt;
+  std::string error;
+  switch (parse_command_line(argc, argv, &o, &song, &error)) {
+    case ParseResult::ok: break;
+    case ParseResult::help: std::fputs(kUsage, stdout); return 0;
+    case ParseResult::error: usage_error(error.c_str());
+  }
   if (song.song >= 0 || song.module_path) {
-    song.wav = cap.opt.wav;
+    song.wav = o.wav;
     return render_song(song);
   }
-  Options& o = cap.opt;
-  if (o.png_dir) mkdir(o.png_dir, 0755);
+  if (o.png_dir && mkdir(o.png_dir, 0755) != 0 && errno != EEXIST)
+    output_error("cannot make the PNG folder", o.png_dir);
   if (o.video) start_video();
   cap.scaled.assign(static_cast<size_t>(o.width) * o.height, 0);
   if (o.timeline) {
     cap.timeline = std::fopen(o.timeline, "w");
-    if (!cap.timeline) usage_error("cannot write the timeline file");
+    if (!cap.timeline) output_error("cannot write the timeline file", o.timeline);
     std::fputs("frame\tms\tpart_row\tmode_w\tmode_h\tdisplay_start\torder\trow\tticks\tsync\tmark\t"
                "pixels_hash\timage_hash\n", cap.timeline);
   }
-  if (o.wav && !wav_open(&cap.wav, o.wav)) usage_error("cannot write the WAV file");
+  if (o.wav && !wav_open(&cap.wav, o.wav)) output_error("cannot write the WAV file", o.wav);
 
   assets::register_builtin_files();
   host::start_index = o.start_row;
@@ -328,15 +353,21 @@ static int run(int argc, char** argv) {
   platform::headless::set_frame_hook(on_frame);
   platform::headless::set_audio_sink(on_audio);
   int code = host::run_demo();
-  uint64_t end_frame = platform::headless::now_ns() * 70 / 1000000000ull;
+  int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
 
-  if (cap.timeline) std::fclose(cap.timeline);
-  wav_close(&cap.wav);
+  if (cap.timeline && (std::ferror(cap.timeline) | std::fclose(cap.timeline)) != 0 && !cap.failed)
+    output_failed("cannot write the timeline file", o.timeline);
+  cap.timeline = nullptr;
+  if (!wav_close(&cap.wav) && !cap.failed) output_failed("cannot write the WAV file", o.wav);
   bool ok = finish_video() && !cap.failed;
-  if (o.quit_at >= 0)
+  if (o.quit_at >= 0 && end_frame >= o.quit_at)
     std::printf("quit at frame %lld, exit after %lld frames\n", static_cast<long long>(o.quit_at),
-                static_cast<long long>(end_frame) - o.quit_at);
+                static_cast<long long>(end_frame - o.quit_at));
+  else if (o.quit_at >= 0)
+    std::printf("quit at frame %lld never came: the run ended at frame %lld\n",
+                static_cast<long long>(o.quit_at), static_cast<long long>(end_frame));
   if (o.video && ok) std::printf("wrote %s\n", o.video);
+  if (std::fflush(stdout) != 0) ok = false;
   return ok ? code : 1;
 }
 

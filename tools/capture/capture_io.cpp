@@ -52,27 +52,32 @@ static void wav_header(uint8_t h[44], uint32_t frames) {
 
 bool wav_open(WavWriter* w, const char* path) {
   w->frames = 0;
+  w->failed = false;
   w->file = std::fopen(path, "wb");
   if (!w->file) return false;
   uint8_t h[44];
   wav_header(h, 0);
-  return std::fwrite(h, 1, 44, w->file) == 44;
+  w->failed = std::fwrite(h, 1, 44, w->file) != 44;
+  return !w->failed;
 }
 
-void wav_write(WavWriter* w, const int16_t* frames, uint32_t count) {
-  if (!w->file) return;
-  std::fwrite(frames, 4, count, w->file);  // little-endian host
+bool wav_write(WavWriter* w, const int16_t* frames, uint32_t count) {
+  if (!w->file || w->failed) return !w->failed;
+  w->failed = std::fwrite(frames, 4, count, w->file) != count;  // little-endian host
   w->frames += count;
+  return !w->failed;
 }
 
-void wav_close(WavWriter* w) {
-  if (!w->file) return;
+bool wav_close(WavWriter* w) {
+  if (!w->file) return !w->failed;
   uint8_t h[44];
   wav_header(h, w->frames);
-  std::fseek(w->file, 0, SEEK_SET);
-  std::fwrite(h, 1, 44, w->file);
-  std::fclose(w->file);
+  bool ok = !w->failed && std::fflush(w->file) == 0 && std::fseek(w->file, 0, SEEK_SET) == 0 &&
+            std::fwrite(h, 1, 44, w->file) == 44;
+  ok &= std::fclose(w->file) == 0;
   w->file = nullptr;
+  w->failed = !ok;
+  return ok;
 }
 
 }  // namespace capture

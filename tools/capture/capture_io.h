@@ -16,13 +16,16 @@ inline uint64_t fnv1a(const void* bytes, size_t n, uint64_t h = kFnvBasis) {
 // Writes width x height entries 0x00RRGGBB as an 8-bit RGB PNG. false on failure.
 bool write_png(const char* path, const uint32_t* pixels, int width, int height);
 
-// 44,100 Hz 16-bit stereo WAV, written as the frames come; the sizes are fixed on close.
+// 44,100 Hz 16-bit stereo WAV, written as the frames come; the sizes are fixed on close. Each
+// call returns false once any write has failed (errno tells why); close reports a failed
+// flush or close too, so a full disk is never a silent success.
 struct WavWriter {
   FILE* file;
   uint32_t frames;
+  bool failed;
 };
 bool wav_open(WavWriter* w, const char* path);
-void wav_write(WavWriter* w, const int16_t* frames, uint32_t count);
-void wav_close(WavWriter* w);
+bool wav_write(WavWriter* w, const int16_t* frames, uint32_t count);
+bool wav_close(WavWriter* w);
 
 }  // namespace capture

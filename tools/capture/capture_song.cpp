@@ -2,7 +2,9 @@
 // without the demo, on the calling thread (no device, no audio thread), bit-identical each run.
 #include "tools/capture/capture_song.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "music/music.h"
@@ -50,7 +52,8 @@ static bool read_module(const char* path, std::vector<uint8_t>* bytes) {
 // Rendering
 // ---------------------------------------------------------------------------------------------
 
-// Renders r.seconds of the song into r.wav; 2 for a bad module or command line.
+// Renders r.seconds of the song into r.wav; 2 for a bad module or command line, 1 when the
+// WAV file cannot be written.
 int render_song(const SongRender& r) {
   if (!r.wav) {
     std::fprintf(stderr, "zentrovia-capture: --song and --module need --wav FILE\n");
@@ -90,7 +93,7 @@ int render_song(const SongRender& r) {
   WavWriter wav{};
   if (!wav_open(&wav, r.wav)) {
     music::stop_music();
-    std::fprintf(stderr, "zentrovia-capture: cannot write %s\n", r.wav);
+    std::fprintf(stderr, "zentrovia-capture: cannot write %s: %s\n", r.wav, std::strerror(errno));
     return 1;
   }
   uint64_t frames = static_cast<uint64_t>(r.seconds * 44100 + 0.5);
@@ -99,11 +102,15 @@ int render_song(const SongRender& r) {
     uint32_t n =
         frames < music::kBufferFrames ? static_cast<uint32_t>(frames) : music::kBufferFrames;
     music::render_frames(buffer, n);
-    wav_write(&wav, buffer, n);
+    if (!wav_write(&wav, buffer, n)) break;
     frames -= n;
   }
-  wav_close(&wav);
+  bool written = wav_close(&wav);
   music::stop_music();
+  if (!written) {
+    std::fprintf(stderr, "zentrovia-capture: cannot write %s: %s\n", r.wav, std::strerror(errno));
+    return 1;
+  }
   return 0;
 }
 

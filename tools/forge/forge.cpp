@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
   forge::gen_endscroll();
   forge::gen_opening();
   forge::gen_vector_scenes();
+  forge::gen_terrain();
+  forge::gen_bulge();
+  forge::gen_lens_rotozoom();
+  forge::gen_plasma();
   forge::gen_lattice_scroller();
   return 0;
 }

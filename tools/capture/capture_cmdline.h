@@ -1,0 +1,39 @@
+// capture_cmdline.h -- zentrovia-capture's command line, parsed without side effects: every
+// number is checked for its range before it is narrowed, every malformed value is an error.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/capture/capture_song.h"
+
+namespace capture {
+
+// Frame numbers (--frames, --quit-at, --png-frames) go up to 2^32: about 700 days at 70 Hz.
+constexpr uint64_t kMaxFrame = 1ull << 32;
+
+struct Options {
+  int start_row = 0;
+  bool loop = false;
+  int64_t frames = -1;   // -1: until the sequence ends
+  int64_t quit_at = -1;  // -1: never
+  const char* timeline = nullptr;
+  const char* png_dir = nullptr;
+  std::vector<std::pair<int64_t, int64_t>> png_frames;  // empty: every frame
+  int width = 640, height = 400;
+  const char* wav = nullptr;
+  const char* video = nullptr;
+};
+
+enum class ParseResult { ok, help, error };
+
+// Parses argv[1..argc-1] into options and song. error: the message for ParseResult::error.
+// The pointers it stores point into argv.
+ParseResult parse_command_line(int argc, const char* const* argv, Options* options,
+                               SongRender* song, std::string* error);
+
+// A decimal number of digits only (no sign, no spaces), min..max. false: malformed or outside.
+bool parse_number(const char* s, uint64_t min, uint64_t max, uint64_t* value);
+
+}  // namespace capture
