@@ -1,5 +1,7 @@
-// text.cpp -- the scroll text: Brannoch's name in chrome over a line in gold, then greetings,
-// each letter rimmed with a dark outline so that it stands off the drum.
+// text.cpp -- the scroll text: Brannoch's name in chrome over a line in gold, each letter rimmed
+// with a dark outline so that it stands off the drum. The music lets the scroll feed about 220
+// columns before its fade cue and 245 before the picture is black, so the text fills columns
+// 6..212: it enters at once, and its end stands whole on the drum while the picture fades.
 #include <cmath>
 
 #include "tools/forge/lattice/lattice.h"
@@ -16,13 +18,12 @@ struct Line {
   int x0, x1;         // columns of the line's span
   int top, baseline;  // capitals fill rows top .. baseline - 1
   bool chrome;        // chrome (the big lines) or gold (the small ones)
+  float tracking;     // columns between letters
 };
 
 const Line kLines[] = {
-    {"BRANNOCH", 6, 150, 1, 19, true},
-    {"AT VARNHALL 93", 8, 148, 23, 32, false},
-    {"GREETINGS", 184, 388, 1, 19, true},
-    {"TO QUORVEL AND ZANDRIKE", 184, 388, 23, 32, false},
+    {"BRANNOCH", 6, 212, 1, 19, true, 4.0f},
+    {"AT VARNHALL 93", 8, 210, 23, 32, false, 3.0f},
 };
 
 }  // namespace
@@ -34,7 +35,7 @@ Bytes set_text() {
     opening::Canvas c = opening::make_canvas(kTextColumns * kSuper, kTextRows * kSuper);
     opening::render_text_span(&c, opening::kSansBold, line.text, line.x0 * kSuper,
                               line.x1 * kSuper, line.top * kSuper, line.baseline * kSuper,
-                              1.5f * kSuper);
+                              line.tracking * kSuper);
     for (int r = 0; r < kTextRows; r++)
       for (int t = 0; t < kTextColumns; t++) {
         float sum = 0;
