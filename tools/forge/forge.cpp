@@ -83,5 +83,6 @@ int main(int argc, char** argv) {
   forge::gen_mirror_planes();
   forge::gen_polyhedra();
   forge::gen_dot_tunnel();
+  forge::gen_lattice_scroller();
   return 0;
 }
