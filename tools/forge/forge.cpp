@@ -14,14 +14,14 @@ namespace forge {
 
 static std::string output_dir;
 
-// The sizes of the named files, as the asset store's manifest lists them.
+// The sizes of the named files, from the store's list.
 struct NamedSize {
   const char* name;
   int32_t size;
 };
-static const NamedSize kNamedSizes[] = {
-#include "tools/forge/named_sizes.inc"
-};
+#define ZV_NAMED_SIZE(name, blob, key, size) {name, size},
+static const NamedSize kNamedSizes[] = {ZV_NAMED_FILES(ZV_NAMED_SIZE)};
+#undef ZV_NAMED_SIZE
 
 int32_t named_file_size(const char* name) {
   for (const NamedSize& n : kNamedSizes)
@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
   forge::gen_bulge();
   forge::gen_lens_rotozoom();
   forge::gen_plasma();
+  forge::gen_landscape_scroller();
+  forge::gen_mirror_planes();
+  forge::gen_polyhedra();
+  forge::gen_dot_tunnel();
+  forge::gen_lattice_scroller();
   forge::gen_picture_show();
   forge::gen_credit_screens();
   forge::gen_hidden();
