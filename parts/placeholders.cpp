@@ -5,10 +5,6 @@
 
 namespace parts {
 
-void bouncing_dots_part() { host::placeholder_part(); }
-
-void lattice_scroller_part() { host::placeholder_part(); }
-
 void picture_show_part() { host::placeholder_part(); }
 
 void credit_screens_part() { host::placeholder_part(); }

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   forge::gen_mirror_planes();
   forge::gen_polyhedra();
   forge::gen_dot_tunnel();
+  forge::gen_lattice_scroller();
   forge::gen_icon();
   return 0;
 }

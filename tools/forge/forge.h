@@ -34,6 +34,7 @@ void gen_landscape_scroller();  // landscape, text band and plot tables (row 8)
 void gen_mirror_planes();       // quarter pictures, palette tables, troll.up (row 6)
 void gen_polyhedra();           // drop_board_picture.bin (row 4)
 void gen_dot_tunnel();          // tunnel_path_a/b.bin, ring_shapes.bin (row 5)
+void gen_lattice_scroller();    // lattice palette, background, text and cells (row 12)
 void gen_icon();                // icon_64.rgba (the window), icons/*.png (the desktop)
 
 }  // namespace forge
