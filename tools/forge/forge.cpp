@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
   forge::gen_polyhedra();
   forge::gen_dot_tunnel();
   forge::gen_lattice_scroller();
+  forge::gen_picture_show();
+  forge::gen_credit_screens();
+  forge::gen_hidden();
   forge::gen_icon();
   return 0;
 }
