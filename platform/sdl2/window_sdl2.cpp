@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include "data/blobs.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
 
@@ -17,6 +18,7 @@ namespace platform {
 
 constexpr int kClientWidth = 1280, kClientHeight = 720;
 constexpr char kTitle[] = "Zentrovia++";
+constexpr int kIconSide = 64;  // data/icon_64.rgba: the forge's icon, RGBA rows
 // Waits pump the window's events when they have not been pumped for this long, well inside
 // the 50 ms after which a window may count as not responding.
 constexpr uint64_t kServiceIntervalNs = 20'000'000;
@@ -234,6 +236,20 @@ void shutdown() {
   d.video = false;
 }
 
+// Gives the window the program's icon (on X11 the window's _NET_WM_ICON); a window without
+// one is no failure.
+static void set_icon(SDL_Window* w) {
+  data::Blob icon = DATA_BLOB(icon_64_rgba);
+  if (icon.size != kIconSide * kIconSide * 4) return;
+  // SDL copies the pixels into the window's property and never writes through the pointer.
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.bytes), kIconSide, kIconSide,
+                                         32, kIconSide * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(w, s);
+  SDL_FreeSurface(s);
+}
+
 // Creates the one window in window mode (resizable, 1280x720 client, shown maximised where a
 // window manager maximises; restoring gives the 1280x720 client back) or full-screen (desktop
 // sized, borderless); the screen saver stays off while it exists.
@@ -248,6 +264,7 @@ bool window_create(bool fullscreen) {
     d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 kClientWidth, kClientHeight, flags);
   if (!d.window) return false;
+  set_icon(d.window);
   d.lost = false;
   watch_x_window(d.window);
   if (fullscreen) {
