@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fuzz_music.sh -- builds the module loader's libFuzzer target with the fuzz preset (clang-14,
 # address and undefined-behaviour sanitizers) and runs it for a bounded time: 30 s, or
-# ZV_FUZZ_SECONDS. Skips with a message when clang-14 is not installed.
+# ZV_FUZZ_SECONDS. The seeds are the whole built-in songs (-max_len above their size). Skips
+# with a message when clang-14 is not installed.
 set -euo pipefail
 build=$1
 src=$2
@@ -27,6 +28,6 @@ for song in data/song0.tvk data/song1.tvk; do
   fi
 done
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
-  build/fuzz/tests/fuzz_load_song -max_total_time="$seconds" -max_len=65536 -timeout=20 \
+  build/fuzz/tests/fuzz_load_song -max_total_time="$seconds" -max_len=1048578 -timeout=20 \
   -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
 echo "fuzz_music: ok"
