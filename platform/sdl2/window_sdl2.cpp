@@ -6,6 +6,9 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
 
@@ -219,10 +222,17 @@ bool init() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   d.video = SDL_Init(SDL_INIT_VIDEO) == 0;
+  std::string why = d.video ? "" : SDL_GetError();
   if (d.video && invisible_driver()) {
+    why = std::string("only the invisible \"") + SDL_GetCurrentVideoDriver() + "\" video driver";
     SDL_Quit();
     d.video = false;
   }
+  if (!d.video)
+    std::fprintf(stderr,
+                 "zentrovia: no display could be opened (%s); to watch it without one, record "
+                 "it: zentrovia-capture --video zentrovia.mp4, or scripts/play.sh\n",
+                 why.empty() ? "no video device" : why.c_str());
   return d.video;
 }
 
