@@ -127,6 +127,8 @@ ParseResult parse_command_line(int argc, const char* const* argv, Options* o, So
       ok = p.text(&o->wav);
     } else if (is("--video")) {
       ok = p.text(&o->video);
+    } else if (is("--fps")) {
+      if ((ok = p.number(1, 70, &n))) o->fps = static_cast<int>(n);
     } else if (is("--song")) {
       if ((ok = p.number(0, 1, &n))) song->song = static_cast<int>(n);
     } else if (is("--module")) {

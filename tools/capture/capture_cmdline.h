@@ -24,6 +24,7 @@ struct Options {
   int width = 640, height = 400;
   const char* wav = nullptr;
   const char* video = nullptr;
+  int fps = 70;  // video frames per second, 1-70: each shows the 70 Hz frame of its time
 };
 
 enum class ParseResult { ok, help, error };
