@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  o.frames <= static_cast<int64_t>(capture::kMaxFrame) && o.quit_at >= -1 &&
                  o.quit_at <= static_cast<int64_t>(capture::kMaxFrame) && song.song >= -1 &&
                  song.song <= 1 && song.seconds >= 0 && song.seconds <= 3600 &&
-                 song.start_order >= 0 && song.start_order <= 255 && o.fps >= 1 && o.fps <= 70;
+                 song.start_order >= 0 && song.start_order <= 255 && o.fps >= 1 && o.fps <= 70 &&
+                 o.stop_row >= -1 && o.stop_row <= 20 && o.stop_seconds >= 0 &&
+                 o.stop_seconds <= 3600;
     for (auto& range : o.png_frames) sound &= range.first >= 0 && range.first <= range.second;
     if (!sound) __builtin_trap();
   }

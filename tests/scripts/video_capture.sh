@@ -38,6 +38,13 @@ run 0 --start-row 3 --frames 700
 [ ! -s "$tmp/err" ] || { cat "$tmp/err"; fail "progress on stderr that is no terminal"; }
 echo "ok: progress only on a terminal"
 
+# --stop-after-row R:S: the run ends S seconds of shown frames after row R is first shown.
+run 0 --start-row 17 --stop-after-row 18:1 --timeline "$tmp/t.tsv"
+n=$(awk -F'\t' 'NR > 1 && $3 == 18' "$tmp/t.tsv" | wc -l)
+[ "$n" -eq 70 ] || fail "--stop-after-row 18:1 captured $n frames of row 18"
+run 2 --stop-after-row 18
+echo "ok: --stop-after-row"
+
 if ! command -v ffmpeg >/dev/null || ! command -v ffprobe >/dev/null; then
   echo "video_capture: video checks skipped, ffmpeg is not installed"
   exit 0

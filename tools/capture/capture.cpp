@@ -54,6 +54,7 @@ struct Capture {
   std::vector<uint32_t> scaled;
   int64_t frames_seen = 0;  // video frames reported so far
   int64_t video_frames = 0;  // frames sent to ffmpeg
+  int64_t stop_frame = -1;   // --stop-after-row: the first frame not captured, once known
   const char* video_format = nullptr;  // ffmpeg's name of the output container
   bool failed = false;
 };
@@ -74,6 +75,8 @@ static const char kUsage[] =
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends)\n"
     "  --quit-at N        press Escape at frame N, report how many frames the exit took\n"
+    "  --stop-after-row R:S  end the run S seconds after parts-table row R starts (18:60: the\n"
+    "                     whole sequence and a minute of the end scroller)\n"
     "  --timeline FILE    per-frame TSV: frame ms part_row mode_w mode_h display_start order\n"
     "                     row ticks sync mark pixels_hash image_hash\n"
     "  --png DIR          PNGs of the presented picture (frame_NNNNNN.png)\n"
@@ -214,7 +217,12 @@ static void on_frame(uint64_t k) {
   Capture& c = cap;
   const Options& o = c.opt;
   c.frames_seen = static_cast<int64_t>(k) + 1;
-  if (o.frames >= 0 && static_cast<int64_t>(k) >= o.frames) {
+  if (o.stop_row >= 0 && c.stop_frame < 0 && c.shown.part_row == o.stop_row) {
+    c.stop_frame = static_cast<int64_t>(k) + 70ll * o.stop_seconds;
+    if (o.frames < 0 || c.stop_frame < o.frames) progress.total = c.stop_frame;
+  }
+  if ((o.frames >= 0 && static_cast<int64_t>(k) >= o.frames) ||
+      (c.stop_frame >= 0 && static_cast<int64_t>(k) >= c.stop_frame)) {
     host::quit_flag = true;  // enough frames: end the run as Escape would
     return;
   }
@@ -483,7 +491,7 @@ static int run(int argc, char** argv) {
   progress.next_ns = progress.start_ns + 250000000ull;
   int code = host::run_demo();
   int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
-  progress_end(o.frames >= 0 && end_frame > o.frames ? o.frames : end_frame);
+  progress_end(progress.total >= 0 && end_frame > progress.total ? progress.total : end_frame);
 
   if (cap.timeline && (std::ferror(cap.timeline) | std::fclose(cap.timeline)) != 0 && !cap.failed)
     output_failed("cannot write the timeline file", o.timeline);
