@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "assets/named_files.h"
+
 namespace assets {
 
 // One built-in file, shared by everybody who opens it.
@@ -19,7 +21,9 @@ struct ManifestEntry {
   int32_t size;
 };
 
-constexpr int kManifestFiles = 53;
+#define ZV_COUNT_FILE(name, blob, key, size) +1
+constexpr int kManifestFiles = 0 ZV_NAMED_FILES(ZV_COUNT_FILE);
+#undef ZV_COUNT_FILE
 constexpr int kMaxFiles = 64;
 
 // b x 65536 + a over the bytes of name (x = ch AND 0xDF; a ^= x then rotl 1; b += x).

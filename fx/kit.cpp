@@ -1,21 +1,29 @@
 // kit.cpp -- waits, palette read-back, stepping and crossfading.
 #include "fx/kit.h"
 
+#include "fx/fx.h"
 #include "platform/platform.h"
 
 namespace fx {
 
-bool present_frames(int32_t n) {
-  for (int32_t i = 0; i < n && !host::quit_flag; i++) {
+bool present_frames(int32_t n, OnQuit on_quit) {
+  for (int32_t i = 0; i < n && (on_quit == OnQuit::finish || !host::quit_flag); i++) {
     host::wait_frame();
     host::present_frame();
   }
   return !host::quit_flag;
 }
 
-bool wait_frames(int32_t n) {
-  for (int32_t i = 0; i < n && !host::quit_flag; i++) host::wait_frame();
+bool wait_frames(int32_t n, OnQuit on_quit) {
+  for (int32_t i = 0; i < n && (on_quit == OnQuit::finish || !host::quit_flag); i++)
+    host::wait_frame();
   return !host::quit_flag;
+}
+
+void present_palette(const uint8_t* rgb, uint8_t first, int32_t count) {
+  host::wait_frame();
+  set_palette_block(rgb, first, count);
+  host::present_frame();
 }
 
 void poll_rest() { platform::rest(); }
@@ -33,6 +41,18 @@ bool step_towards(uint8_t* work, const uint8_t* target, int32_t bytes, int32_t c
     if (d < -cap) d = -cap;
     work[i] = static_cast<uint8_t>(work[i] + d);
     differs |= work[i] != target[i];
+  }
+  return differs;
+}
+
+bool step_towards_level(uint8_t* work, uint8_t level, int32_t bytes, int32_t cap) {
+  bool differs = false;
+  for (int32_t i = 0; i < bytes; i++) {
+    int32_t d = level - work[i];
+    if (d > cap) d = cap;
+    if (d < -cap) d = -cap;
+    work[i] = static_cast<uint8_t>(work[i] + d);
+    differs |= work[i] != level;
   }
   return differs;
 }

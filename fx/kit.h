@@ -12,11 +12,18 @@
 
 namespace fx {
 
-// n frames of wait_frame then present_frame. Returns false when quit_flag cut it short.
-bool present_frames(int32_t n);
+// Whether a fixed wait ends early on quit_flag (stop) or runs its count out whatever happens
+// (finish: for the stretches a part's steps say do not look at the flag).
+enum class OnQuit : uint8_t { stop, finish };
+
+// n frames of wait_frame then present_frame. Returns false when quit_flag is set at the end.
+bool present_frames(int32_t n, OnQuit on_quit = OnQuit::stop);
 // n ticks of wait_frame without presenting (the window is still serviced, so Escape is seen).
-// Returns false when quit_flag cut it short.
-bool wait_frames(int32_t n);
+// Returns false when quit_flag is set at the end.
+bool wait_frames(int32_t n, OnQuit on_quit = OnQuit::stop);
+// One fade frame: wait_frame, count palette entries from first uploaded from rgb (6-bit
+// triples, set_palette_block), present_frame.
+void present_palette(const uint8_t* rgb, uint8_t first, int32_t count);
 // One pause between two polls of the music in a frozen wait: short enough never to move the
 // frame on which the wait ends, long enough to let the main thread sleep.
 void poll_rest();
@@ -46,6 +53,8 @@ void read_palette(uint8_t* rgb, uint8_t first, int32_t count);
 // Moves each of the bytes components of work towards target by at most cap. Returns true
 // while some component still differs from its target.
 bool step_towards(uint8_t* work, const uint8_t* target, int32_t bytes, int32_t cap);
+// The same with one target level for every component (a fade to white, 63, or to black, 0).
+bool step_towards_level(uint8_t* work, uint8_t level, int32_t bytes, int32_t cap);
 
 // One crossfade: out = from + (to - from) * k / steps per component, truncated towards zero
 // (k 0 gives from, k == steps gives to).

@@ -9,13 +9,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "music/offline.h"
+
 namespace music {
 
 // ---------------------------------------------------------------------------------------------
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr uint32_t kMixRate = 44100;
 constexpr uint32_t kBufferFrames = 4096;  // frames per output buffer and per mixer call at most
 constexpr int kChannels = 32;
 constexpr int kMaxSamples = 100;
@@ -267,11 +268,7 @@ void record_position();
 void clear_history();
 // Record j of the history in age order (0 = oldest), read field by field.
 PositionRecord history_record(uint32_t oldest, uint32_t j);
-// The audio thread's fill loop: frames of ticking and mixing into out, history included.
-// Also run directly, without device or thread, by the tools, the tests and the benchmarks.
-void render_frames(int16_t* out, uint32_t frames);
-// Starts a song without device or thread, for rendering on the calling thread (tools, tests,
-// benchmarks). false when the image does not load.
-bool start_song_offline(const uint8_t* image, int32_t size, int start_order);
+// render_frames (offline.h) is the audio thread's fill loop; start_song_offline (offline.h)
+// shares the device path's song start.
 
 }  // namespace music

@@ -1,11 +1,8 @@
 // songs.cpp -- the two built-in song images, as the forge wrote them into data/.
-#include "data/data.h"
+#include "data/blobs.h"
 #include "music/music.h"
 
 namespace music {
-
-DATA_DECLARE(song0_tvk);
-DATA_DECLARE(song1_tvk);
 
 // Built-in song 0 or 1 as the forge wrote it.
 SongImage song_image(int song) {

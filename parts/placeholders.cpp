@@ -15,17 +15,9 @@ void switch_off_part() { host::placeholder_part(); }
 
 void landscape_scroller_part() { host::placeholder_part(); }
 
-void lens_rotozoom_part() { host::placeholder_part(); }
-
-void plasma_part() { host::placeholder_part(); }
-
 void bouncing_dots_part() { host::placeholder_part(); }
 
 void lattice_scroller_part() { host::placeholder_part(); }
-
-void terrain_part() { host::placeholder_part(); }
-
-void bulge_part() { host::placeholder_part(); }
 
 void picture_show_part() { host::placeholder_part(); }
 

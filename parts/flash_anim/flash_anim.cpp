@@ -2,7 +2,7 @@
 // on a white flash and ends fading to white.
 #include <cstring>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "fx/fx.h"
 #include "fx/kit.h"
 #include "host/display.h"
@@ -10,9 +10,6 @@
 #include "music/music.h"
 #include "parts/flash_anim/flash_anim_internal.h"
 #include "parts/parts.h"
-
-DATA_DECLARE(anim_palette_bin);
-DATA_DECLARE(anim_stream_bin);
 
 namespace parts::flash_anim {
 
@@ -93,7 +90,7 @@ void flash_anim_part() {
     d.upload_source = shown;
     fx::set_palette_block(shown, 0, 256);
     d.upload_pending = 0;
-    for (int t = 0; t < kTicksPerFrame; t++) host::wait_frame();
+    fx::wait_frames(kTicksPerFrame, fx::OnQuit::finish);
     host::present_frame();
     if (host::quit_flag) return;
   }

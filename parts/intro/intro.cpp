@@ -2,17 +2,14 @@
 // pages of translucent credits. Follows the position marks of the music.
 #include <cstring>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
 #include "parts/intro/intro_internal.h"
 #include "parts/parts.h"
-
-DATA_DECLARE(intro_landscape_bin);
-DATA_DECLARE(intro_palette_bin);
-DATA_DECLARE(intro_font_bin);
 
 namespace parts::intro {
 
@@ -79,14 +76,9 @@ static void crossfade(const uint8_t* from, const uint8_t* to) {
   }
 }
 
-// Presents one paced frame at a time until the position mark reaches n (an unpaced spin would
-// present the same picture thousands of times a second). false: quit was seen.
+// Presents one paced frame at a time until the position mark reaches n. false: quit was seen.
 static bool wait_for_mark(uint16_t n) {
-  while (!host::quit_flag && mark_query() < n) {
-    host::wait_frame();
-    host::present_frame();
-  }
-  return !host::quit_flag;
+  return fx::present_until([n] { return mark_query() >= n; });
 }
 
 // Clears the text levels (bits 6-7) of a byte range.
@@ -172,10 +164,7 @@ static bool title_pages() {
     for (int i = 0; i < page.count; i++)
       draw_text(d.display_memory, 320, page.lines[i].y, page.lines[i].text, true);
     crossfade(intro.black_palette, intro.title_palette);
-    for (int f = 0; f < kTitleHoldFrames && !host::quit_flag; f++) {
-      host::wait_frame();
-      host::present_frame();
-    }
+    fx::present_frames(kTitleHoldFrames);
     crossfade(intro.title_palette, intro.black_palette);
     clear_levels(d.display_memory, kTextBytesFirst, kTextBytesEnd);
   }

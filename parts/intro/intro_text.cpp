@@ -70,8 +70,9 @@ void build_glyph_table() {
     s.glyph_offset[code] = start;
     s.glyph_width[code] = cursor - start;
   }
-  s.glyph_offset[' '] = kSpaceOffset;
-  s.glyph_width[' '] = kSpaceWidth;
+  constexpr uint8_t kSpace = ' ';
+  s.glyph_offset[kSpace] = kSpaceOffset;
+  s.glyph_width[kSpace] = kSpaceWidth;
 }
 
 // Width of a line in columns.

@@ -2,14 +2,12 @@
 // part.
 #include <cstring>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
-#include "host/host.h"
 #include "parts/logo/logo_internal.h"
 #include "parts/parts.h"
-
-DATA_DECLARE(logo_picture_bin);
 
 namespace parts::logo {
 
@@ -39,7 +37,7 @@ void logo_part() {
   LogoState& s = logo_state;
   const uint8_t* picture = DATA_BLOB(logo_picture_bin).bytes;
   std::memset(d.display_memory, 0, sizeof d.display_memory);
-  for (int t = 0; t < kPreRoll; t++) host::wait_frame();
+  fx::wait_frames(kPreRoll, fx::OnQuit::finish);  // the part always runs to its end
   host::dac_set_write_index(0);
   for (int i = 0; i < 255 * 3; i++) host::dac_write(63);
   for (int c = 0; c < 3; c++) host::dac_write(0);
@@ -50,9 +48,7 @@ void logo_part() {
   for (int k = 0; k <= kFadeSteps; k++) {
     for (int i = 0; i < kFadedEntries * 3; i++)
       s.logo_fade[i] = fade_component(k, s.logo_palette[i]);
-    host::wait_frame();
-    fx::set_palette_block(s.logo_fade, 0, kFadedEntries);
-    host::present_frame();
+    fx::present_palette(s.logo_fade, 0, kFadedEntries);
   }
   fx::set_palette_block(s.logo_palette, 0, kFadedEntries);
 }

@@ -2,7 +2,7 @@
 // frame per displayed frame, until the stream ends.
 #include <cstring>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
@@ -10,9 +10,6 @@
 #include "parts/parts.h"
 #include "parts/vector_a/vector_a_internal.h"
 #include "vector3d/vector3d.h"
-
-DATA_DECLARE(vector_a_background_bin);
-DATA_DECLARE(vector_a_palette_patch_bin);
 
 namespace parts {
 

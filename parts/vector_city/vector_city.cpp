@@ -3,7 +3,6 @@
 // to white when the stream ends.
 #include <cstring>
 
-#include "fx/fx.h"
 #include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
@@ -30,36 +29,6 @@ struct VectorCityState {
   bool first_iteration;
 };
 VectorCityState state;
-
-// ---------------------------------------------------------------------------------------------
-// Palette work
-// ---------------------------------------------------------------------------------------------
-
-// Reads the 256 palette entries back as 6-bit values.
-void read_palette() {
-  host::dac_set_read_index(0);
-  for (int i = 0; i < 768; i++) state.work_palette[i] = static_cast<uint8_t>(host::dac_read());
-}
-
-// Adds delta to bytes first..last of the work palette, held inside 0..63.
-void shift_bytes(int first, int last, int delta) {
-  for (int i = first; i <= last; i++) {
-    int v = state.work_palette[i] + delta;
-    state.work_palette[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 63 ? 63 : v);
-  }
-}
-
-// One fade frame: wait for the tick, upload the work palette, present.
-void show_work_palette() {
-  host::wait_frame();
-  fx::set_palette_block(state.work_palette, 0, 256);
-  host::present_frame();
-}
-
-// n frame ticks without presenting.
-void wait_frames(int n) {
-  for (int i = 0; i < n; i++) host::wait_frame();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Stages
@@ -135,19 +104,21 @@ void vector_city_part() {
   state.first_iteration = true;
   if (vector3d::load_scene("U2E") != vector3d::LoadResult::ok) return;
 
-  // White-out, the strip, the band.
-  read_palette();
+  // White-out (entries 1..253), the strip, the band (253 and 254 white, 1..252 black). None of
+  // it looks at quit_flag.
+  uint8_t* work = state.work_palette;
+  fx::read_palette(work, 0, 256);
   for (int i = 0; i < 33; i++) {
-    shift_bytes(3, 761, 2);
-    show_work_palette();
+    fx::step_towards_level(work + 3, 63, 759, 2);
+    fx::present_palette(work, 0, 256);
   }
-  wait_frames(16);
+  fx::wait_frames(16, fx::OnQuit::finish);
   draw_transition();
-  wait_frames(16);
+  fx::wait_frames(16, fx::OnQuit::finish);
   for (int i = 0; i < 33; i++) {
-    shift_bytes(3, 758, -2);
-    shift_bytes(759, 764, 2);
-    show_work_palette();
+    fx::step_towards_level(work + 3, 0, 756, 2);
+    fx::step_towards_level(work + 759, 63, 6, 2);
+    fx::present_palette(work, 0, 256);
   }
   host::reset_display(320, 200, 0.8f);
   vector_city_start_view();
@@ -168,11 +139,11 @@ void vector_city_part() {
     state.presented_frames++;
   }
 
-  // Fade to white over the last frame.
-  read_palette();
+  // Fade to white over the last frame (after a quit too).
+  fx::read_palette(work, 0, 256);
   for (int i = 0; i < 16; i++) {
-    shift_bytes(0, 767, 4);
-    show_work_palette();
+    fx::step_towards_level(work, 63, 768, 4);
+    fx::present_palette(work, 0, 256);
   }
 }
 

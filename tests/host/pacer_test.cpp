@@ -4,18 +4,13 @@
 #include "host/host.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/world.h"
 
 namespace {
 
 using platform::headless::now_ns;
 
-class Pacer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::headless::reset();
-    host::reset_pacer();
-  }
-};
+class Pacer : public test::WorldTest {};
 
 TEST_F(Pacer, TicksComeAtLeastOneSeventiethApartAndCloseToIt) {
   host::wait_frame();

@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "host/sequencer.h"
 #include "platform/headless/headless.h"
+#include "tests/world.h"
 
 namespace {
 
@@ -39,18 +40,13 @@ std::string run(int start, bool loop, int quit_after) {
     table[i] = host::parts_table[i];
     if (table[i].entry) table[i].entry = record_part;
   }
-  platform::headless::reset();
-  host::reset_pacer();
+  test::reset_world();
   events.clear();
   sync_calls = 0;
   parts_before_quit = quit_after;
-  host::quit_flag = false;
   host::start_index = start;
   host::loop_flag = loop;
   host::run_sequence(table, {record_song, scripted_sync});
-  host::loop_flag = false;
-  host::start_index = 0;
-  host::quit_flag = false;
   std::string s;
   for (auto& e : events) {
     if (!s.empty()) s += ' ';
@@ -59,7 +55,9 @@ std::string run(int start, bool loop, int quit_after) {
   return s;
 }
 
-TEST(Sequencer, RunsFromEachStartRowAndStartsSongsWhereTheyChange) {
+class Sequencer : public test::WorldTest {};
+
+TEST_F(Sequencer, RunsFromEachStartRowAndStartsSongsWhereTheyChange) {
   struct Case { int start; const char* expected; } cases[] = {
       {0, "s0@0 r0 r1 r2 r3 s1@0 r4 r5 r6 r7 r8 r9 r10 r11 r12 r13 r14 s0@18 r15 r16 r17 r18"},
       {3, "s0@14 r3 s1@0 r4 r5 r6 r7 r8 r9 r10 r11 r12 r13 r14 s0@18 r15 r16 r17 r18"},
@@ -71,7 +69,7 @@ TEST(Sequencer, RunsFromEachStartRowAndStartsSongsWhereTheyChange) {
   for (const Case& c : cases) EXPECT_EQ(run(c.start, false, -1), c.expected) << "start " << c.start;
 }
 
-TEST(Sequencer, LoopingRestartsSongZeroAfterRowSeventeen) {
+TEST_F(Sequencer, LoopingRestartsSongZeroAfterRowSeventeen) {
   EXPECT_EQ(run(15, true, 5), "s0@18 r15 r16 r17 s0@0 r0 r1");
   EXPECT_EQ(run(18, true, 3), "s0@43 r18 r18 r18");
   EXPECT_EQ(run(20, true, 2), "s0@70 r20 r20");
@@ -80,14 +78,14 @@ TEST(Sequencer, LoopingRestartsSongZeroAfterRowSeventeen) {
   EXPECT_EQ(run(21, true, -1), "");
 }
 
-TEST(Sequencer, HoldsAfterRowSevenUntilTheNextSection) {
+TEST_F(Sequencer, HoldsAfterRowSevenUntilTheNextSection) {
   run(7, false, 2);  // quits in row 8: the hold ran in between
   EXPECT_EQ(sync_calls, 21);  // ten >= 0, ten < 0, one >= 0 that ends it
   uint64_t frames = platform::headless::last_picture().presents;
   EXPECT_EQ(frames, 19u);  // a frame after each test but the last of each wait
 }
 
-TEST(Sequencer, QuitDuringRowSevenSkipsTheHold) {
+TEST_F(Sequencer, QuitDuringRowSevenSkipsTheHold) {
   EXPECT_EQ(run(7, false, 1), "s1@39 r7");
   EXPECT_EQ(sync_calls, 0);
 }

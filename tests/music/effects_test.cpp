@@ -21,7 +21,7 @@ int64_t tick_length() { return music::player.samples_per_tick; }
 int64_t speed() { return music::player.speed; }
 void park_voice() { voices[0].position = 500; }
 
-constexpr uint8_t A = 1, B = 2, C = 3, D = 4, E = 5, F = 6, G = 7, H = 8, I = 9, J = 10, K = 11,
+constexpr uint8_t A = 1, D = 4, E = 5, F = 6, G = 7, H = 8, I = 9, J = 10, K = 11,
                   L = 12, Q = 17, R = 18, S = 19, T = 20, U = 21, V = 22;
 constexpr uint8_t kNote = 0x40;  // octave 4, first semitone: period 1712 at 8,363 Hz
 

@@ -215,10 +215,6 @@ TEST(Loader, RejectsWhatIsNotAModule) {
   m.type = 16;
   m.magic = "QVNX";
   EXPECT_FALSE(load(m));
-  music::SongImage built_in = music::song_image(0);
-  if (built_in.size == 16) {
-    EXPECT_FALSE(music::start_song_offline(built_in.bytes, built_in.size, 0));
-  }
 }
 
 // Every prefix of an image: the loader never reads past it. Cut inside the header, a

@@ -7,6 +7,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/music/music_test_util.h"
+#include "tests/world.h"
 
 namespace {
 
@@ -21,17 +22,12 @@ using music::history_record;
 std::vector<int16_t> played;
 void collect(const int16_t* frames, uint32_t count) { played.insert(played.end(), frames, frames + 2 * count); }
 
-class Output : public ::testing::Test {
+class Output : public test::WorldTest {
  protected:
   void SetUp() override {
-    music::stop_music();
-    platform::headless::reset();
+    WorldTest::SetUp();
     played.clear();
     platform::headless::set_audio_sink(collect);
-  }
-  void TearDown() override {
-    music::stop_music();
-    platform::headless::reset();
   }
   bool start(const test::Module& m, int start_order = 0) {
     image = test::build(m);
@@ -226,10 +222,6 @@ TEST_F(Output, FailedStartsLeaveNothingRunning) {
   EXPECT_EQ(music::audible_tick_count(), 0u);
   platform::headless::set_audio_available(true);
 
-  music::SongImage stub = music::song_image(1);
-  if (stub.size == 16) {
-    EXPECT_FALSE(music::start_song(stub.bytes, stub.size, 0));
-  }
   const uint8_t zeros[16] = {};
   EXPECT_FALSE(music::start_song(zeros, 16, 0));
   EXPECT_FALSE(music::output.running.load());
@@ -290,7 +282,6 @@ TEST_F(Output, BuiltInSongsAcrossTheirMarkers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.song);
     music::SongImage image = music::song_image(c.song);
-    if (image.size <= 16) GTEST_SKIP() << "the forge has not written song " << c.song;
     ASSERT_TRUE(music::start_song(image.bytes, image.size, c.start));
     int seen_before = 0, seen_after = 0;
     for (int frame = 0; frame < 70 * 20 && music::audible_order() <= c.after; frame++) {

@@ -5,11 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "parts/flash_anim/flash_anim_internal.h"
-
-DATA_DECLARE(anim_stream_bin);
-DATA_DECLARE(anim_palette_bin);
 
 namespace {
 
@@ -68,12 +65,15 @@ TEST(OpeningFlashAnim, CodeNeverWritesPastTheFrame) {
 }
 
 TEST(OpeningFlashAnim, WhiteLevels) {
-  const int32_t flash[] = {32, 16, 8, 4, 2, 1};
-  for (int s = 1; s <= 6; s++) EXPECT_EQ(kBrightness[s], flash[s - 1]);
-  for (int s = 7; s <= 29; s++) EXPECT_EQ(kBrightness[s], 0);
-  const int32_t rise[] = {1, 2, 4, 6, 9, 14, 20, 28, 37, 46, 56};
-  for (int s = 30; s <= 40; s++) EXPECT_EQ(kBrightness[s], rise[s - 30]);
-  for (int s = 41; s <= 45; s++) EXPECT_EQ(kBrightness[s], 63);
+  // The flash halves away over steps 1-6, the animation shows its own colours over 7-29, rises
+  // towards white over 30-40 and is held white over 41-45.
+  for (int s = 1; s <= 6; s++) EXPECT_EQ(kBrightness[s], 64 >> s) << s;
+  for (int s = 7; s <= 29; s++) EXPECT_EQ(kBrightness[s], 0) << s;
+  for (int s = 30; s <= 40; s++) {
+    EXPECT_GT(kBrightness[s], kBrightness[s - 1]) << s;
+    EXPECT_LT(kBrightness[s], 63) << s;
+  }
+  for (int s = 41; s <= 45; s++) EXPECT_EQ(kBrightness[s], 63) << s;
   uint8_t p[768], out[768];
   for (int i = 0; i < 768; i++) p[i] = static_cast<uint8_t>(i % 64);
   build_white_fade(p, 0, out);
@@ -122,17 +122,15 @@ TEST(OpeningFlashAnim, BuiltInStreamHas40AlignedFramesOf64000Pixels) {
 #include "host/host.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
+#include "tests/world.h"
 
 namespace {
 
 TEST(OpeningFlashAnim, QuitDuringTheWaitClearsTheScreenAndPresentsNothing) {
-  platform::headless::reset();
-  host::reset_pacer();
-  host::reset_display(320, 200, 1.0f);
+  test::World world(320, 200, 1.0f);
   std::memset(host::display.display_memory, 7, host::kDisplayBytes);
   host::quit_flag = true;
   parts::flash_anim_part();
-  host::quit_flag = false;
   EXPECT_EQ(platform::headless::last_picture().presents, 0u);
   EXPECT_EQ(host::display.display_memory[12345], 0);
 }

@@ -6,20 +6,21 @@
 #include <cstring>
 #include <vector>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "parts/intro/intro_internal.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
-
-DATA_DECLARE(intro_font_bin);
-DATA_DECLARE(intro_palette_bin);
-DATA_DECLARE(intro_landscape_bin);
+#include "tests/world.h"
 
 namespace {
 
 using namespace parts::intro;
+
+// The glyph table by character (bytes above 127 included).
+int32_t glyph_offset(unsigned char c) { return intro.glyph_offset[c]; }
+int32_t glyph_width(unsigned char c) { return intro.glyph_width[c]; }
 
 // A font of 30 x 1500 levels with glyph i of the charset (i < glyphs) drawn as a block of
 // (i % 3) + 1 columns of level 3, every glyph 4 columns after the previous start.
@@ -34,20 +35,20 @@ TEST(OpeningIntro, GlyphTableFollowsTheCharsetAndLaterEntriesReplaceEarlierOnes)
   std::vector<uint8_t> font = fixture_font(76);
   load_font(font.data());
   build_glyph_table();
-  EXPECT_EQ(intro.glyph_offset['A'], 0);
-  EXPECT_EQ(intro.glyph_width['A'], 1);
-  EXPECT_EQ(intro.glyph_offset['B'], 4);
-  EXPECT_EQ(intro.glyph_width['B'], 2);
-  EXPECT_EQ(intro.glyph_offset['a'], 4 * 24);
+  EXPECT_EQ(glyph_offset('A'), 0);
+  EXPECT_EQ(glyph_width('A'), 1);
+  EXPECT_EQ(glyph_offset('B'), 4);
+  EXPECT_EQ(glyph_width('B'), 2);
+  EXPECT_EQ(glyph_offset('a'), 4 * 24);
   // 0x8F stands at charset positions 65, 66 and 74: the last one wins.
-  EXPECT_EQ(intro.glyph_offset[0x8F], 4 * 74);
-  EXPECT_EQ(intro.glyph_width[0x8F], 74 % 3 + 1);
-  EXPECT_EQ(intro.glyph_offset[0x99], 4 * 75);
+  EXPECT_EQ(glyph_offset(0x8F), 4 * 74);
+  EXPECT_EQ(glyph_width(0x8F), 74 % 3 + 1);
+  EXPECT_EQ(glyph_offset(0x99), 4 * 75);
   // Characters outside the charset, and the space.
-  EXPECT_EQ(intro.glyph_width['Y'], 0);
-  EXPECT_EQ(intro.glyph_width['Z'], 0);
-  EXPECT_EQ(intro.glyph_offset[' '], 1480);
-  EXPECT_EQ(intro.glyph_width[' '], 16);
+  EXPECT_EQ(glyph_width('Y'), 0);
+  EXPECT_EQ(glyph_width('Z'), 0);
+  EXPECT_EQ(glyph_offset(' '), 1480);
+  EXPECT_EQ(glyph_width(' '), 16);
   // Levels become the palette groups.
   EXPECT_EQ(intro.font_pixels[0][5], 192);
   EXPECT_EQ(intro.font_pixels[0][30], 0);
@@ -57,10 +58,10 @@ TEST(OpeningIntro, GlyphWalkStopsAtTheEndOfTheFont) {
   std::vector<uint8_t> font = fixture_font(10);  // glyphs for A..J only
   load_font(font.data());
   build_glyph_table();
-  EXPECT_EQ(intro.glyph_width['J'], 1);
-  EXPECT_EQ(intro.glyph_width['K'], 0);
-  EXPECT_EQ(intro.glyph_width[0x99], 0);
-  EXPECT_EQ(intro.glyph_width[' '], 16);
+  EXPECT_EQ(glyph_width('J'), 1);
+  EXPECT_EQ(glyph_width('K'), 0);
+  EXPECT_EQ(glyph_width(0x99), 0);
+  EXPECT_EQ(glyph_width(' '), 16);
 }
 
 TEST(OpeningIntro, LayoutCentresOnColumn160AndAdvancesWidthPlusTwo) {
@@ -293,10 +294,10 @@ TEST(OpeningIntro, BuiltInFontHasEveryGlyphAndTheTwoEmblems) {
   load_font(DATA_BLOB(intro_font_bin).bytes);
   build_glyph_table();
   EXPECT_EQ(DATA_BLOB(intro_font_bin).size, 45001);
-  EXPECT_EQ(intro.glyph_offset[0x8F], 1015);
-  EXPECT_EQ(intro.glyph_width[0x8F], 215);
-  EXPECT_EQ(intro.glyph_offset[0x99], 1232);
-  EXPECT_EQ(intro.glyph_width[0x99], 215);
+  EXPECT_EQ(glyph_offset(0x8F), 1015);
+  EXPECT_EQ(glyph_width(0x8F), 215);
+  EXPECT_EQ(glyph_offset(0x99), 1232);
+  EXPECT_EQ(glyph_width(0x99), 215);
   for (int i = 0; i < 76; i++)
     EXPECT_GT(intro.glyph_width[static_cast<uint8_t>(kCharset[i])], 0) << i;
   for (int c = 1480; c < 1496; c++)
@@ -326,12 +327,9 @@ TEST(OpeningIntro, BuiltInPagesFitTheScreenAndTheList) {
 }
 
 TEST(OpeningIntro, ReturnsAtOnceOnQuit) {
-  platform::headless::reset();
-  host::reset_pacer();
-  host::reset_display(320, 400, 1.0f);
+  test::World world(320, 400, 1.0f);
   host::quit_flag = true;
   parts::intro_part();
-  host::quit_flag = false;
   EXPECT_EQ(platform::headless::last_picture().presents, 0u);
   // The set-up has run: the window at 0 is in display memory under a black palette.
   EXPECT_EQ(host::display.display_memory[100 * 320 + 10], intro.scroll_buffer[100 * 352 + 10]);

@@ -13,6 +13,7 @@
 #include "parts/intro/intro_internal.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
+#include "tests/world.h"
 
 namespace {
 
@@ -68,16 +69,12 @@ void watch() {
 
 // Runs the whole intro against a mark script; returns the frame at which it returned.
 int64_t run_intro(const int64_t* marks) {
-  platform::headless::reset();
-  host::reset_pacer();
-  host::reset_display(320, 400, 1.0f);
-  host::quit_flag = false;
+  test::World world(320, 400, 1.0f);
   seen = Seen{};
   mark_frames = marks;
   mark_query = scripted_mark;
   host::set_present_hook(watch);
   parts::intro_part();
-  host::set_present_hook(nullptr);
   mark_query = music::position_mark;
   return frame_now();
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "fx/fx.h"
 #include "host/display.h"
 #include "host/host.h"
@@ -13,8 +13,7 @@
 #include "parts/logo/logo_internal.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
-
-DATA_DECLARE(logo_picture_bin);
+#include "tests/world.h"
 
 namespace {
 
@@ -65,15 +64,11 @@ void keep_first() {
 }
 
 TEST(OpeningLogo, StartsWhiteAndLeavesTheLogoWithItsPalette) {
-  platform::headless::reset();
-  host::reset_pacer();
-  host::reset_display(320, 400, 1.0f);
+  test::World world(320, 400, 1.0f);
   first_frame.clear();
   host::set_present_hook(keep_first);
   host::quit_flag = true;  // the logo does not look at it: it always runs to its end
   parts::logo_part();
-  host::quit_flag = false;
-  host::set_present_hook(nullptr);
   EXPECT_EQ(platform::headless::last_picture().presents, 129u);
   ASSERT_FALSE(first_frame.empty());
   for (int y = 0; y < 400; y++)

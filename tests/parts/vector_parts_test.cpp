@@ -9,18 +9,16 @@
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
+#include "tests/world.h"
 
 namespace {
 
-class VectorParts : public ::testing::Test {
+class VectorParts : public test::WorldTest {
  protected:
   void SetUp() override {
-    platform::headless::reset();
-    host::reset_pacer();
-    assets::register_builtin_files();
+    WorldTest::SetUp();
     host::quit_flag = true;  // as if Escape came before the music cue
   }
-  void TearDown() override { host::quit_flag = false; }
 };
 
 uint64_t presents() { return platform::headless::last_picture().presents; }
@@ -69,19 +67,13 @@ void log_present() {
 
 // Starts song 0 at start_order, runs the part, returns its presents.
 PresentLog run_with_music(void (*part)(), int start_order, int width, int height, uint64_t watch) {
-  platform::headless::reset();
-  host::reset_pacer();
-  assets::register_builtin_files();
-  host::quit_flag = false;
-  host::reset_display(width, height, 0.8f);
+  test::World world(width, height);
   present_log = {};
   present_log.watch = watch;
   music::SongImage song = music::song_image(0);
   EXPECT_TRUE(music::start_song(song.bytes, song.size, start_order));
   host::set_present_hook(log_present);
   part();
-  host::set_present_hook(nullptr);
-  music::stop_music();
   return present_log;
 }
 

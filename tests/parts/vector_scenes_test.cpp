@@ -1,21 +1,18 @@
 // vector_scenes_test.cpp -- the two shipped vector scenes: loading, every stream frame, golden
-// pictures of a few frames. ZV_VECTOR_PNG=DIR also writes the frames as PNGs for looking.
+// pictures of a few frames. (The first frames' goldens are the capture's, in
+// tests/scripts/vector_parts.sh; to look at the frames, capture rows 1 and 15 with --png.)
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "assets/assets.h"
-#include "data/data.h"
+#include "data/blobs.h"
 #include "host/display.h"
 #include "parts/vector_a/vector_a_internal.h"
 #include "parts/vector_city/vector_city_internal.h"
 #include "tools/capture/capture_io.h"
 #include "vector3d/vector3d.h"
-
-DATA_DECLARE(vector_a_background_bin);
 
 namespace {
 
@@ -38,22 +35,11 @@ int32_t decode_all(int32_t fov) {
   }
 }
 
-// Writes the current picture as DIR/<name>.png when ZV_VECTOR_PNG is set.
-void maybe_png(const char* name) {
-  const char* dir = std::getenv("ZV_VECTOR_PNG");
-  if (!dir) return;
-  static uint32_t rgb[64000];
-  for (int i = 0; i < 64000; i++) rgb[i] = host::display.palette[host::display.display_memory[i]];
-  char path[512];
-  std::snprintf(path, sizeof path, "%s/%s.png", dir, name);
-  capture::write_png(path, rgb, 320, 200);
-}
-
 uint64_t picture_hash() { return capture::fnv1a(host::display.display_memory, 64000); }
 
 // Runs the stream to decoded frame `frame` of each listed frame, draws it, returns the hashes.
 template <typename Draw>
-std::vector<uint64_t> render(const char* base, std::vector<int> frames, Draw draw) {
+std::vector<uint64_t> render(std::vector<int> frames, Draw draw) {
   std::vector<uint64_t> hashes;
   int decoded = 0;
   for (int f : frames) {
@@ -62,20 +48,9 @@ std::vector<uint64_t> render(const char* base, std::vector<int> frames, Draw dra
       decoded++;
     }
     draw(decoded);
-    char name[64];
-    std::snprintf(name, sizeof name, "%s_%04d", base, f);
-    maybe_png(name);
     hashes.push_back(picture_hash());
   }
   return hashes;
-}
-
-std::vector<int> frames_to_look_at(int total, int fallback_step) {
-  std::vector<int> f;
-  const char* every = std::getenv("ZV_VECTOR_STEP");
-  int step = every ? std::atoi(every) : fallback_step;
-  for (int i = 1; i <= total; i += step) f.push_back(i);
-  return f;
 }
 
 class VectorScenes : public ::testing::Test {
@@ -120,12 +95,8 @@ TEST_F(VectorScenes, ShippedScenesLoadAndEveryFrameDecodes) {
 TEST_F(VectorScenes, VectorAFrames) {
   ASSERT_TRUE(parts::vector_a_set_up());
   parts::vector_a_start_view();
-  std::vector<int> frames = std::getenv("ZV_VECTOR_PNG") ? frames_to_look_at(521, 20)
-                                                         : std::vector<int>{1, 150, 520};
-  std::vector<uint64_t> h = render("U2A", frames, [](int) { parts::vector_a_draw_frame(); });
-  if (std::getenv("ZV_VECTOR_PNG")) return;
-  EXPECT_EQ(h, (std::vector<uint64_t>{0xcf4c620dbea7effbull, 0x129c8aef037e24b1ull,
-                                      0xf6b423131a712a4dull}));
+  std::vector<uint64_t> h = render({150, 520}, [](int) { parts::vector_a_draw_frame(); });
+  EXPECT_EQ(h, (std::vector<uint64_t>{0x129c8aef037e24b1ull, 0xf6b423131a712a4dull}));
   // Rows 0..24 and 175..199 are the background's alone.
   data::Blob picture = DATA_BLOB(vector_a_background_bin);
   EXPECT_EQ(std::memcmp(host::display.display_memory, picture.bytes, 25 * 320), 0);
@@ -137,13 +108,10 @@ TEST_F(VectorScenes, VectorCityFrames) {
   vector3d::reset_engine();
   ASSERT_EQ(vector3d::load_scene("U2E"), LoadResult::ok);
   parts::vector_city_start_view();
-  std::vector<int> frames = std::getenv("ZV_VECTOR_PNG") ? frames_to_look_at(1801, 60)
-                                                         : std::vector<int>{1, 600, 1000, 1500};
-  std::vector<uint64_t> h =
-      render("U2E", frames, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
-  if (std::getenv("ZV_VECTOR_PNG")) return;
-  EXPECT_EQ(h, (std::vector<uint64_t>{0xc291c4070c8b430aull, 0x5b0dd76d0afba087ull,
-                                      0xdc12b0c69485ff18ull, 0x6390eceda5464128ull}));
+  std::vector<uint64_t> h = render(
+      {600, 1000, 1500}, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
+  EXPECT_EQ(h, (std::vector<uint64_t>{0x5b0dd76d0afba087ull, 0xdc12b0c69485ff18ull,
+                                      0x6390eceda5464128ull}));
   // The letterbox: colour 255 above the window, 0 below it.
   const uint8_t* mem = host::display.display_memory;
   for (int i = 0; i < 25 * 320; i++) ASSERT_EQ(mem[i], 255);

@@ -87,7 +87,7 @@ case "$*" in *-version*) exit 0 ;; esac
 exec cat >/dev/null
 SH
 mkdir "$tmp/t3"
-PATH=$tmp/bin:$PATH TMPDIR=$tmp/t3 "$cap" --start-row 18 --frames 100000 --video "$tmp/v.mp4" \
+PATH=$tmp/bin:$PATH TMPDIR=$tmp/t3 "$cap" --start-row 18 --loop --frames 100000 --video "$tmp/v.mp4" \
   >/dev/null 2>&1 &
 pid=$!
 for i in $(seq 100); do [ -n "$(ls -A "$tmp/t3")" ] && break; sleep 0.05; done

@@ -24,12 +24,6 @@ expect_fail() {
 
 for song in 0 1; do
   image=$src/data/song$song.tvk
-  if [ "$(stat -c %s "$image")" -le 16 ]; then
-    # The forge has not written this song yet: it is not a module.
-    expect_fail 2 --song $song --seconds 1 --wav "$tmp/s.wav"
-    expect_fail 2 --module "$image" --seconds 1 --wav "$tmp/s.wav"
-    continue
-  fi
   "$cap" --song $song --seconds 3 --start-order 1 --wav "$tmp/a.wav"
   "$cap" --module "$image" --seconds 3 --start-order 1 --wav "$tmp/b.wav"
   cmp "$tmp/a.wav" "$tmp/b.wav"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # fuzz_decoders.sh -- builds the libFuzzer targets of the decoders of outside-shaped data with
-# the fuzz preset (clang-14, address and undefined-behaviour sanitizers) and runs each briefly
+# the fuzz preset (clang-14, address and undefined-behaviour sanitizers) in BUILD/fuzz, beside
+# the tests' own build and never in the source tree, and runs each briefly
 # from seeds of the built-in data: the run-length picture decoder, the 3D scene loader and
 # renderer, the animation stream decoder, the flash animation decoder and the capture's command
 # line. ZV_FUZZ_SECONDS per target (default 4); ZV_FUZZ_TARGETS picks some. Skips with a message
 # when clang-14 is not installed.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 src=$2
 seconds=${ZV_FUZZ_SECONDS:-4}
 targets=${ZV_FUZZ_TARGETS:-"fuzz_picture fuzz_scene fuzz_anim_stream fuzz_flash_anim fuzz_capture_cmdline"}
@@ -18,10 +19,11 @@ if ! command -v clang++-14 >/dev/null; then
   echo "fuzz_decoders: skipped, clang++-14 is not installed"
   exit 0
 fi
-cd "$src"
-cmake --preset fuzz >/dev/null
+fuzz_build=$build/fuzz
+cmake -S "$src" --preset fuzz -B "$fuzz_build" >/dev/null
 # shellcheck disable=SC2086
-cmake --build build/fuzz -j 4 --target $targets >/dev/null
+cmake --build "$fuzz_build" -j 4 --target $targets >/dev/null
+cd "$src"  # the seeds come from data/
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -48,8 +50,8 @@ printf -- '--quit-at\00018446744073709551615\000--loop\000--timeline' | seed fuz
 for t in $targets; do
   set +e
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
-    build/fuzz/tests/$t -max_total_time="$seconds" -max_len=1048576 -timeout=20 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build/fuzz/$t- "$tmp/$t" \
+    "$fuzz_build/tests/$t" -max_total_time="$seconds" -max_len=1048576 -timeout=20 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$fuzz_build/$t-" "$tmp/$t" \
     >"$tmp/$t.log" 2>&1
   rc=$?
   set -e
@@ -59,7 +61,7 @@ for t in $targets; do
   echo "$t: ${execs:-?} runs, ${rate:-?}/s, ${cov:-cov: ?}"
   if [ "$rc" -ne 0 ]; then
     grep -E -A25 "ERROR|runtime error|deadly signal" "$tmp/$t.log" | head -40
-    echo "FAIL: $t found a fault (the input is build/fuzz/$t-crash-*)"
+    echo "FAIL: $t found a fault (the input is $fuzz_build/$t-crash-*)"
     exit 1
   fi
 done

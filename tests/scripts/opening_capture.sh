@@ -4,12 +4,7 @@
 # presenting on mark 10 and row 3 (the logo) 209 frames after it.
 set -euo pipefail
 build=$1
-src=$2
 cap=$build/zentrovia-capture
-if [ "$(stat -c %s "$src/data/song0.tvk")" -lt 1024 ]; then
-  echo "song 0 is still a placeholder: nothing to follow, skipped"
-  exit 0
-fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cap" --start-row 0 --frames 7400 --timeline "$tmp/t.tsv" >/dev/null

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vector_parts.sh -- rows 1 and 15 through zentrovia-capture: the pictures at fixed distances
 # from each part's musical cue (golden hashes of the presented index memory), and the letterbox
-# rows of the city flight. Set VECTOR_GOLDEN_PRINT=1 to print the hashes instead.
+# rows of the city flight. A failing check prints the hashes it got.
 set -euo pipefail
 build=$1
 cap=$build/zentrovia-capture
@@ -20,7 +20,6 @@ hashes() {
 
 check() {
   local name=$1 got=$2 want=$3
-  if [ "${VECTOR_GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
   [ "$got" = "$want" ] || { echo "$name: got '$got', want '$want'"; exit 1; }
 }
 

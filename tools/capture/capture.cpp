@@ -26,6 +26,7 @@
 #include "tools/capture/capture_cmdline.h"
 #include "tools/capture/capture_io.h"
 #include "tools/capture/capture_song.h"
+#include "tools/capture/capture_timeline.h"
 
 extern char** environ;
 
@@ -46,7 +47,6 @@ struct Shown {
 struct Capture {
   Options opt;
   Shown shown;
-  FILE* timeline = nullptr;
   WavWriter wav{};
   FILE* video_pipe = nullptr;
   pid_t video_pid = -1;
@@ -78,7 +78,7 @@ static const char kUsage[] =
     "  --stop-after-row R:S  end the run S seconds after parts-table row R starts (18:60: the\n"
     "                     whole sequence and a minute of the end scroller)\n"
     "  --timeline FILE    per-frame TSV: frame ms part_row mode_w mode_h display_start order\n"
-    "                     row ticks sync mark pixels_hash image_hash\n"
+    "                     row ticks sync mark pixels_hash image_hash seq_row\n"
     "  --png DIR          PNGs of the presented picture (frame_NNNNNN.png)\n"
     "  --png-frames LIST  only these frames, like 0,100,200-210\n"
     "  --size WxH         output size of PNG and video frames (default 640x400)\n"
@@ -193,10 +193,12 @@ static void on_present() {
   s.mode_w = d.mode_width;
   s.mode_h = d.mode_height;
   s.display_start = d.display_start;
+  if (!cap.opt.timeline) return;
   uint64_t h = kFnvBasis;
   if (static_cast<int64_t>(d.display_start) + static_cast<int64_t>(d.mode_width) * d.mode_height <=
       host::kDisplayBytes)
-    h = fnv1a(d.display_memory + d.display_start, static_cast<size_t>(d.mode_width) * d.mode_height);
+    h = pixels_hash(d.display_memory + d.display_start,
+                    static_cast<size_t>(d.mode_width) * d.mode_height);
   s.pixels_hash = h;
 }
 
@@ -229,16 +231,22 @@ static void on_frame(uint64_t k) {
   if (o.quit_at >= 0 && static_cast<int64_t>(k) == o.quit_at) host::quit_flag = true;
   progress_frame(k);
   platform::headless::Picture pic = platform::headless::last_picture();
-  if (c.timeline) {
-    uint64_t image_hash = fnv1a(pic.image, sizeof(uint32_t) * 640 * 400);
-    std::fprintf(c.timeline, "%llu\t%.3f\t%d\t%d\t%d\t%u\t%u\t%u\t%u\t%d\t%u\t%016llx\t%016llx\n",
-                 static_cast<unsigned long long>(k), static_cast<double>(k) * 1000.0 / 70.0,
-                 c.shown.part_row, c.shown.mode_w, c.shown.mode_h, c.shown.display_start,
-                 music::audible_order(), music::audible_row(), music::audible_tick_count(),
-                 music::music_sync_value(), music::position_mark(),
-                 static_cast<unsigned long long>(c.shown.pixels_hash),
-                 static_cast<unsigned long long>(image_hash));
-    if (std::ferror(c.timeline) && !c.failed) output_failed("cannot write the timeline file", o.timeline);
+  if (o.timeline) {
+    TimelineFrame f{k,
+                    c.shown.part_row,
+                    host::current_row,
+                    c.shown.mode_w,
+                    c.shown.mode_h,
+                    c.shown.display_start,
+                    music::audible_order(),
+                    music::audible_row(),
+                    music::audible_tick_count(),
+                    music::music_sync_value(),
+                    music::position_mark(),
+                    c.shown.pixels_hash};
+    timeline_frame(f, pic.image, pic.presents);
+    if (timeline_failed() && !c.failed)
+      output_failed("cannot write the timeline file", o.timeline);
   }
   bool want_png = o.png_dir && png_wanted(static_cast<int64_t>(k));
   bool want_video = c.video_pipe && video_frame_due(static_cast<int64_t>(k), o.fps);
@@ -470,13 +478,9 @@ static int run(int argc, char** argv) {
     output_error("cannot make the PNG folder", o.png_dir);
   if (o.video) start_video();
   cap.scaled.assign(static_cast<size_t>(o.width) * o.height, 0);
-  if (o.timeline) {
-    cap.timeline = std::fopen(o.timeline, "w");
-    if (!cap.timeline) output_error("cannot write the timeline file", o.timeline);
-    std::fputs("frame\tms\tpart_row\tmode_w\tmode_h\tdisplay_start\torder\trow\tticks\tsync\tmark\t"
-               "pixels_hash\timage_hash\n", cap.timeline);
-  }
   if (o.wav && !wav_open(&cap.wav, o.wav)) output_error("cannot write the WAV file", o.wav);
+  if (o.timeline && !timeline_open(o.timeline))
+    output_error("cannot write the timeline file", o.timeline);
 
   assets::register_builtin_files();
   host::start_index = o.start_row;
@@ -493,9 +497,7 @@ static int run(int argc, char** argv) {
   int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
   progress_end(progress.total >= 0 && end_frame > progress.total ? progress.total : end_frame);
 
-  if (cap.timeline && (std::ferror(cap.timeline) | std::fclose(cap.timeline)) != 0 && !cap.failed)
-    output_failed("cannot write the timeline file", o.timeline);
-  cap.timeline = nullptr;
+  if (!timeline_close() && !cap.failed) output_failed("cannot write the timeline file", o.timeline);
   if (!wav_close(&cap.wav) && !cap.failed) output_failed("cannot write the WAV file", o.wav);
   bool ok = finish_video() && !cap.failed;
   if (o.quit_at >= 0 && end_frame >= o.quit_at)

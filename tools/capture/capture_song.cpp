@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "music/music.h"
-#include "music/music_internal.h"
+#include "music/offline.h"
 #include "tools/capture/capture_io.h"
 
 namespace capture {
@@ -19,6 +19,7 @@ namespace capture {
 
 constexpr long kMaxModuleBytes = 16l << 20;  // far above any module this player can load
 constexpr double kMaxSeconds = 3600;
+constexpr uint32_t kChunkFrames = 4096;  // frames rendered and written at a time
 
 // ---------------------------------------------------------------------------------------------
 // Module files
@@ -96,11 +97,10 @@ int render_song(const SongRender& r) {
     std::fprintf(stderr, "zentrovia-capture: cannot write %s: %s\n", r.wav, std::strerror(errno));
     return 1;
   }
-  uint64_t frames = static_cast<uint64_t>(r.seconds * 44100 + 0.5);
-  static int16_t buffer[2 * music::kBufferFrames];
+  uint64_t frames = static_cast<uint64_t>(r.seconds * music::kMixRate + 0.5);
+  static int16_t buffer[2 * kChunkFrames];
   while (frames > 0) {
-    uint32_t n =
-        frames < music::kBufferFrames ? static_cast<uint32_t>(frames) : music::kBufferFrames;
+    uint32_t n = frames < kChunkFrames ? static_cast<uint32_t>(frames) : kChunkFrames;
     music::render_frames(buffer, n);
     if (!wav_write(&wav, buffer, n)) break;
     frames -= n;

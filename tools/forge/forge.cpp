@@ -14,14 +14,14 @@ namespace forge {
 
 static std::string output_dir;
 
-// The sizes of the named files, as the asset store's manifest lists them.
+// The sizes of the named files, from the store's list.
 struct NamedSize {
   const char* name;
   int32_t size;
 };
-static const NamedSize kNamedSizes[] = {
-#include "tools/forge/named_sizes.inc"
-};
+#define ZV_NAMED_SIZE(name, blob, key, size) {name, size},
+static const NamedSize kNamedSizes[] = {ZV_NAMED_FILES(ZV_NAMED_SIZE)};
+#undef ZV_NAMED_SIZE
 
 int32_t named_file_size(const char* name) {
   for (const NamedSize& n : kNamedSizes)
@@ -75,5 +75,9 @@ int main(int argc, char** argv) {
   forge::gen_endscroll();
   forge::gen_opening();
   forge::gen_vector_scenes();
+  forge::gen_terrain();
+  forge::gen_bulge();
+  forge::gen_lens_rotozoom();
+  forge::gen_plasma();
   return 0;
 }

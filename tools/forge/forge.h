@@ -26,5 +26,9 @@ void gen_songs();               // song0.tvk, song1.tvk
 void gen_endscroll();           // files/endscrol.txt
 void gen_opening();             // intro, flash animation, logo data (rows 0, 2, 3)
 void gen_vector_scenes();       // U2A and U2E scenes and their pictures (rows 1, 15)
+void gen_terrain();             // the height-map flight: maps, palette, path (row 13)
+void gen_bulge();               // stretch_picture (row 14)
+void gen_lens_rotozoom();       // hall picture, glass lens tables, lens and roto paths (row 9)
+void gen_plasma();              // cube_blend_weights (row 10)
 
 }  // namespace forge

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "data/data.h"
+#include "data/blobs.h"
 #include "fx/fx.h"
 #include "host/display.h"
 #include "host/presenter.h"
 #include "parts/intro/intro_internal.h"
 #include "tools/capture/capture_io.h"
-
-DATA_DECLARE(intro_landscape_bin);
 
 namespace {
 
@@ -91,8 +89,6 @@ void preview_landscape() {
 }  // namespace
 
 #include "parts/flash_anim/flash_anim_internal.h"
-DATA_DECLARE(anim_palette_bin);
-DATA_DECLARE(anim_stream_bin);
 
 namespace {
 
@@ -116,8 +112,6 @@ void preview_animation() {
 }
 
 }  // namespace
-
-DATA_DECLARE(logo_picture_bin);
 
 namespace {
 

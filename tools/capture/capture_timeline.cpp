@@ -1,0 +1,198 @@
+// capture_timeline.cpp -- the timeline's lines, written by a thread of their own. The main
+// thread hands over each frame's fields and, when the picture changed, a copy of it in a ring of
+// image slots; a few hashing threads take the slots in turn (copy n goes to hasher n mod their
+// count, so each hasher's copies come to it in order), and the writer waits for each line's hash
+// and writes the lines in frame order.
+#include "tools/capture/capture_timeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+#include "tools/capture/capture_io.h"
+
+namespace capture {
+
+// ---------------------------------------------------------------------------------------------
+// Constants, types and state
+// ---------------------------------------------------------------------------------------------
+
+constexpr size_t kImagePixels = 640 * 400;
+constexpr int kImageSlots = 16;   // pictures copied and not yet hashed, at most
+constexpr int kLineSlots = 4096;  // lines handed over and not yet written, at most
+constexpr size_t kMaxPixels = 640 * 960;  // display memory (614,400 bytes)
+constexpr int kMaxHashers = 4;  // a 1 MB hash takes about four plain frames' time
+
+const char kTimelineColumns[] =
+    "frame\tms\tpart_row\tmode_w\tmode_h\tdisplay_start\torder\trow\tticks\tsync\tmark\t"
+    "pixels_hash\timage_hash\tseq_row";
+
+struct Line {
+  TimelineFrame f;
+  int32_t slot;  // image slot to hash for this line; -1: the picture of the line before
+};
+
+// An image slot's hash, and its signal to the writer that the hash is there.
+struct SlotHash {
+  std::binary_semaphore done{0};
+  uint64_t hash = 0;
+};
+
+// A hashing thread and its queue: the copies it has been given and not yet taken.
+struct Hasher {
+  std::thread thread;
+  std::counting_semaphore<kImageSlots> given{0};
+};
+
+struct Timeline {
+  FILE* file = nullptr;
+  std::thread writer;
+  std::vector<uint32_t> images;  // kImageSlots x kImagePixels
+  SlotHash hashes[kImageSlots];
+  Hasher hashers[kMaxHashers];
+  int hasher_count = 1;
+  std::atomic<bool> stop{false};  // set once every copy is hashed: the hashers return
+  Line lines[kLineSlots];
+  std::counting_semaphore<kImageSlots> free_images{kImageSlots};
+  std::counting_semaphore<kLineSlots> free_lines{kLineSlots};
+  std::counting_semaphore<kLineSlots> ready_lines{0};
+  std::atomic<bool> failed{false};  // set by the writer
+  // Main thread only:
+  uint64_t line_count = 0, image_count = 0;
+  uint64_t last_presents = 0;
+  bool any_image = false;
+};
+static Timeline* timeline;  // while open
+
+// The index pixels of the last pixels_hash call, and their hash (main thread).
+struct LastPixels {
+  uint8_t bytes[kMaxPixels];
+  size_t size = 0;
+  uint64_t hash = kFnvBasis;
+};
+static LastPixels last_pixels;
+
+// ---------------------------------------------------------------------------------------------
+// The hashing threads and the writer thread
+// ---------------------------------------------------------------------------------------------
+
+// Hasher h hashes copies h, h + count, h + 2 count, ... as they come.
+static void hash_images(int h) {
+  Timeline& t = *timeline;
+  for (uint64_t n = static_cast<uint64_t>(h);; n += static_cast<uint64_t>(t.hasher_count)) {
+    t.hashers[h].given.acquire();
+    if (t.stop.load()) return;
+    size_t slot = static_cast<size_t>(n % kImageSlots);
+    t.hashes[slot].hash = fnv1a(&t.images[slot * kImagePixels], sizeof(uint32_t) * kImagePixels);
+    t.hashes[slot].done.release();
+  }
+}
+
+// Takes the lines in order until the end marker (frame ~0), hashing each new picture.
+static void write_lines() {
+  Timeline& t = *timeline;
+  uint64_t image_hash = kFnvBasis;
+  for (uint64_t n = 0;; n++) {
+    t.ready_lines.acquire();
+    Line line = t.lines[n % kLineSlots];
+    t.free_lines.release();
+    if (line.f.frame == ~uint64_t{0}) return;
+    if (line.slot >= 0) {
+      t.hashes[line.slot].done.acquire();
+      image_hash = t.hashes[line.slot].hash;
+      t.free_images.release();
+    }
+    const TimelineFrame& f = line.f;
+    std::fprintf(t.file, "%llu\t%.3f\t%d\t%d\t%d\t%u\t%u\t%u\t%u\t%d\t%u\t%016llx\t%016llx\t%d\n",
+                 static_cast<unsigned long long>(f.frame), static_cast<double>(f.frame) * 1000.0 / 70.0,
+                 f.part_row, f.mode_w, f.mode_h, f.display_start, f.order, f.row, f.ticks, f.sync,
+                 f.mark, static_cast<unsigned long long>(f.pixels_hash),
+                 static_cast<unsigned long long>(image_hash), f.seq_row);
+    if (std::ferror(t.file)) t.failed.store(true, std::memory_order_relaxed);
+  }
+}
+
+// Hands a line to the writer.
+static void hand_over(const Line& line) {
+  Timeline& t = *timeline;
+  t.free_lines.acquire();
+  t.lines[t.line_count++ % kLineSlots] = line;
+  t.ready_lines.release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points (main thread)
+// ---------------------------------------------------------------------------------------------
+
+bool timeline_open(const char* path) {
+  FILE* file = std::fopen(path, "w");
+  if (!file) return false;
+  timeline = new Timeline;
+  timeline->file = file;
+  timeline->images.assign(kImageSlots * kImagePixels, 0);
+  std::fprintf(file, "%s\n", kTimelineColumns);
+  unsigned cores = std::thread::hardware_concurrency();
+  timeline->hasher_count = cores > 2 ? std::min(kMaxHashers, static_cast<int>(cores) - 1) : 1;
+  for (int h = 0; h < timeline->hasher_count; h++)
+    timeline->hashers[h].thread = std::thread(hash_images, h);
+  timeline->writer = std::thread(write_lines);
+  return true;
+}
+
+void timeline_frame(const TimelineFrame& f, const uint32_t* image, uint64_t presents) {
+  Timeline& t = *timeline;
+  Line line{f, -1};
+  // A picture is hashed anew only when one was presented and it differs from the last copy.
+  bool presented = !t.any_image || presents != t.last_presents;
+  t.last_presents = presents;
+  if (presented) {
+    const uint32_t* last =
+        t.any_image ? &t.images[((t.image_count - 1) % kImageSlots) * kImagePixels] : nullptr;
+    if (!last || std::memcmp(last, image, sizeof(uint32_t) * kImagePixels) != 0) {
+      t.free_images.acquire();
+      uint64_t n = t.image_count++;
+      line.slot = static_cast<int32_t>(n % kImageSlots);
+      std::memcpy(&t.images[static_cast<size_t>(line.slot) * kImagePixels], image,
+                  sizeof(uint32_t) * kImagePixels);
+      t.hashers[n % static_cast<uint64_t>(t.hasher_count)].given.release();
+      t.any_image = true;
+    }
+  }
+  hand_over(line);
+}
+
+bool timeline_failed() { return timeline && timeline->failed.load(std::memory_order_relaxed); }
+
+bool timeline_close() {
+  if (!timeline) return true;
+  Line end{};
+  end.f.frame = ~uint64_t{0};
+  hand_over(end);
+  timeline->writer.join();  // it has waited for every hash
+  timeline->stop.store(true);
+  for (int h = 0; h < timeline->hasher_count; h++) {
+    timeline->hashers[h].given.release();
+    timeline->hashers[h].thread.join();
+  }
+  bool ok = !std::ferror(timeline->file) && !timeline->failed.load();
+  ok = std::fclose(timeline->file) == 0 && ok;
+  delete timeline;
+  timeline = nullptr;
+  return ok;
+}
+
+uint64_t pixels_hash(const uint8_t* pixels, size_t n) {
+  LastPixels& l = last_pixels;
+  if (n > kMaxPixels) return fnv1a(pixels, n);
+  if (n == l.size && std::memcmp(pixels, l.bytes, n) == 0) return l.hash;
+  std::memcpy(l.bytes, pixels, n);
+  l.size = n;
+  l.hash = fnv1a(pixels, n);
+  return l.hash;
+}
+
+}  // namespace capture
