@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/blobs.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
 
@@ -244,6 +245,19 @@ void shutdown() {
   d.video = false;
 }
 
+// The program's icon: the forge's 64 x 64 RGBA picture from the logo (_NET_WM_ICON on X11).
+static void set_icon(SDL_Window* window) {
+  constexpr int kIconSize = 64;
+  data::Blob icon = DATA_BLOB(window_icon_rgba);
+  if (icon.size != kIconSize * kIconSize * 4) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.bytes), kIconSize,
+                                                      kIconSize, 32, kIconSize * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+
 // Creates the one window in window mode (resizable, 1280x720 client, shown maximised where a
 // window manager maximises; restoring gives the 1280x720 client back) or full-screen (desktop
 // sized, borderless); the screen saver stays off while it exists.
@@ -258,6 +272,7 @@ bool window_create(bool fullscreen) {
     d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 kClientWidth, kClientHeight, flags);
   if (!d.window) return false;
+  set_icon(d.window);
   d.lost = false;
   watch_x_window(d.window);
   if (fullscreen) {

@@ -79,5 +79,6 @@ int main(int argc, char** argv) {
   forge::gen_bulge();
   forge::gen_lens_rotozoom();
   forge::gen_plasma();
+  forge::gen_icon();
   return 0;
 }

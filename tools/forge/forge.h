@@ -30,5 +30,6 @@ void gen_terrain();             // the height-map flight: maps, palette, path (r
 void gen_bulge();               // stretch_picture (row 14)
 void gen_lens_rotozoom();       // hall picture, glass lens tables, lens and roto paths (row 9)
 void gen_plasma();              // cube_blend_weights (row 10)
+void gen_icon();                // window_icon.rgba, from the logo
 
 }  // namespace forge
