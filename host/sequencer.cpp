@@ -50,6 +50,7 @@ void run_sequence(const PartEntry* table, const SequencerMusic& music) {
       row.entry();
       if (quit_flag) return;
       if (row.hold_after) hold_for_next_section(music);
+      if (quit_flag) return;  // a quit in the hold ends the sequence, not just the hold
       if (loop_flag && row.loop_to >= 0) {
         current_song = kNoSong;
         i = row.loop_to - 1;

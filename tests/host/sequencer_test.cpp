@@ -34,7 +34,7 @@ int16_t scripted_sync() {
 }
 
 // Runs the sequence from start with the real table's layout and recording parts.
-std::string run(int start, bool loop, int quit_after) {
+std::string run(int start, bool loop, int quit_after, int16_t (*sync)() = scripted_sync) {
   static host::PartEntry table[host::kPartRows];
   for (int i = 0; i < host::kPartRows; i++) {
     table[i] = host::parts_table[i];
@@ -46,7 +46,7 @@ std::string run(int start, bool loop, int quit_after) {
   parts_before_quit = quit_after;
   host::start_index = start;
   host::loop_flag = loop;
-  host::run_sequence(table, {record_song, scripted_sync});
+  host::run_sequence(table, {record_song, sync});
   std::string s;
   for (auto& e : events) {
     if (!s.empty()) s += ' ';
@@ -83,6 +83,17 @@ TEST_F(Sequencer, HoldsAfterRowSevenUntilTheNextSection) {
   EXPECT_EQ(sync_calls, 21);  // ten >= 0, ten < 0, one >= 0 that ends it
   uint64_t frames = platform::headless::last_picture().presents;
   EXPECT_EQ(frames, 19u);  // a frame after each test but the last of each wait
+}
+
+// The scripted sync, with Escape pressed on its fifth call (inside the hold).
+int16_t sync_quitting_in_hold() {
+  if (sync_calls == 4) host::quit_flag = true;
+  return scripted_sync();
+}
+
+TEST_F(Sequencer, QuitDuringTheHoldEndsTheSequence) {
+  EXPECT_EQ(run(7, false, -1, sync_quitting_in_hold), "s1@39 r7");  // no row 8
+  EXPECT_EQ(sync_calls, 5);
 }
 
 TEST_F(Sequencer, QuitDuringRowSevenSkipsTheHold) {

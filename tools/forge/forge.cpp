@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
   forge::gen_bulge();
   forge::gen_lens_rotozoom();
   forge::gen_plasma();
+  forge::gen_landscape_scroller();
+  forge::gen_mirror_planes();
+  forge::gen_polyhedra();
+  forge::gen_dot_tunnel();
   forge::gen_icon();
   return 0;
 }

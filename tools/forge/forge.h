@@ -30,6 +30,10 @@ void gen_terrain();             // the height-map flight: maps, palette, path (r
 void gen_bulge();               // stretch_picture (row 14)
 void gen_lens_rotozoom();       // hall picture, glass lens tables, lens and roto paths (row 9)
 void gen_plasma();              // cube_blend_weights (row 10)
+void gen_landscape_scroller();  // landscape, text band and plot tables (row 8)
+void gen_mirror_planes();       // quarter pictures, palette tables, troll.up (row 6)
+void gen_polyhedra();           // drop_board_picture.bin (row 4)
+void gen_dot_tunnel();          // tunnel_path_a/b.bin, ring_shapes.bin (row 5)
 void gen_icon();                // window_icon.rgba, from the logo
 
 }  // namespace forge
