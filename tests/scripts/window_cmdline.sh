@@ -57,6 +57,8 @@ for args in "W" ""; do
   [ "$rc" -eq 253 ] || fail "no display ('$args') gave exit code $rc, expected 253"
   [ "$(grep -c "no display could be opened.*zentrovia-capture --video" "$tmp/nodisplay.err")" -eq 1 ] ||
     { cat "$tmp/nodisplay.err"; fail "no display ('$args'): not one line saying so and how to capture"; }
+  [ "$(wc -l <"$tmp/nodisplay.err")" -eq 1 ] ||
+    { cat "$tmp/nodisplay.err"; fail "no display ('$args'): the libraries' noise before our line"; }
   echo "no display ('$args'): exit code 253 after $ms ms"
   [ "$ms" -le 10000 ] || fail "no display took $ms ms"
 done
