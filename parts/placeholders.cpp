@@ -5,16 +5,4 @@
 
 namespace parts {
 
-void bouncing_dots_part() { host::placeholder_part(); }
-
-void lattice_scroller_part() { host::placeholder_part(); }
-
-void picture_show_part() { host::placeholder_part(); }
-
-void credit_screens_part() { host::placeholder_part(); }
-
-void end_scroller_part() { host::placeholder_part(); }
-
-void hidden_part() { host::placeholder_part(); }
-
 }  // namespace parts

@@ -337,7 +337,7 @@ TEST(EndText, LinesAreShowableAndTheTextRestarts) {
     ASSERT_GT(end, start);
     EXPECT_EQ(s[end - 1], '\r') << "line " << lines;
     std::string line = s.substr(start, end - 1 - start);
-    EXPECT_LE(line.size(), 32u) << line;
+    EXPECT_LE(line.size(), 99u) << line;
     if (line == "[15" || line == "[12") {
       blank++;
     } else {

@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
   forge::gen_mirror_planes();
   forge::gen_polyhedra();
   forge::gen_dot_tunnel();
+  forge::gen_lattice_scroller();
+  forge::gen_picture_show();
+  forge::gen_credit_screens();
+  forge::gen_hidden();
   forge::gen_icon();
   return 0;
 }

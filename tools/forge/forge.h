@@ -23,7 +23,7 @@ int32_t named_file_size(const char* name);
 // ---- generators, one per asset family; each in its own gen_<family>.cpp
 void gen_named_placeholders();  // zero bytes for every named file no generator writes yet
 void gen_songs();               // song0.tvk, song1.tvk
-void gen_endscroll();           // files/endscrol.txt
+void gen_endscroll();           // scroller_font.bin, files/endscrol.txt (row 18)
 void gen_opening();             // intro, flash animation, logo data (rows 0, 2, 3)
 void gen_vector_scenes();       // U2A and U2E scenes and their pictures (rows 1, 15)
 void gen_terrain();             // the height-map flight: maps, palette, path (row 13)
@@ -34,6 +34,10 @@ void gen_landscape_scroller();  // landscape, text band and plot tables (row 8)
 void gen_mirror_planes();       // quarter pictures, palette tables, troll.up (row 6)
 void gen_polyhedra();           // drop_board_picture.bin (row 4)
 void gen_dot_tunnel();          // tunnel_path_a/b.bin, ring_shapes.bin (row 5)
+void gen_lattice_scroller();    // lattice palette, background, text and cells (row 12)
+void gen_picture_show();        // show_picture.bin (row 16)
+void gen_credit_screens();      // credits_font.bin, credit_pictures.bin (row 17)
+void gen_hidden();              // hidden_text_pages.bin (row 20)
 void gen_icon();                // window_icon.rgba, from the logo
 
 }  // namespace forge

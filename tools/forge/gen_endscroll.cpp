@@ -1,8 +1,10 @@
-// gen_endscroll.cpp -- files/endscrol.txt, the text of the end scroller, from
-// tools/forge/endscroll/end_text.inc: lines end in CR LF, "[NN" lines stand for NN blank
-// scanlines, and the closing "%" line starts the text again.
+// gen_endscroll.cpp -- the end scroller's font (scroller_font.bin) and its text
+// (files/endscrol.txt, from tools/forge/endscroll/end_text.inc): lines end in CR LF, "[NN"
+// lines stand for NN blank scanlines, and the closing "%" line starts the text again. Every
+// line is checked in the font it will be shown in.
 #include <string>
 
+#include "tools/forge/endscroll/endscroll.h"
 #include "tools/forge/forge.h"
 
 namespace forge {
@@ -11,17 +13,17 @@ namespace forge {
 static const char kEndText[] =
 #include "tools/forge/endscroll/end_text.inc"
     ;
-// The scroller centres each line in 640 pixels and advances a glyph's width + 2; its font's
-// widest glyph is 17 pixels, so 32 characters and the carriage return always fit.
-constexpr size_t kMaxLineChars = 32;
-// Characters the scroller font has glyphs for (besides the space).
+// Widest line in pixels (with its carriage return): 10 pixels of margin on either side.
+constexpr int32_t kMaxLineWidth = 620;
+// Characters the scroller font has glyphs for, besides the space; in the text's source the
+// bytes 0x84 and 0x94 (a and o with umlaut) are written as the escapes \x84 and \x94.
 static const char kGlyphs[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!?,.:()+-*='/&";
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!?,.:()+-*='/&\x84\x94";
 
 // ---- helpers
 // Checks one line of the text; fails the forge with the line for anything the scroller
 // could not show.
-static void check_line(const std::string& line) {
+static void check_line(const std::string& line, const Bytes& font) {
   if (line.empty()) fail("end text: empty line (use [12 or [15 for space)");
   if (line[0] == '[') {
     bool ok = line.size() == 3 && line[1] >= '0' && line[1] <= '9' && line[2] >= '0' &&
@@ -30,14 +32,26 @@ static void check_line(const std::string& line) {
     return;
   }
   if (line == "%") return;
-  if (line.size() > kMaxLineChars) fail(("end text: line too wide: " + line).c_str());
   for (char ch : line)
     if (ch != ' ' && std::string(kGlyphs).find(ch) == std::string::npos)
       fail(("end text: character without a glyph in: " + line).c_str());
+  std::string shown = line + '\r';
+  int32_t w = endscroll::line_width(font, reinterpret_cast<const uint8_t*>(shown.data()),
+                                    static_cast<int32_t>(shown.size()));
+  if (line.size() > 99 || w > kMaxLineWidth)
+    fail(("end text: line too wide (" + std::to_string(w) + " pixels): " + line).c_str());
 }
 
 void gen_endscroll() {
+  Bytes font = endscroll::paint_font();
+  write_file("scroller_font.bin", font);
   std::string text(kEndText + 1);  // the first character is the line feed after the quote
+  struct Escape {
+    const char* source;
+    char byte;
+  };
+  for (Escape e : {Escape{"\\x84", '\x84'}, Escape{"\\x94", '\x94'}})
+    for (size_t at; (at = text.find(e.source)) != std::string::npos;) text.replace(at, 4, 1, e.byte);
   Bytes out;
   size_t start = 0;
   std::string last;
@@ -45,7 +59,7 @@ void gen_endscroll() {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) fail("end text: the last line has no line end");
     last = text.substr(start, end - start);
-    check_line(last);
+    check_line(last, font);
     out.insert(out.end(), last.begin(), last.end());
     out.push_back('\r');
     out.push_back('\n');

@@ -1,0 +1,82 @@
+// picture_show.cpp -- row 16: the closing picture comes out of white over 129 frames, stays
+// until the music reaches the end of its section, and fades to black over 64 frames.
+#include <cstring>
+
+#include "data/blobs.h"
+#include "fx/fx.h"
+#include "host/display.h"
+#include "host/host.h"
+#include "music/music.h"
+#include "parts/parts.h"
+#include "parts/picture_show/picture_show_internal.h"
+
+namespace parts::picture_show {
+
+// ---------------------------------------------------------------------------------------------
+// Constants and state
+// ---------------------------------------------------------------------------------------------
+
+constexpr int32_t kRows = 400, kWidth = 320;
+constexpr int32_t kPreRoll = 32;          // unpresented ticks after the white
+constexpr int32_t kFadedComponents = 765;  // entries 0..254; entry 255 keeps its value
+
+struct PictureShowState {
+  uint8_t show_palette[768];  // the picture's own palette
+  uint8_t show_fade[768];     // working palette
+};
+static PictureShowState picture_show_state;
+
+// ---------------------------------------------------------------------------------------------
+// Definitions
+// ---------------------------------------------------------------------------------------------
+
+// One fade frame: the working palette's entries 0..254 go out at the tick.
+static void upload_show_fade() {
+  host::wait_frame();
+  host::dac_set_write_index(0);
+  for (int32_t i = 0; i < kFadedComponents; i++) host::dac_write(picture_show_state.show_fade[i]);
+  host::present_frame();
+}
+
+}  // namespace parts::picture_show
+
+namespace parts {
+
+// Row 16: white, the picture, the fade from white, the hold, the fade to black. The fades run
+// to their end whatever quit_flag says; the hold stops at once.
+void picture_show_part() {
+  using namespace picture_show;
+  host::DisplayState& d = host::display;
+  PictureShowState& s = picture_show_state;
+  const uint8_t* picture = DATA_BLOB(show_picture_bin).bytes;
+  std::memset(s.show_palette, 0, sizeof s.show_palette);
+  std::memset(s.show_fade, 0, sizeof s.show_fade);
+  std::memset(d.display_memory, 0, sizeof d.display_memory);
+  for (int k = 0; k < 2; k++) {
+    host::wait_frame();
+    host::dac_set_write_index(0);
+    for (int32_t i = 0; i < kFadedComponents; i++) host::dac_write(63);
+  }
+  for (int32_t t = 0; t < kPreRoll; t++) host::wait_frame();
+  if (fx::picture_header(picture).colours <= 256) fx::decode_picture_row(s.show_palette, -1, picture);
+  for (int32_t k = 0; k < kRows; k++)
+    fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
+  for (int32_t b = 0; b <= kFadeInSteps; b++) {
+    for (int32_t i = 0; i < kFadedComponents; i++)
+      s.show_fade[i] = fade_in_component(b, s.show_palette[i]);
+    upload_show_fade();
+  }
+  int32_t held = 0;
+  do {
+    host::wait_frame();
+    host::present_frame();
+    held++;
+  } while (!host::quit_flag && music::music_sync_value() <= kHoldMark && held < kHoldLimit);
+  for (int32_t n = kFadeOutTop; n >= 0; n--) {
+    for (int32_t i = 0; i < kFadedComponents; i++)
+      s.show_fade[i] = fade_out_component(n, s.show_palette[i]);
+    upload_show_fade();
+  }
+}
+
+}  // namespace parts
