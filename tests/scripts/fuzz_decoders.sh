@@ -46,6 +46,7 @@ head -c 9000 data/anim_stream.bin | seed fuzz_flash_anim stream_cut
 printf -- '--start-row\0003\000--frames\000100\000--png-frames\0000,5-9\000--size\000320x200' | seed fuzz_capture_cmdline a
 printf -- '--song\0001\000--seconds\00010\000--wav\000x.wav\000--start-order\0004' | seed fuzz_capture_cmdline b
 printf -- '--quit-at\00018446744073709551615\000--loop\000--timeline' | seed fuzz_capture_cmdline c
+printf -- '--video\000a.mp4\000--fps\00060\000--stop-after-row\00018:60' | seed fuzz_capture_cmdline d
 
 for t in $targets; do
   set +e
