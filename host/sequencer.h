@@ -18,7 +18,7 @@ struct PartEntry {
 constexpr int kPartRows = 22;
 extern const PartEntry parts_table[kPartRows];
 
-// Row whose entry is running (or last ran); read by the placeholder part.
+// Row whose entry is running (or last ran).
 extern int32_t current_row;
 
 // Walks the parts table from start_index; returns when the sequence ends or quit_flag is set.
@@ -31,8 +31,5 @@ struct SequencerMusic {
 };
 // The same walk over any table, with any music (tests).
 void run_sequence(const PartEntry* table, const SequencerMusic& music);
-
-// Stand-in for a part that is not built yet: shows its row number for two seconds.
-void placeholder_part();
 
 }  // namespace host

@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xdotool x11-apps x11-utils imagemagick # window tests: a virtual display, keys, screenshots, window lists
   libgl1-mesa-dri                             # OpenGL in software under Xvfb (the window tests' GPU)
   fonts-dejavu-core libfreetype-dev           # the forge's glyphs
+  desktop-file-utils man-db                   # the install test: the desktop file, the man pages
 )
 
 presets=("$@"); ((${#presets[@]})) || presets=(release)

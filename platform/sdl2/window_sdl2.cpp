@@ -22,6 +22,7 @@ namespace platform {
 
 constexpr int kClientWidth = 1280, kClientHeight = 720;
 constexpr char kTitle[] = "Zentrovia++";
+constexpr int kIconSide = 64;  // data/icon_64.rgba: the forge's icon, RGBA rows
 // Waits pump the window's events when they have not been pumped for this long, well inside
 // the 50 ms after which a window may count as not responding.
 constexpr uint64_t kServiceIntervalNs = 20'000'000;
@@ -252,7 +253,7 @@ bool init() {
   if (!d.video)
     std::fprintf(stderr,
                  "zentrovia: no display could be opened (%s); to watch it without one, record "
-                 "it: zentrovia-capture --video zentrovia.mp4, or scripts/play.sh\n",
+                 "it: zentrovia-capture --stop-after-row 18:60 --video zentrovia.mp4\n",
                  why.empty() ? "no video device" : why.c_str());
   return d.video;
 }
@@ -265,16 +266,17 @@ void shutdown() {
   d.video = false;
 }
 
-// The program's icon: the forge's 64 x 64 RGBA picture from the logo (_NET_WM_ICON on X11).
-static void set_icon(SDL_Window* window) {
-  constexpr int kIconSize = 64;
-  data::Blob icon = DATA_BLOB(window_icon_rgba);
-  if (icon.size != kIconSize * kIconSize * 4) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.bytes), kIconSize,
-                                                      kIconSize, 32, kIconSize * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
+// Gives the window the program's icon (on X11 the window's _NET_WM_ICON); a window without
+// one is no failure.
+static void set_icon(SDL_Window* w) {
+  data::Blob icon = DATA_BLOB(icon_64_rgba);
+  if (icon.size != kIconSide * kIconSide * 4) return;
+  // SDL copies the pixels into the window's property and never writes through the pointer.
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.bytes), kIconSide, kIconSide,
+                                         32, kIconSide * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return;
-  SDL_SetWindowIcon(window, s);
+  SDL_SetWindowIcon(w, s);
   SDL_FreeSurface(s);
 }
 

@@ -5,12 +5,7 @@
 # GOLDEN_PRINT=1 to print the hashes instead.
 set -euo pipefail
 build=$1
-src=$2
 cap=$build/zentrovia-capture
-if [ "$(stat -c %s "$src/data/song0.tvk")" -lt 1024 ]; then
-  echo "song 0 is still a placeholder: nothing to follow, skipped"
-  exit 0
-fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cap" --start-row 16 --frames 9400 --timeline "$tmp/t.tsv" >/dev/null

@@ -5,12 +5,7 @@
 # the 640 x 400 colour image, so the palettes count). GOLDEN_PRINT=1 prints the hashes instead.
 set -euo pipefail
 build=$1
-src=${2:-.}
 cap=$build/zentrovia-capture
-if [ "$(stat -c %s "$src/data/song1.tvk")" -lt 1024 ]; then
-  echo "song 1 is still a placeholder: nothing to follow, skipped"
-  exit 0
-fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cap" --start-row 9 --frames 6720 --timeline "$tmp/t.tsv" >/dev/null

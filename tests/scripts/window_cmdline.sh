@@ -55,7 +55,7 @@ for args in "W" ""; do
   set -e
   ms=$(ms_since "$start")
   [ "$rc" -eq 253 ] || fail "no display ('$args') gave exit code $rc, expected 253"
-  [ "$(grep -c "no display could be opened.*zentrovia-capture --video" "$tmp/nodisplay.err")" -eq 1 ] ||
+  [ "$(grep -c "no display could be opened.*zentrovia-capture .*--video" "$tmp/nodisplay.err")" -eq 1 ] ||
     { cat "$tmp/nodisplay.err"; fail "no display ('$args'): not one line saying so and how to capture"; }
   [ "$(wc -l <"$tmp/nodisplay.err")" -eq 1 ] ||
     { cat "$tmp/nodisplay.err"; fail "no display ('$args'): the libraries' noise before our line"; }

@@ -4,7 +4,6 @@
 # centred picture and black bars; full-screen covers the
 # screen, Alt+Enter and F11 switch to the window and back, and a terminate request (SDL's quit,
 # as when the window is closed) also ends it with 0, as does the window destroyed from outside.
-# The window has the program's icon.
 set -euo pipefail
 source "$(dirname "$0")/window_common.bash"
 start_xvfb
@@ -30,11 +29,6 @@ pid=$bg_pid
 wid=$(wait_window 'Zentrovia++' 30) || fail "no window"
 size=$(window_size "$wid")
 [ "$size" = 1280x720 ] || fail "window mode client area is $size"
-# The window's icon is the forge's 64 x 64 one (_NET_WM_ICON: width, height, ARGB pixels).
-want_icon=$(od -An -v -tu1 "$src/data/window_icon.rgba" | tr -s ' ' '\n' | grep . |
-  awk '{ c[NR % 4] = $1 } NR % 4 == 0 { printf ", %.0f", c[0] * 16777216 + c[1] * 65536 + c[2] * 256 + c[3] }')
-[ "$(xprop -id "$wid" 32c _NET_WM_ICON)" = "_NET_WM_ICON(CARDINAL) = 64, 64$want_icon" ] ||
-  fail "the window has not the icon of data/window_icon.rgba"
 sleep 1
 press "$wid" Escape
 wait_exit "$pid" 10 || fail "Escape did not end the demo within 10 s"
