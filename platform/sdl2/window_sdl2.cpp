@@ -6,6 +6,10 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
 #include "data/blobs.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
@@ -214,17 +218,43 @@ static bool invisible_driver() {
   return !asked || SDL_strcasecmp(asked, driver) != 0;
 }
 
+// libwayland-client tells stderr when it finds no compositor socket (no XDG_RUNTIME_DIR) while
+// SDL only tries whether Wayland is there. Its log goes through a handler of ours: quiet while
+// SDL probes the video drivers, on stderr as before afterwards. The library is the one SDL
+// loads, so the handler holds for SDL's use of it.
+static bool wayland_quiet = false;
+static void wayland_log(const char* format, va_list args) {
+  if (!wayland_quiet) std::vfprintf(stderr, format, args);
+}
+static void hook_wayland_log() {
+  void* wayland = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_GLOBAL);
+  if (!wayland) return;
+  using Handler = void (*)(const char*, va_list);
+  auto set = reinterpret_cast<void (*)(Handler)>(dlsym(wayland, "wl_log_set_handler_client"));
+  if (set) set(wayland_log);
+}
+
 // Starts SDL's video; false when no display can be opened.
 bool init() {
   WindowData& d = window_data;
   d.main_thread = pthread_self();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  hook_wayland_log();
+  wayland_quiet = true;
   d.video = SDL_Init(SDL_INIT_VIDEO) == 0;
+  wayland_quiet = false;
+  std::string why = d.video ? "" : SDL_GetError();
   if (d.video && invisible_driver()) {
+    why = std::string("only the invisible \"") + SDL_GetCurrentVideoDriver() + "\" video driver";
     SDL_Quit();
     d.video = false;
   }
+  if (!d.video)
+    std::fprintf(stderr,
+                 "zentrovia: no display could be opened (%s); to watch it without one, record "
+                 "it: zentrovia-capture --stop-after-row 18:60 --video zentrovia.mp4\n",
+                 why.empty() ? "no video device" : why.c_str());
   return d.video;
 }
 
