@@ -34,7 +34,8 @@ struct PresentData {
   SDL_Texture* smooth = nullptr;  // bilinear sampling
   SDL_Texture* sharp = nullptr;   // nearest sampling
   float tie_shift = 0;            // kTieShift on the GPU; SDL's software renderer rounds instead
-  uint32_t staging[kImageWidth * kImageHeight];  // the image with opaque alpha
+  bool rgba = false;              // textures in R, G, B, A byte order (the GPU's own), else B, G, R, A
+  uint32_t staging[kImageWidth * kImageHeight];  // the image, opaque, in the textures' byte order
 };
 static PresentData present_data;
 
@@ -44,9 +45,9 @@ static PresentData present_data;
 
 // A 640x400 streaming texture in the image's byte layout with the given sampling; nullptr on
 // failure.
-static SDL_Texture* make_texture(SDL_Renderer* r, SDL_ScaleMode mode) {
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kImageWidth, kImageHeight);
+static SDL_Texture* make_texture(SDL_Renderer* r, SDL_ScaleMode mode, bool rgba) {
+  SDL_Texture* t = SDL_CreateTexture(r, rgba ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, kImageWidth, kImageHeight);
   if (t && SDL_SetTextureScaleMode(t, mode) != 0) {
     SDL_DestroyTexture(t);
     return nullptr;
@@ -75,9 +76,16 @@ int32_t presenter_create() {
   if (!p.renderer) return -1;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(p.renderer, &info);
-  p.tie_shift = (info.flags & SDL_RENDERER_SOFTWARE) ? 0.0f : kTieShift;
-  p.smooth = make_texture(p.renderer, SDL_ScaleModeLinear);
-  p.sharp = make_texture(p.renderer, SDL_ScaleModeNearest);
+  bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  p.tie_shift = software ? 0.0f : kTieShift;
+  // A GPU keeps 8-bit colour textures in R, G, B, A byte order (so does Mesa's software
+  // rasteriser): given in that order, the upload is a plain copy instead of a swizzle per pixel.
+  // SDL's software renderer works in B, G, R, A.
+  p.rgba = false;
+  for (Uint32 i = 0; !software && i < info.num_texture_formats; i++)
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888) p.rgba = true;
+  p.smooth = make_texture(p.renderer, SDL_ScaleModeLinear, p.rgba);
+  p.sharp = make_texture(p.renderer, SDL_ScaleModeNearest, p.rgba);
   if (!p.smooth || !p.sharp) return -1;
   SDL_SetTextureBlendMode(p.smooth, SDL_BLENDMODE_NONE);
   SDL_SetTextureBlendMode(p.sharp, SDL_BLENDMODE_BLEND);
@@ -104,7 +112,15 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
   if (!p.renderer) return;
   int alpha = static_cast<int>(blend * 255.0f + 0.5f);  // the nearest texture's share
   alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-  for (int i = 0; i < kImageWidth * kImageHeight; i++) p.staging[i] = colour_image[i] | 0xff000000u;
+  uint32_t* __restrict out = p.staging;
+  if (p.rgba) {
+    for (int i = 0; i < kImageWidth * kImageHeight; i++) {
+      uint32_t c = colour_image[i];
+      out[i] = 0xff000000u | (c & 0x0000ff00u) | ((c >> 16) & 0xffu) | ((c & 0xffu) << 16);
+    }
+  } else {
+    for (int i = 0; i < kImageWidth * kImageHeight; i++) out[i] = colour_image[i] | 0xff000000u;
+  }
   if (alpha < 255) SDL_UpdateTexture(p.smooth, nullptr, p.staging, kImagePitch);
   if (alpha > 0) SDL_UpdateTexture(p.sharp, nullptr, p.staging, kImagePitch);
 
