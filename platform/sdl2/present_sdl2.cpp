@@ -5,6 +5,10 @@
 // Any OpenGL or OpenGL ES renderer gives that picture (also Mesa's software rasteriser);
 // SDL's own software renderer is the last resort: sharp pixels exact, its smooth scaling
 // close but not the same (it samples inside the shown region only).
+// A frame whose picture, region, blend and window are those of the last one presented is not
+// drawn again: the window keeps showing it. Any window event (exposure, size, restore, the
+// full-screen toggle) or a lost render target makes the next frame draw anew, and a texture is
+// uploaded only when the image changed since its last upload.
 #include <SDL.h>
 
 #include "platform/platform.h"
@@ -35,6 +39,15 @@ struct PresentData {
   SDL_Texture* sharp = nullptr;   // nearest sampling
   float tie_shift = 0;            // kTieShift on the GPU; SDL's software renderer rounds instead
   bool rgba = false;              // textures in R, G, B, A byte order (the GPU's own), else B, G, R, A
+  // What the textures and the window hold. The image's version counts its changes; a texture
+  // is uploaded before it is drawn from its first row changed since its last upload on.
+  uint64_t image_version = 0;
+  int smooth_stale_from = 0, sharp_stale_from = 0;  // kImageHeight: the texture is up to date
+  bool shown = false;            // the window shows the frame described below
+  bool repaint = true;           // a window event since: the next frame is drawn whatever it is
+  uint64_t shown_version = 0;
+  int shown_width = 0, shown_height = 0, shown_alpha = -1;
+  int shown_mode_width = 0, shown_mode_height = 0;
   uint32_t staging[kImageWidth * kImageHeight];  // the image, opaque, in the textures' byte order
 };
 static PresentData present_data;
@@ -53,6 +66,64 @@ static SDL_Texture* make_texture(SDL_Renderer* r, SDL_ScaleMode mode, bool rgba)
     return nullptr;
   }
   return t;
+}
+
+// SDL's event watch: a window event may have spoilt what the window shows, a reset render
+// target what the textures hold.
+static int on_event(void*, SDL_Event* e) {
+  PresentData& p = present_data;
+  if (e->type == SDL_WINDOWEVENT) p.repaint = true;
+  if (e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET) {
+    p.repaint = true;
+    p.smooth_stale_from = p.sharp_stale_from = 0;
+  }
+  return 1;
+}
+
+// One pixel of the image as the textures take it: opaque, in their byte order.
+static inline uint32_t texel(uint32_t c, bool rgba) {
+  return rgba ? 0xff000000u | (c & 0x0000ff00u) | ((c >> 16) & 0xffu) | ((c & 0xffu) << 16)
+              : c | 0xff000000u;
+}
+
+// Whether n pixels of the image are already in the staging buffer as they are.
+static bool staged(const uint32_t* __restrict image, const uint32_t* __restrict staging, int n,
+                   bool rgba) {
+  uint32_t differ = 0;
+  if (rgba) {
+    for (int i = 0; i < n; i++) differ |= staging[i] ^ texel(image[i], true);
+  } else {
+    for (int i = 0; i < n; i++) differ |= staging[i] ^ texel(image[i], false);
+  }
+  return differ == 0;
+}
+
+// Brings the staging buffer up to the image, from its first row that differs on; the image's
+// version moves on when anything changed, and both textures are stale from that row on.
+static void take_image(const uint32_t* __restrict image) {
+  PresentData& p = present_data;
+  int row = 0;
+  if (p.image_version != 0) {
+    while (row < kImageHeight && staged(image + row * kImageWidth, p.staging + row * kImageWidth,
+                                        kImageWidth, p.rgba))
+      row++;
+    if (row == kImageHeight) return;
+  }
+  uint32_t* __restrict out = p.staging;
+  if (p.rgba) {
+    for (int i = row * kImageWidth; i < kImageWidth * kImageHeight; i++) out[i] = texel(image[i], true);
+  } else {
+    for (int i = row * kImageWidth; i < kImageWidth * kImageHeight; i++) out[i] = texel(image[i], false);
+  }
+  p.image_version++;
+  if (row < p.smooth_stale_from) p.smooth_stale_from = row;
+  if (row < p.sharp_stale_from) p.sharp_stale_from = row;
+}
+
+// Uploads the staging buffer's rows from first on into the texture.
+static void upload(SDL_Texture* t, int first) {
+  SDL_Rect rows{0, first, kImageWidth, kImageHeight - first};
+  SDL_UpdateTexture(t, &rows, present_data.staging + first * kImageWidth, kImagePitch);
 }
 
 // The renderer for the window: the GPU's (hardware or the system's software rasteriser behind
@@ -89,12 +160,18 @@ int32_t presenter_create() {
   if (!p.smooth || !p.sharp) return -1;
   SDL_SetTextureBlendMode(p.smooth, SDL_BLENDMODE_NONE);
   SDL_SetTextureBlendMode(p.sharp, SDL_BLENDMODE_BLEND);
+  p.image_version = p.shown_version = 0;
+  p.smooth_stale_from = p.sharp_stale_from = 0;
+  p.shown = false;
+  p.repaint = true;
+  SDL_AddEventWatch(on_event, nullptr);
   return 0;
 }
 
 // Releases whatever presenter_create made; also after a failed creation.
 void presenter_destroy() {
   PresentData& p = present_data;
+  SDL_DelEventWatch(on_event, nullptr);
   if (p.sharp) SDL_DestroyTexture(p.sharp);
   if (p.smooth) SDL_DestroyTexture(p.smooth);
   if (p.renderer) SDL_DestroyRenderer(p.renderer);
@@ -107,25 +184,30 @@ void presenter_resize(int, int) {}
 
 // Uploads the image and draws the frame: black clear, the centred 320s x 200s rectangle
 // showing the mode's region of the image, the blend of the two samplings; then presents.
+// Nothing is done when the window already shows exactly this frame.
 void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend) {
   PresentData& p = present_data;
   if (!p.renderer) return;
   int alpha = static_cast<int>(blend * 255.0f + 0.5f);  // the nearest texture's share
   alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-  uint32_t* __restrict out = p.staging;
-  if (p.rgba) {
-    for (int i = 0; i < kImageWidth * kImageHeight; i++) {
-      uint32_t c = colour_image[i];
-      out[i] = 0xff000000u | (c & 0x0000ff00u) | ((c >> 16) & 0xffu) | ((c & 0xffu) << 16);
-    }
-  } else {
-    for (int i = 0; i < kImageWidth * kImageHeight; i++) out[i] = colour_image[i] | 0xff000000u;
-  }
-  if (alpha < 255) SDL_UpdateTexture(p.smooth, nullptr, p.staging, kImagePitch);
-  if (alpha > 0) SDL_UpdateTexture(p.sharp, nullptr, p.staging, kImagePitch);
+  take_image(colour_image);
 
   int w, h;
   if (SDL_GetRendererOutputSize(p.renderer, &w, &h) != 0) return;
+  if (p.shown && !p.repaint && p.shown_version == p.image_version && p.shown_width == w &&
+      p.shown_height == h && p.shown_alpha == alpha && p.shown_mode_width == mode_width &&
+      p.shown_mode_height == mode_height)
+    return;
+  p.repaint = false;
+  if (alpha < 255 && p.smooth_stale_from < kImageHeight) {
+    upload(p.smooth, p.smooth_stale_from);
+    p.smooth_stale_from = kImageHeight;
+  }
+  if (alpha > 0 && p.sharp_stale_from < kImageHeight) {
+    upload(p.sharp, p.sharp_stale_from);
+    p.sharp_stale_from = kImageHeight;
+  }
+
   int sx = w / 320, sy = h / 200;
   int s = sx < sy ? sx : sy;
   s = s < 1 ? 1 : s;
@@ -144,6 +226,13 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
     }
   }
   SDL_RenderPresent(p.renderer);
+  p.shown = true;
+  p.shown_version = p.image_version;
+  p.shown_width = w;
+  p.shown_height = h;
+  p.shown_alpha = alpha;
+  p.shown_mode_width = mode_width;
+  p.shown_mode_height = mode_height;
 }
 
 }  // namespace platform

@@ -39,6 +39,24 @@ for c in "${cases[@]}"; do
 done
 [ "$failed" -eq 0 ] || fail "the window's picture differs from the software presenter"
 
+# The presenter draws an unchanged picture only once: a window unmapped and mapped again (its
+# contents lost) must get the same picture back all the same.
+run_bg probe "$probe" show 320 200 0.8 1280 720
+pid=$bg_pid
+wait_line "$tmp/probe.out" 30 ready || fail "probe never got ready for the repaint check"
+wid=$(wait_window 'Zentrovia++' 10) || fail "no probe window for the repaint check"
+sleep 0.2
+screenshot "$wid" "$tmp/before.xwd"
+xdotool windowunmap --sync "$wid"
+sleep 0.2
+xdotool windowmap --sync "$wid"
+sleep 0.3
+screenshot "$wid" "$tmp/after.xwd"
+press "$wid" Escape
+wait_exit "$pid" 20 || fail "probe ignored Escape in the repaint check"
+cmp -s "$tmp/before.xwd" "$tmp/after.xwd" || fail "an unchanged picture was not repainted after the window was mapped again"
+echo "repaint after unmap and map: ok"
+
 for how in clock sleep; do
   run_bg wait "$probe" wait "$how"
   pid=$bg_pid
