@@ -7,8 +7,9 @@
 // close but not the same (it samples inside the shown region only).
 // A frame whose picture, region, blend and window are those of the last one presented is not
 // drawn again: the window keeps showing it. Any window event (exposure, size, restore, the
-// full-screen toggle) or a lost render target makes the next frame draw anew, and a texture is
-// uploaded only when the image changed since its last upload.
+// full-screen toggle) or a lost render target makes the next frame draw anew. A texture takes
+// only the part of the image its sampling can reach, from the first row changed since its last
+// upload on.
 #include <SDL.h>
 
 #include "platform/platform.h"
@@ -28,6 +29,9 @@ constexpr int kImagePitch = kImageWidth * 4;
 // outside, and a centre exactly on a texel boundary takes the nearest texel to its right or
 // below. The bilinear picture moves by at most 1/256 pixel.
 constexpr float kTieShift = 1.0f / 256;
+// Bilinear sampling at the shown region's right and bottom edges reads one texel beyond it:
+// the textures take the region and this many texels more (one spare), not the whole image.
+constexpr int kSampleMargin = 2;
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -48,7 +52,10 @@ struct PresentData {
   uint64_t shown_version = 0;
   int shown_width = 0, shown_height = 0, shown_alpha = -1;
   int shown_mode_width = 0, shown_mode_height = 0;
-  uint32_t staging[kImageWidth * kImageHeight];  // the image, opaque, in the textures' byte order
+  // The staged area: the top left staged_width x staged_height pixels of the image, opaque, in
+  // the textures' byte order. Outside it the textures are never sampled.
+  int staged_width = 0, staged_height = 0;
+  uint32_t staging[kImageWidth * kImageHeight];
 };
 static PresentData present_data;
 
@@ -98,32 +105,40 @@ static bool staged(const uint32_t* __restrict image, const uint32_t* __restrict 
   return differ == 0;
 }
 
-// Brings the staging buffer up to the image, from its first row that differs on; the image's
-// version moves on when anything changed, and both textures are stale from that row on.
-static void take_image(const uint32_t* __restrict image) {
+// Brings the staging buffer's area of width x height pixels up to the image, from its first
+// row that differs on (all of it when the area changed); the image's version moves on when
+// anything changed, and both textures are stale from that row on.
+static void take_image(const uint32_t* __restrict image, int width, int height) {
   PresentData& p = present_data;
   int row = 0;
-  if (p.image_version != 0) {
-    while (row < kImageHeight && staged(image + row * kImageWidth, p.staging + row * kImageWidth,
-                                        kImageWidth, p.rgba))
+  if (p.image_version != 0 && width == p.staged_width && height == p.staged_height) {
+    while (row < height && staged(image + row * kImageWidth, p.staging + row * kImageWidth, width,
+                                  p.rgba))
       row++;
-    if (row == kImageHeight) return;
+    if (row == height) return;
   }
-  uint32_t* __restrict out = p.staging;
-  if (p.rgba) {
-    for (int i = row * kImageWidth; i < kImageWidth * kImageHeight; i++) out[i] = texel(image[i], true);
-  } else {
-    for (int i = row * kImageWidth; i < kImageWidth * kImageHeight; i++) out[i] = texel(image[i], false);
+  p.staged_width = width;
+  p.staged_height = height;
+  for (int y = row; y < height; y++) {
+    const uint32_t* __restrict in = image + y * kImageWidth;
+    uint32_t* __restrict out = p.staging + y * kImageWidth;
+    if (p.rgba) {
+      for (int x = 0; x < width; x++) out[x] = texel(in[x], true);
+    } else {
+      for (int x = 0; x < width; x++) out[x] = texel(in[x], false);
+    }
   }
   p.image_version++;
   if (row < p.smooth_stale_from) p.smooth_stale_from = row;
   if (row < p.sharp_stale_from) p.sharp_stale_from = row;
 }
 
-// Uploads the staging buffer's rows from first on into the texture.
+// Uploads the staged area's rows from first on into the texture.
 static void upload(SDL_Texture* t, int first) {
-  SDL_Rect rows{0, first, kImageWidth, kImageHeight - first};
-  SDL_UpdateTexture(t, &rows, present_data.staging + first * kImageWidth, kImagePitch);
+  PresentData& p = present_data;
+  if (p.staged_width <= 0 || first >= p.staged_height) return;
+  SDL_Rect rows{0, first, p.staged_width, p.staged_height - first};
+  SDL_UpdateTexture(t, &rows, p.staging + first * kImageWidth, kImagePitch);
 }
 
 // The renderer for the window: the GPU's (hardware or the system's software rasteriser behind
@@ -190,7 +205,12 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
   if (!p.renderer) return;
   int alpha = static_cast<int>(blend * 255.0f + 0.5f);  // the nearest texture's share
   alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-  take_image(colour_image);
+  SDL_Rect src{0, 0, mode_width < kImageWidth ? mode_width : kImageWidth,
+               mode_height < kImageHeight ? mode_height : kImageHeight};
+  int area_width = src.w + kSampleMargin, area_height = src.h + kSampleMargin;
+  area_width = area_width < 0 ? 0 : (area_width > kImageWidth ? kImageWidth : area_width);
+  area_height = area_height < 0 ? 0 : (area_height > kImageHeight ? kImageHeight : area_height);
+  take_image(colour_image, area_width, area_height);
 
   int w, h;
   if (SDL_GetRendererOutputSize(p.renderer, &w, &h) != 0) return;
@@ -214,8 +234,6 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
   SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
   SDL_RenderClear(p.renderer);
 
-  SDL_Rect src{0, 0, mode_width < kImageWidth ? mode_width : kImageWidth,
-               mode_height < kImageHeight ? mode_height : kImageHeight};
   SDL_FRect dst{(w - 320.0f * s) / 2 - p.tie_shift, (h - 200.0f * s) / 2 - p.tie_shift,
                 320.0f * s, 200.0f * s};
   if (src.w > 0 && src.h > 0) {
