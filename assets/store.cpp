@@ -51,6 +51,7 @@ AssetHandle* open_asset(const char* name) {
 int32_t asset_read(AssetHandle* handle, void* destination, int32_t max) {
   uint32_t rest = static_cast<uint32_t>(handle->size - handle->position);
   uint32_t n = rest < static_cast<uint32_t>(max) ? rest : static_cast<uint32_t>(max);
+  if (n == 0) return 0;  // an empty file may have no bytes to point at (data null)
   std::memcpy(destination, handle->data + handle->position, n);
   handle->position += static_cast<int32_t>(n);
   return static_cast<int32_t>(n);

@@ -26,7 +26,7 @@ void BM_BulgeFrame(benchmark::State& state) {
   parts::bulge::build_band_curves();
   parts::bulge::load_picture();
   int t = static_cast<int>(state.range(0));
-  auto band = [t](int i) {
+  auto band = [](int i) {
     parts::bulge::draw_band(bulge_state.band_top_curve[i] / 16,
                             bulge_state.band_bottom_curve[i] / 16);
   };

@@ -23,7 +23,8 @@ bool decode_picture_row(uint8_t* destination, int32_t destination_size, int32_t 
   if (row == -1) {
     int64_t bytes = static_cast<int64_t>(h.colours) * 3;
     if (h.colours < 0 || 16 + bytes > size || bytes > destination_size) return false;
-    std::memcpy(destination, picture + 16, static_cast<size_t>(bytes));
+    // A destination of no bytes may be a null pointer: copy nothing from or into it.
+    if (bytes > 0) std::memcpy(destination, picture + 16, static_cast<size_t>(bytes));
     return true;
   }
   if (row >= h.rows) return true;
@@ -50,7 +51,7 @@ bool decode_picture_row(uint8_t* destination, int32_t destination_size, int32_t 
       count = b & 0x7F;
     }
     if (count > destination_size - out) return false;
-    std::memset(destination + out, value, static_cast<size_t>(count));
+    if (count > 0) std::memset(destination + out, value, static_cast<size_t>(count));
     out += count;
   }
   return true;

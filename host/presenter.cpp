@@ -5,11 +5,11 @@
 // first filtered horizontally, then mixed with the nearest texel. The taps of every output
 // column and row depend only on the output size and the mode, so they are worked out once per
 // size; the horizontally filtered texel rows are kept in a small cache, since consecutive
-// output rows read the same few texel rows. All mixing is integer, two channels per multiply.
+// output rows read the same few texel rows. All mixing is integer: two channels per multiply, or 16-bit lanes of SSE2 / AVX2.
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "host/display.h"
@@ -41,6 +41,11 @@ struct TapTable {
   int width, height, mode_width, mode_height;
   int x0, x1, y0, y1;
   Tap cols[kMaxOut], rows[kMaxOut];
+  // The column taps again for eight columns a step: texel indices, and each column's weight
+  // repeated over its four byte lanes in the order the 256-bit unpacks leave the pixels
+  // (columns 0, 1, 4, 5 of a group in the low half, 2, 3, 6, 7 in the high half).
+  int32_t col_i0[kMaxOut], col_i1[kMaxOut], col_nearest[kMaxOut];
+  uint16_t col_w[kMaxOut / 8][2][16];
 };
 static TapTable taps;
 
@@ -78,6 +83,12 @@ static void build_taps(int width, int height, int mode_width, int mode_height) {
   inside_range(height, 200 * s, &t.y0, &t.y1);
   for (int x = t.x0; x < t.x1; x++) t.cols[x - t.x0] = make_tap(x, width, 320 * s, mode_width, kImageWidth);
   for (int y = t.y0; y < t.y1; y++) t.rows[y - t.y0] = make_tap(y, height, 200 * s, mode_height, kImageHeight);
+  for (int i = 0; i < t.x1 - t.x0; i++) {
+    const Tap& c = t.cols[i];
+    t.col_i0[i] = c.i0, t.col_i1[i] = c.i1, t.col_nearest[i] = c.nearest;
+    static constexpr int kHalf[8] = {0, 0, 1, 1, 0, 0, 1, 1}, kSlot[8] = {0, 1, 0, 1, 2, 3, 2, 3};
+    for (int k = 0; k < 4; k++) t.col_w[i / 8][kHalf[i % 8]][kSlot[i % 8] * 4 + k] = c.w1;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,33 +104,59 @@ static inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
   return rb | g;
 }
 
-// One output row: mix(mix(top, bottom, w), nearest, b) for n pixels.
-static void mix_row(uint32_t* out, const uint32_t* top, const uint32_t* bottom,
-                    const uint32_t* nearest, int n, uint32_t w, uint32_t b) {
-  int i = 0;
-#if defined(__SSE2__)
-  // Four pixels at a time, each channel in a 16-bit lane: a (256 - w) + b w + 128 < 65,536.
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  const __m128i wv = _mm_set1_epi16(static_cast<int16_t>(w));
-  const __m128i wu = _mm_set1_epi16(static_cast<int16_t>(256 - w));
-  const __m128i bv = _mm_set1_epi16(static_cast<int16_t>(b));
-  const __m128i bu = _mm_set1_epi16(static_cast<int16_t>(256 - b));
-  auto lanes = [&](__m128i t, __m128i u, __m128i v) {
-    __m128i m = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(t, wu), _mm_mullo_epi16(u, wv)), half), 8);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(m, bu), _mm_mullo_epi16(v, bv)), half), 8);
-  };
-  for (; i + 4 <= n; i += 4) {
-    __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
-    __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearest + i));
-    __m128i lo = lanes(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(v, zero));
-    __m128i hi = lanes(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(v, zero));
-    // The fourth byte of each pixel is 0 in every input, so it stays 0.
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; i++) out[i] = mix(mix(top[i], bottom[i], w), nearest[i], b);
+// One output row: mix(mix(top, bottom, w), nearest, b) for n pixels. The vector forms give
+// the same bits as mix(): each channel sits in a 16-bit lane, a (256 - w) + b w + 128 < 65,536,
+// and the fourth byte of each pixel is 0 in every input, so it stays 0.
+using MixRow = void (*)(uint32_t* out, const uint32_t* top, const uint32_t* bottom,
+                        const uint32_t* nearest, int n, uint32_t w, uint32_t b);
+
+static void mix_row_scalar(uint32_t* out, const uint32_t* top, const uint32_t* bottom,
+                           const uint32_t* nearest, int n, uint32_t w, uint32_t b) {
+  for (int i = 0; i < n; i++) out[i] = mix(mix(top[i], bottom[i], w), nearest[i], b);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZV_MIX_VECTOR(NAME, TARGET, V, LOAD, STORE, SET1, ZERO, UNLO, UNHI, MUL, ADD, SRL, PACK)  \
+  __attribute__((target(TARGET))) static void NAME(uint32_t* out, const uint32_t* top,          \
+                                                   const uint32_t* bottom,                     \
+                                                   const uint32_t* nearest, int n, uint32_t w, \
+                                                   uint32_t b) {                               \
+    constexpr int kStep = sizeof(V) / 4;                                                       \
+    const V zero = ZERO(), half = SET1(128);                                                   \
+    const V wv = SET1(static_cast<int16_t>(w)), wu = SET1(static_cast<int16_t>(256 - w));      \
+    const V bv = SET1(static_cast<int16_t>(b)), bu = SET1(static_cast<int16_t>(256 - b));      \
+    int i = 0;                                                                                 \
+    for (; i + kStep <= n; i += kStep) {                                                       \
+      V t = LOAD(reinterpret_cast<const V*>(top + i));                                         \
+      V u = LOAD(reinterpret_cast<const V*>(bottom + i));                                      \
+      V v = LOAD(reinterpret_cast<const V*>(nearest + i));                                     \
+      V lo = SRL(ADD(ADD(MUL(UNLO(t, zero), wu), MUL(UNLO(u, zero), wv)), half), 8);           \
+      V hi = SRL(ADD(ADD(MUL(UNHI(t, zero), wu), MUL(UNHI(u, zero), wv)), half), 8);           \
+      lo = SRL(ADD(ADD(MUL(lo, bu), MUL(UNLO(v, zero), bv)), half), 8);                        \
+      hi = SRL(ADD(ADD(MUL(hi, bu), MUL(UNHI(v, zero), bv)), half), 8);                        \
+      STORE(reinterpret_cast<V*>(out + i), PACK(lo, hi));                                      \
+    }                                                                                          \
+    mix_row_scalar(out + i, top + i, bottom + i, nearest + i, n - i, w, b);                    \
+  }
+// Four pixels a step (every x86-64 has SSE2), and eight where the processor has AVX2 (the
+// unpacks and the pack work within each 128-bit half, so the pixel order is kept).
+ZV_MIX_VECTOR(mix_row_sse2, "sse2", __m128i, _mm_loadu_si128, _mm_storeu_si128, _mm_set1_epi16,
+              _mm_setzero_si128, _mm_unpacklo_epi8, _mm_unpackhi_epi8, _mm_mullo_epi16,
+              _mm_add_epi16, _mm_srli_epi16, _mm_packus_epi16)
+ZV_MIX_VECTOR(mix_row_avx2, "avx2", __m256i, _mm256_loadu_si256, _mm256_storeu_si256,
+              _mm256_set1_epi16, _mm256_setzero_si256, _mm256_unpacklo_epi8, _mm256_unpackhi_epi8,
+              _mm256_mullo_epi16, _mm256_add_epi16, _mm256_srli_epi16, _mm256_packus_epi16)
+#undef ZV_MIX_VECTOR
+
+static MixRow pick_mix_row() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return mix_row_avx2;
+  if (__builtin_cpu_supports("sse2")) return mix_row_sse2;
+  return mix_row_scalar;
+}
+#else
+static MixRow pick_mix_row() { return mix_row_scalar; }
+#endif
 
 // The horizontally filtered and the horizontally nearest samples of texel rows, kept for the
 // last few rows used (output rows walk the texel rows in order, so four slots suffice).
@@ -131,18 +168,65 @@ struct RowCache {
 };
 static RowCache cache;
 
+// Filters one texel row horizontally for output columns [0, n) of the rectangle.
+using FilterRow = void (*)(uint32_t* filtered, uint32_t* nearest, const uint32_t* src, int n);
+
+static void filter_row_scalar_from(uint32_t* filtered, uint32_t* nearest, const uint32_t* src,
+                                   int from, int n) {
+  for (int i = from; i < n; i++) {
+    const Tap& t = taps.cols[i];
+    filtered[i] = mix(src[t.i0], src[t.i1], t.w1);
+    nearest[i] = src[t.nearest];
+  }
+}
+
+static void filter_row_scalar(uint32_t* filtered, uint32_t* nearest, const uint32_t* src, int n) {
+  filter_row_scalar_from(filtered, nearest, src, 0, n);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight columns a step with AVX2 gathers; the same bits as mix().
+__attribute__((target("avx2"))) static void filter_row_avx2(uint32_t* filtered, uint32_t* nearest,
+                                                            const uint32_t* src, int n) {
+  const TapTable& t = taps;
+  const int* base = reinterpret_cast<const int*>(src);
+  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+  const __m256i full = _mm256_set1_epi16(256);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i a = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_i0 + i)), 4);
+    __m256i b = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_i1 + i)), 4);
+    __m256i c = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_nearest + i)), 4);
+    __m256i wl = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_w[i / 8][0]));
+    __m256i wh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_w[i / 8][1]));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, wl)),
+                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wl));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, wh)),
+                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wh));
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + i), _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearest + i), c);
+  }
+  filter_row_scalar_from(filtered, nearest, src, i, n);
+}
+
+static FilterRow pick_filter_row() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? filter_row_avx2 : filter_row_scalar;
+}
+#else
+static FilterRow pick_filter_row() { return filter_row_scalar; }
+#endif
+
 static int cached_row(int texel_row) {
+  static const FilterRow filter_row = pick_filter_row();
   RowCache& c = cache;
   int slot = texel_row & 3;
   if (c.row[slot] == texel_row) return slot;
   c.row[slot] = static_cast<int16_t>(texel_row);
-  const uint32_t* src = c.image + texel_row * kImageWidth;
-  int n = taps.x1 - taps.x0;
-  for (int i = 0; i < n; i++) {
-    const Tap& t = taps.cols[i];
-    c.filtered[slot][i] = mix(src[t.i0], src[t.i1], t.w1);
-    c.nearest[slot][i] = src[t.nearest];
-  }
+  filter_row(c.filtered[slot], c.nearest[slot], c.image + texel_row * kImageWidth,
+             taps.x1 - taps.x0);
   return slot;
 }
 
@@ -155,6 +239,7 @@ void software_present(const uint32_t* image, int mode_width, int mode_height, fl
     build_taps(width, height, mode_width, mode_height);
   cache.image = image;
   for (int16_t& r : cache.row) r = -1;
+  static const MixRow mix_row = pick_mix_row();
   uint32_t b = static_cast<uint32_t>(std::lround(blend * 256));
   if (b > 256) b = 256;
   int n = t.x1 - t.x0;

@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
-# play.sh -- sets everything up and plays the demo in a window. Where no display can be
-# opened it renders a capture instead: a video when ffmpeg is installed, else PNG frames and
-# a WAV file, and says where it wrote it. Arguments go to the demo (for example: 2 L).
+# play.sh -- sets up only what playing needs and plays the demo in a window: scripts/setup.sh
+# player installs the build tools, SDL2, libpng and ffmpeg, and builds the player and the
+# capture tool alone, in build/player. Where no display can be opened it renders the whole
+# sequence and a minute of the end scroller instead, as one video, capture/zentrovia.mp4
+# (640x400 at 70 fps, H.264 and AAC). With --png it writes PNG frames and a WAV file instead
+# (capture/frames/, capture/zentrovia.wav; hundreds of MB). Other arguments go to the demo
+# (for example: 2 L).
+#   scripts/play.sh [--png] [demo arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh release
-args=("$@"); ((${#args[@]})) || args=(W)
+png=0
+args=()
+for a in "$@"; do
+  if [ "$a" = --png ]; then png=1; else args+=("$a"); fi
+done
+((${#args[@]})) || args=(W)
+scripts/setup.sh player
+build=build/player
+
 set +e
-build/release/zentrovia "${args[@]}"
+"$build/zentrovia" "${args[@]}"
 rc=$?
 set -e
 if [ "$rc" -ne 253 ]; then exit "$rc"; fi   # 253 is exit code -3: no display
 
-echo "play: no display could be opened; rendering a capture of the demo instead (a few minutes)"
+# The whole sequence, then 60 s of the end scroller (parts-table row 18), which runs until
+# Escape.
 out=capture
 mkdir -p "$out"
-frames=$((70 * 60 * 13))   # the whole sequence and a minute of the end scroller
-if command -v ffmpeg >/dev/null; then
-  build/release/zentrovia-capture --frames "$frames" --video "$out/zentrovia.mp4"
-  echo "play: wrote $out/zentrovia.mp4"
-else
-  build/release/zentrovia-capture --frames "$frames" --png "$out/frames" --png-frames 0-999999999 \
-    --wav "$out/zentrovia.wav"
-  echo "play: wrote $out/frames/frame_*.png and $out/zentrovia.wav (install ffmpeg for a video)"
+if [ "$png" -eq 1 ]; then
+  echo "play: no display; writing the demo as PNG frames and a WAV file to $out/ instead"
+  "$build/zentrovia-capture" --stop-after-row 18:60 --png "$out/frames" --wav "$out/zentrovia.wav"
+  echo "play: wrote $out/frames/frame_*.png ($(du -sh "$out/frames" | cut -f1)) and $out/zentrovia.wav"
+  echo "play: a video of them: ffmpeg -framerate 70 -i $out/frames/frame_%06d.png -i $out/zentrovia.wav" \
+    "-c:v libx264 -pix_fmt yuv420p -c:a aac $out/zentrovia.mp4"
+  exit 0
 fi
+if ! command -v ffmpeg >/dev/null; then
+  echo "play: no display, and no ffmpeg to make a video: install ffmpeg, or run play.sh --png" >&2
+  exit 1
+fi
+echo "play: no display; rendering the demo to $out/zentrovia.mp4 instead (a few minutes)"
+"$build/zentrovia-capture" --stop-after-row 18:60 --video "$out/zentrovia.mp4"
+echo "play: wrote $out/zentrovia.mp4 ($(du -h "$out/zentrovia.mp4" | cut -f1))"

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
 # setup.sh -- installs what the build and the tests need (Debian 12), then configures and
-# builds the given CMake presets (default: release).
+# builds the given CMake presets (default: release). The preset "player" alone needs only the
+# player's packages (and ffmpeg, for videos) and builds only the player and the capture tool.
 #   scripts/setup.sh [PRESET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(
+PLAYER_PACKAGES=(
   cmake ninja-build g++ pkg-config            # the build
   libsdl2-dev libpng-dev                      # window, audio, presentation; PNG frames
+  ffmpeg                                      # the capture tool's videos
+)
+PACKAGES=(
+  "${PLAYER_PACKAGES[@]}"
   libgtest-dev libbenchmark-dev               # tests and benchmarks
   clang-14 libclang-rt-14-dev                 # the fuzzer (libFuzzer with sanitizers)
   xvfb xdotool x11-apps x11-utils imagemagick # window tests: a virtual display, keys, screenshots, window lists
   libgl1-mesa-dri                             # OpenGL in software under Xvfb (the window tests' GPU)
   fonts-dejavu-core libfreetype-dev           # the forge's glyphs
+  desktop-file-utils man-db                   # the install test: the desktop file, the man pages
 )
+
+presets=("$@"); ((${#presets[@]})) || presets=(release)
+[ "${presets[*]}" != player ] || PACKAGES=("${PLAYER_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -23,10 +32,11 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+  # The player's set takes no recommended extras.
+  extra=(); [ "${presets[*]}" != player ] || extra=(--no-install-recommends)
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${extra[@]}" "${missing[@]}" >/dev/null
 fi
 
-presets=("$@"); ((${#presets[@]})) || presets=(release)
 for p in "${presets[@]}"; do
   cmake --preset "$p" >/dev/null
   cmake --build --preset "$p"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # test.sh -- sets everything up, then builds and runs the whole test suite under the release
-# and the asan (AddressSanitizer + UndefinedBehaviorSanitizer) presets.
+# and the asan (AddressSanitizer + UndefinedBehaviorSanitizer) presets; the clang preset is
+# built too, so a warning from either compiler fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh release asan
+scripts/setup.sh release asan clang
 jobs=$(nproc)
 status=0
 for p in release asan; do

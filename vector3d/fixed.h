@@ -23,6 +23,12 @@ inline int32_t fix_dot3(int64_t a0, int64_t a1, int64_t a2, int64_t b0, int64_t 
   return static_cast<int32_t>((a0 * b0 + a1 * b1 + a2 * b2) >> kFixShift);
 }
 
+// a + b in 32 bits, wrapping as the machine's registers do (a translation far out of the
+// scene's range wraps around; it is no undefined overflow).
+inline int32_t wrap_add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 // A 32-bit matrix word read as the signed 16-bit coefficient the vertex transform uses.
 inline int32_t fix_low16(int32_t word) { return static_cast<int16_t>(word & 0xFFFF); }
 

@@ -85,7 +85,7 @@ void compose_view_matrix(Object& o) {
   for (int r = 0; r < 3; r++) {
     for (int k = 0; k < 3; k++)
       v[3 * r + k] = fix_dot3(e[3 * r], e[3 * r + 1], e[3 * r + 2], m[k], m[3 + k], m[6 + k]);
-    v[9 + r] = fix_dot3(e[3 * r], e[3 * r + 1], e[3 * r + 2], m[9], m[10], m[11]) + e[9 + r];
+    v[9 + r] = wrap_add32(fix_dot3(e[3 * r], e[3 * r + 1], e[3 * r + 2], m[9], m[10], m[11]), e[9 + r]);
   }
 }
 
@@ -94,7 +94,7 @@ int32_t object_depth(const Object& o) {
   const int32_t* m = o.view->m;
   if (!o.order_lists[0] || o.vertex_count == 0) return m[11];
   int32_t key = rd16(o.order_lists[0] + 2);
-  return fix_dot3(m[6], m[7], m[8], vertex_x(o, key), vertex_y(o, key), vertex_z(o, key)) + m[11];
+  return wrap_add32(fix_dot3(m[6], m[7], m[8], vertex_x(o, key), vertex_y(o, key), vertex_z(o, key)), m[11]);
 }
 
 // Clamps a screen coordinate to 16 bits.
@@ -233,9 +233,9 @@ bool transform_and_project(Object& o) {
     const uint8_t* v = o.vertices + i * kVertexBytes;
     int32_t x = rds32(v), y = rds32(v + 4), z = rds32(v + 8);
     ScratchEntry& t = o.transformed[i];
-    t.x = fix_dot3(r[0], r[1], r[2], x, y, z) + m[9];
-    t.y = fix_dot3(r[3], r[4], r[5], x, y, z) + m[10];
-    t.z = fix_dot3(r[6], r[7], r[8], x, y, z) + m[11];
+    t.x = wrap_add32(fix_dot3(r[0], r[1], r[2], x, y, z), m[9]);
+    t.y = wrap_add32(fix_dot3(r[3], r[4], r[5], x, y, z), m[10]);
+    t.z = wrap_add32(fix_dot3(r[6], r[7], r[8], x, y, z), m[11]);
     t.normal = rd16(v + 12);
     uint16_t code = 0;
     int32_t zu = t.z;

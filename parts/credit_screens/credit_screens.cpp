@@ -47,8 +47,8 @@ void build_glyph_table(const uint8_t* font) {
     s.glyph_width[static_cast<uint8_t>(*p)] = c - start;
     if (c >= kCreditsFontColumns) break;
   }
-  s.glyph_offset[' '] = kCreditsSpaceOffset;
-  s.glyph_width[' '] = kCreditsSpaceWidth;
+  s.glyph_offset[uint8_t{' '}] = kCreditsSpaceOffset;
+  s.glyph_width[uint8_t{' '}] = kCreditsSpaceWidth;
 }
 
 void prepare_credits() {

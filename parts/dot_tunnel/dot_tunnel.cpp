@@ -22,7 +22,7 @@ DotTunnelState state;
 
 namespace {
 
-constexpr int32_t kWidth = 320, kHeight = 200, kYBias = 100;
+constexpr int32_t kWidth = 320, kYBias = 100;
 constexpr int32_t kPathA = 2048, kPathB = 4096;
 
 // Entry i of a built-in table of signed 16-bit values (little-endian).

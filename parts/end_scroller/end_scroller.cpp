@@ -54,8 +54,8 @@ void load_scroller() {
     s.glyph_offset[code] = start;
     s.glyph_width[code] = c - start;
   }
-  s.glyph_offset[' '] = kSpaceOffset;
-  s.glyph_width[' '] = kSpaceWidth;
+  s.glyph_offset[uint8_t{' '}] = kSpaceOffset;
+  s.glyph_width[uint8_t{' '}] = kSpaceWidth;
 }
 
 // Reads the line at text_cursor. A line keeps its first 99 characters (the rest is skipped up

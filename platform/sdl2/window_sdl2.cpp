@@ -6,6 +6,11 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "data/blobs.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
 
@@ -17,6 +22,7 @@ namespace platform {
 
 constexpr int kClientWidth = 1280, kClientHeight = 720;
 constexpr char kTitle[] = "Zentrovia++";
+constexpr int kIconSide = 64;  // data/icon_64.rgba: the forge's icon, RGBA rows
 // Waits pump the window's events when they have not been pumped for this long, well inside
 // the 50 ms after which a window may count as not responding.
 constexpr uint64_t kServiceIntervalNs = 20'000'000;
@@ -212,17 +218,43 @@ static bool invisible_driver() {
   return !asked || SDL_strcasecmp(asked, driver) != 0;
 }
 
+// libwayland-client tells stderr when it finds no compositor socket (no XDG_RUNTIME_DIR) while
+// SDL only tries whether Wayland is there. Its log goes through a handler of ours: quiet while
+// SDL probes the video drivers, on stderr as before afterwards. The library is the one SDL
+// loads, so the handler holds for SDL's use of it.
+static bool wayland_quiet = false;
+static void wayland_log(const char* format, va_list args) {
+  if (!wayland_quiet) std::vfprintf(stderr, format, args);
+}
+static void hook_wayland_log() {
+  void* wayland = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_GLOBAL);
+  if (!wayland) return;
+  using Handler = void (*)(const char*, va_list);
+  auto set = reinterpret_cast<void (*)(Handler)>(dlsym(wayland, "wl_log_set_handler_client"));
+  if (set) set(wayland_log);
+}
+
 // Starts SDL's video; false when no display can be opened.
 bool init() {
   WindowData& d = window_data;
   d.main_thread = pthread_self();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  hook_wayland_log();
+  wayland_quiet = true;
   d.video = SDL_Init(SDL_INIT_VIDEO) == 0;
+  wayland_quiet = false;
+  std::string why = d.video ? "" : SDL_GetError();
   if (d.video && invisible_driver()) {
+    why = std::string("only the invisible \"") + SDL_GetCurrentVideoDriver() + "\" video driver";
     SDL_Quit();
     d.video = false;
   }
+  if (!d.video)
+    std::fprintf(stderr,
+                 "zentrovia: no display could be opened (%s); to watch it without one, record "
+                 "it: zentrovia-capture --stop-after-row 18:60 --video zentrovia.mp4\n",
+                 why.empty() ? "no video device" : why.c_str());
   return d.video;
 }
 
@@ -232,6 +264,20 @@ void shutdown() {
   window_destroy();
   if (d.video) SDL_Quit();
   d.video = false;
+}
+
+// Gives the window the program's icon (on X11 the window's _NET_WM_ICON); a window without
+// one is no failure.
+static void set_icon(SDL_Window* w) {
+  data::Blob icon = DATA_BLOB(icon_64_rgba);
+  if (icon.size != kIconSide * kIconSide * 4) return;
+  // SDL copies the pixels into the window's property and never writes through the pointer.
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.bytes), kIconSide, kIconSide,
+                                         32, kIconSide * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(w, s);
+  SDL_FreeSurface(s);
 }
 
 // Creates the one window in window mode (resizable, 1280x720 client, shown maximised where a
@@ -248,6 +294,7 @@ bool window_create(bool fullscreen) {
     d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 kClientWidth, kClientHeight, flags);
   if (!d.window) return false;
+  set_icon(d.window);
   d.lost = false;
   watch_x_window(d.window);
   if (fullscreen) {

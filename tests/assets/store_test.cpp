@@ -51,6 +51,20 @@ TEST(Store, OpenRewindsAndReadsAreClampedToTheRest) {
   assets::register_builtin_files();
 }
 
+TEST(Store, AnEmptyFileWithNoBytesReadsNothing) {
+  // An empty file handed in from outside (an empty vector's data) points at nothing: reading
+  // it copies nothing from a null pointer (the sanitizer build fails on that).
+  const assets::ManifestEntry files[] = {{"e.bin", assets::asset_name_key("e.bin"), nullptr, 0}};
+  assets::register_files(files, 1);
+  uint8_t out[4] = {7, 7, 7, 7};
+  assets::AssetHandle* h = assets::open_asset("e.bin");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(assets::asset_read(h, out, 4), 0);
+  EXPECT_EQ(h->position, 0);
+  EXPECT_EQ(out[0], 7);
+  assets::register_builtin_files();
+}
+
 TEST(Store, EveryBuiltInFileOpensByItsName) {
   assets::register_builtin_files();
   const assets::ManifestEntry* m = assets::builtin_manifest();

@@ -1,5 +1,7 @@
-// drift_test.cpp -- the committed data/ is exactly what the forge makes from its sources.
+// drift_test.cpp -- the committed data/ is exactly what the forge makes from its sources, and
+// the forge's command line takes no option for a folder.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +62,23 @@ TEST(Forge, DataMatchesSource) {
   }
   std::error_code ec;
   fs::remove_all(out, ec);
+}
+
+// Options and a missing folder are usage errors: exit code 2, and no folder is made for them
+// (once "--help" became a folder named --help).
+TEST(Forge, OptionsAreUsageErrors) {
+  char dir_template[] = "/tmp/zv-forge-args-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const fs::path cwd = dir_template;
+  for (const char* args : {"--help", "-h", "-", "''", "", "a b"}) {
+    const std::string command = "cd " + cwd.string() + " && " ZV_BINARY_DIR "/zentrovia-forge " +
+                                args + " 2>/dev/null";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+    EXPECT_TRUE(fs::is_empty(cwd)) << command << " wrote into its working folder";
+  }
+  std::error_code ec;
+  fs::remove_all(cwd, ec);
 }
 
 }  // namespace

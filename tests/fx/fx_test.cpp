@@ -143,6 +143,16 @@ TEST(Picture, BoundedDecodeStaysInsideBothBuffers) {
   EXPECT_TRUE(fx::decode_picture_row(out, 8, 2, pic.data(), size));
 }
 
+// A destination of no bytes (an empty buffer's null data): a picture of no colours and runs of
+// length 0 fit and touch nothing (the sanitizer build fails on a null pointer handed on).
+TEST(Picture, NoDestinationBytesTakesEmptyPaletteAndEmptyRuns) {
+  std::vector<uint8_t> pic = picture({{0x80, 0x05, 0x80, 0x06}, {0x01}}, 0);
+  const int32_t size = static_cast<int32_t>(pic.size());
+  EXPECT_TRUE(fx::decode_picture_row(nullptr, 0, -1, pic.data(), size));
+  EXPECT_TRUE(fx::decode_picture_row(nullptr, 0, 0, pic.data(), size));
+  EXPECT_FALSE(fx::decode_picture_row(nullptr, 0, 1, pic.data(), size));
+}
+
 TEST(Sine, FullTurnOfAmplitude256TruncatedTowardsZero) {
   struct Case { int i, v; } cases[] = {{0, 0}, {1, 1}, {128, 181}, {256, 256}, {512, 0}, {640, -181}, {768, -256}, {1023, -1}};
   for (const Case& c : cases) EXPECT_EQ(fx::sine_1024[c.i], c.v) << c.i;

@@ -61,7 +61,7 @@ TEST(CreditScreens, BuiltInFontHoldsEveryGlyphInOrder) {
     end = s.glyph_offset[ch] + s.glyph_width[ch];
   }
   EXPECT_LE(end, kCreditsSpaceOffset);
-  EXPECT_EQ(s.glyph_offset[' '], kCreditsSpaceOffset);
+  EXPECT_EQ(s.glyph_offset[uint8_t{' '}], kCreditsSpaceOffset);
 }
 
 // Ink columns of rows [top, top + 32) of the text image: first and last, -1 when blank.

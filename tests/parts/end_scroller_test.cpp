@@ -77,7 +77,7 @@ TEST_F(EndScroller, SpacingLinesAndCentring) {
   scroll_line();
   EXPECT_EQ(s.line_height, 25);
   EXPECT_EQ(s.line_length, 2);  // "A" and the carriage return
-  EXPECT_EQ(s.line_x, (639 - (s.glyph_width['A'] + 2) - 2) / 2);
+  EXPECT_EQ(s.line_x, (639 - (s.glyph_width[uint8_t{'A'}] + 2) - 2) / 2);
   int ink = 0;
   for (int i = 1; i < 25; i++) {
     scroll_line();

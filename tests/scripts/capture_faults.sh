@@ -74,6 +74,7 @@ mkdir "$tmp/t1"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t1 expect 1 "ffmpeg exited with status 3" \
   --start-row 3 --frames 200 --video "$tmp/v.mp4"
 [ -z "$(ls -A "$tmp/t1")" ] || { echo "FAIL: left behind: $(ls "$tmp/t1")"; exit 1; }
+[ ! -e "$tmp/v.mp4" ] || { echo "FAIL: the failed run left the video file it made"; exit 1; }
 # A bad option after --video: the usage error comes after the folder was made.
 mkdir "$tmp/t2"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t2 expect 1 "/no/such" --start-row 3 --frames 5 \
@@ -95,5 +96,6 @@ sleep 0.3
 kill -TERM $pid
 wait $pid || true
 [ -z "$(ls -A "$tmp/t3")" ] || { echo "FAIL: left behind after SIGTERM: $(ls "$tmp/t3")"; exit 1; }
+[ ! -e "$tmp/v.mp4" ] || { echo "FAIL: the killed run left the video file it made"; exit 1; }
 echo "ok: ffmpeg's failure is reported and no temporary folder is left"
 echo "capture_faults: ok"

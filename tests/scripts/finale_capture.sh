@@ -39,7 +39,7 @@ check "row 16" "$(hashes "$r16" 60 200 960)" \
   "dd85eda2ffcea2dd 624057d6f90cc76d 924d957fc2ca0d3d "
 # Credits: screen 0 sliding in, held, sliding out; screen 3 (an empty first line); screen 20.
 check "row 17" "$(hashes "$r17" 40 150 340 1200 7400)" \
-  "2f86daea6917bd41 86bc538f86b65c41 a697ea0c7fd66a41 3336b97fc2eed54d bbe1b6d7dd1f6599 "
+  "5a9068c96cfc9e31 1eee3db5cede8f31 57e875a8e81830d1 2443cbe1f0376f3d bbe1b6d7dd1f6599 "
 # End scroller: the band still dark, then text rising.
 check "row 18" "$(hashes "$r18" 20 300 700)" \
   "c369805370caa325 401f3752b8c74765 314ad561379d2725 "

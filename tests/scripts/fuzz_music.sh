@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # fuzz_music.sh -- builds the module loader's libFuzzer target with the fuzz preset (clang-14,
 # address and undefined-behaviour sanitizers) in BUILD/fuzz, beside the tests' own build and
-# never in the source tree, and runs it for a bounded time: 30 s, or ZV_FUZZ_SECONDS. Skips with
-# a message when clang-14 is not installed.
+# never in the source tree, and runs it for a bounded time: 30 s, or ZV_FUZZ_SECONDS. The seeds
+# are the whole built-in songs (-max_len above their size). Skips with a message when clang-14
+# is not installed.
 set -euo pipefail
 build=$1
 src=$2
@@ -26,6 +27,6 @@ for song in "$src"/data/song0.tvk "$src"/data/song1.tvk; do
   { printf '\001\000'; cat "$song"; } > "$corpus/$(basename "$song")"
 done
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
-  "$fuzz_build"/tests/fuzz_load_song -max_total_time="$seconds" -max_len=65536 -timeout=20 \
+  "$fuzz_build"/tests/fuzz_load_song -max_total_time="$seconds" -max_len=1048578 -timeout=20 \
   -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
 echo "fuzz_music: ok"

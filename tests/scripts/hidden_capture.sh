@@ -17,7 +17,7 @@ got=$(awk -F'\t' -v s="$start" -v offs="1 2 30 412 900 1000 1199 1230 1299 1600"
   'NR > 1 { line[$1 - s] = $13 }
    END { n = split(offs, o, " "); for (i = 1; i <= n; i++) printf "%s ", line[o[i]]; print "" }' \
   "$tmp/t.tsv")
-want="3d1a75f851706515 ed89e57fb81d52b5 1d0effac0346a6e5 9f859dde51acd41d b4b32a26463e6a51 c8fccb8516132e79 716d744ba0cced51 d6649d1d91981fa9 3f509ce9c4f0c5b1 267ae768238af0f9 "
+want="3d1a75f851706515 ed89e57fb81d52b5 1d0effac0346a6e5 9f859dde51acd41d b4b32a26463e6a51 c8fccb8516132e79 716d744ba0cced51 d6649d1d91981fa9 3f509ce9c4f0c5b1 2d6fa2f5068c9b79 "
 if [ "${GOLDEN_PRINT:-}" = 1 ]; then echo "row 20: $got"; exit 0; fi
 [ "$got" = "$want" ] || fail "row 20: got '$got', want '$want'"
 echo "hidden part: ok"

@@ -42,7 +42,7 @@ r9=$(first_of_row 9 | cut -d' ' -f1)
 # Reveal running and standing, the lens fading in and crossing, the rotozoomer in from white,
 # at its near stop and spinning, fading out, and the white it leaves.
 check "row 9" "$(hashes "$r9" 20 200 470 600 900 1170 1300 2000 2900 3120 3200)" \
-  "3cbfcf16040df11d 6df31afb08926589 5dcf8801ec18ecb1 5835b5c48a41f481 7bd68983ba11cd41 38c08b520b5343c5 89bb2768fbc9e1c5 97953378bc1d4ac5 9b5b486db5a2b385 fd80d103dc7c1285 a9396970b902c325 "
+  "3cbfcf16040df11d 6df31afb08926589 5dcf8801ec18ecb1 5835b5c48a41f481 7bd68983ba11cd41 38c08b520b5343c5 6d3d1365a35bbca5 075eed1ef4a56a45 9132803e59dd1c25 7285ed56d68c1da5 a9396970b902c325 "
 # Row 10 from 62/0: in from white, the first look, the first slide, the second look fading in,
 # the second slide, the third look, the third slide, the cube rising, turning, near, at rest.
 check "row 10" "$(hashes "$r10" 30 500 1000 1070 2040 2300 2580 2600 2700 3000 3200 3340)" \

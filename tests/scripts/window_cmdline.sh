@@ -2,7 +2,7 @@
 # window_cmdline.sh -- start-up outside the demo proper: an invalid argument prints the option
 # list on stderr and shows it in a message box (dismissed here with Return), with no demo
 # window, exit code 0; without a display the option list still goes to stderr (exit 0), and the
-# demo itself ends at once with exit code -3 (253).
+# demo itself ends at once with exit code -3 (253) and one line saying how to capture instead.
 set -euo pipefail
 source "$(dirname "$0")/window_common.bash"
 start_xvfb
@@ -50,11 +50,15 @@ for args in "W" ""; do
   start=$(now)
   set +e
   # shellcheck disable=SC2086
-  timeout 60 "$demo" $args </dev/null >/dev/null 2>&1
+  timeout 60 "$demo" $args </dev/null >/dev/null 2>"$tmp/nodisplay.err"
   rc=$?
   set -e
   ms=$(ms_since "$start")
   [ "$rc" -eq 253 ] || fail "no display ('$args') gave exit code $rc, expected 253"
+  [ "$(grep -c "no display could be opened.*zentrovia-capture .*--video" "$tmp/nodisplay.err")" -eq 1 ] ||
+    { cat "$tmp/nodisplay.err"; fail "no display ('$args'): not one line saying so and how to capture"; }
+  [ "$(wc -l <"$tmp/nodisplay.err")" -eq 1 ] ||
+    { cat "$tmp/nodisplay.err"; fail "no display ('$args'): the libraries' noise before our line"; }
   echo "no display ('$args'): exit code 253 after $ms ms"
   [ "$ms" -le 10000 ] || fail "no display took $ms ms"
 done

@@ -396,3 +396,34 @@ TEST_F(Engine, NearIntersectionsOutsideTheWindow) {
   for (int y = 25; y < 45; y++) EXPECT_EQ(filled(y), 319) << y;
   EXPECT_EQ(filled(55), 0);
 }
+
+// Translations at the edge of 32 bits (a stream may add deltas without end): the camera's and
+// the object's translations and the vertex offsets add with 32-bit wrap-around, as the
+// machine's registers do; the sanitizer build fails on an overflow here.
+TEST_F(Engine, TranslationsWrapInThirtyTwoBits) {
+  Files f = scene_files({1}, {255, 255});
+  f.install();
+  ASSERT_EQ(load_scene("TST"), LoadResult::ok);
+  int32_t* e = scene.camera_matrix.m;
+  e[0] = e[4] = e[8] = kFixOne;
+  e[9] = 2000000000;
+  e[11] = 2000000000;
+  int32_t* m = scene.slots[1].object->placement->m;
+  m[0] = m[4] = m[8] = kFixOne;
+  m[9] = 2000000000;
+  m[11] = -2000000000;
+  scene.slots[1].visible = 1;
+  draw_scene_frame(8704, nullptr);
+  const Object& o = *scene.slots[1].object;
+  const int32_t tx = static_cast<int32_t>(4000000000u);  // 2e9 + 2e9 wrapped: -294967296
+  EXPECT_EQ(o.view->m[9], tx);
+  EXPECT_EQ(o.view->m[11], 0);
+  EXPECT_EQ(scene.slots[1].depth, 4000);
+  EXPECT_EQ(o.transformed[0].x, tx - 1000);
+  EXPECT_EQ(o.transformed[1].x, tx + 1000);
+  // Pushed to the top edge, the vertex offset wraps too.
+  m[9] = 2147483000;
+  e[9] = 0;
+  draw_scene_frame(8704, nullptr);
+  EXPECT_EQ(o.transformed[1].x, static_cast<int32_t>(2147483000u + 1000u));
+}

@@ -89,6 +89,21 @@ struct Parser {
     return true;
   }
 
+  // "R:S", row 0-20 and seconds 0-3600.
+  bool row_seconds(int* row, int* seconds) {
+    const char* v = value();
+    if (!v) return false;
+    const char* colon = std::strchr(v, ':');
+    uint64_t r, sec;
+    if (!colon || !parse_number(std::string(v, colon).c_str(), 0, 20, &r) ||
+        !parse_number(colon + 1, 0, 3600, &sec))
+      return fail(std::string("--stop-after-row wants ROW:SECONDS, row 0-20, seconds 0-3600, not \"") +
+                  v + "\"");
+    *row = static_cast<int>(r);
+    *seconds = static_cast<int>(sec);
+    return true;
+  }
+
   bool text(const char** out) {
     const char* v = value();
     if (!v) return false;
@@ -127,6 +142,10 @@ ParseResult parse_command_line(int argc, const char* const* argv, Options* o, So
       ok = p.text(&o->wav);
     } else if (is("--video")) {
       ok = p.text(&o->video);
+    } else if (is("--stop-after-row")) {
+      ok = p.row_seconds(&o->stop_row, &o->stop_seconds);
+    } else if (is("--fps")) {
+      if ((ok = p.number(1, 70, &n))) o->fps = static_cast<int>(n);
     } else if (is("--song")) {
       if ((ok = p.number(0, 1, &n))) song->song = static_cast<int>(n);
     } else if (is("--module")) {

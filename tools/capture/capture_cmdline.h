@@ -24,6 +24,9 @@ struct Options {
   int width = 640, height = 400;
   const char* wav = nullptr;
   const char* video = nullptr;
+  int fps = 70;  // video frames per second, 1-70: each shows the 70 Hz frame of its time
+  int stop_row = -1;     // with stop_seconds: end the run this long after this row starts
+  int stop_seconds = 0;
 };
 
 enum class ParseResult { ok, help, error };

@@ -1,4 +1,5 @@
-// forge.cpp -- zentrovia-forge OUTDIR: runs every generator into OUTDIR (normally data/).
+// forge.cpp -- zentrovia-forge OUTDIR: runs every generator into OUTDIR (normally data/); an
+// argument that starts with '-' is a usage error (exit 2), not a folder.
 #include "tools/forge/forge.h"
 
 #include <sys/stat.h>
@@ -63,8 +64,11 @@ void write_named_file(const char* name, Bytes bytes) {
 }  // namespace forge
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zentrovia-forge OUTDIR\n");
+  // An option (--help, -h, ...) is never taken for the output folder.
+  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+    std::fprintf(stderr,
+                 "usage: zentrovia-forge OUTDIR\n"
+                 "Writes every file of the demo's built-in data below OUTDIR (normally data/).\n");
     return 2;
   }
   forge::output_dir = argv[1];
@@ -87,5 +91,6 @@ int main(int argc, char** argv) {
   forge::gen_picture_show();
   forge::gen_credit_screens();
   forge::gen_hidden();
+  forge::gen_icon();
   return 0;
 }

@@ -38,5 +38,6 @@ void gen_lattice_scroller();    // lattice palette, background, text and cells (
 void gen_picture_show();        // show_picture.bin (row 16)
 void gen_credit_screens();      // credits_font.bin, credit_pictures.bin (row 17)
 void gen_hidden();              // hidden_text_pages.bin (row 20)
+void gen_icon();                // icon_64.rgba (the window), icons/*.png (the desktop)
 
 }  // namespace forge

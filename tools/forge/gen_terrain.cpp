@@ -274,7 +274,7 @@ std::vector<Pose> plan_path(const std::vector<float>& h) {
   std::vector<float> ground(L), eye(L);
   for (int f = 0; f < L; f++) {
     float g = 0, c = std::cos(p[f].heading), s = std::sin(p[f].heading);
-    for (float ahead = 0; ahead <= 16; ahead += 1)
+    for (float ahead = 0; ahead <= 28; ahead += 1)
       for (float side = -3; side <= 3; side += 1.5f)
         g = std::max(g, bilinear(h, p[f].x + c * ahead - s * side, p[f].y + s * ahead + c * side));
     ground[f] = g;
@@ -286,7 +286,7 @@ std::vector<Pose> plan_path(const std::vector<float>& h) {
     for (int f = 0; f < L; f++) {
       float s = 0;
       for (int k = -20; k <= 20; k++) s += eye[(f + k + L) % L];
-      e[f] = std::max(s / 41, ground[f] + 12);
+      e[f] = std::max(s / 41, ground[f] + 16);
     }
     eye = e;
   }

@@ -104,7 +104,7 @@ int line_width(const Bytes& font, const char* line) {
     while (c < kCreditsFontColumns && !empty(c)) c++;
     width[static_cast<uint8_t>(*p)] = c - start;
   }
-  width[' '] = kCreditsSpaceWidth;
+  width[uint8_t{' '}] = kCreditsSpaceWidth;
   int w = 0;
   for (const char* p = line; *p; p++) w += width[static_cast<uint8_t>(*p)] + 2;
   return w;

@@ -95,7 +95,7 @@ int32_t line_width(const Bytes& font, const uint8_t* line, int32_t length) {
     while (c < kFontColumns && !empty(c)) c++;
     width[static_cast<uint8_t>(*p)] = c - start;
   }
-  width[' '] = kSpaceWidth;
+  width[uint8_t{' '}] = kSpaceWidth;
   int32_t w = 0;
   for (int32_t i = 0; i < length; i++) w += width[line[i]] + 2;
   return w;

@@ -29,7 +29,6 @@ constexpr float kWindowR = 1.45f;
 constexpr float kColumnX = 1.9f, kColumnR = 0.23f, kColumnZ0 = 2.6f, kColumnStep = 2.3f;
 constexpr int kColumns = 6;
 constexpr int kSamples = 3, kColours = 64;
-constexpr float kPi = 3.14159265f;
 
 struct V3 {
   float x, y, z;

@@ -1,7 +1,7 @@
 // paths.cpp -- the motion of row 9. The lens drifts in from the top left, slows as it crosses
 // the hall's vanishing point (the window), circles it once and leaves by the bottom right.
-// The rotozoomer starts on the picture at half size, closes in on the window until it almost
-// stands still, then pulls back out and spins up into a whirl of tiles.
+// The rotozoomer starts on the picture at half size, closes in on the window and turns slowly
+// there, then pulls back out and spins up into a whirl of tiles.
 #include <cmath>
 #include <cstdlib>
 
@@ -83,11 +83,13 @@ static float roto_zoom(float a) {
   return 1.9f + 1.5f * smoothstep((a - 1550) / 450);
 }
 
-// Turn per frame (radians): a gentle sway that settles, near zero at the stop, then spin-up.
+// Turn per frame (radians): a gentle sway that eases into a slow steady turn through the stop
+// (some 60 degrees, so the close-up never stands dead still), then spin-up.
 static float roto_spin(float a) {
-  float sway = 0.0045f * std::sin(a / 760 * kPi);
+  constexpr float kStopTurn = 0.004f;
+  float sway = 0.0045f * std::sin(a / 760 * kPi) + kStopTurn * smoothstep(a / 760);
   float spin = 0.05f * smoothstep((a - 950) / 900) * smoothstep((a - 950) / 900);
-  return a < 760 ? sway : spin + 0.0004f;
+  return a < 760 ? sway : spin + kStopTurn;
 }
 
 Bytes plan_roto_path() {

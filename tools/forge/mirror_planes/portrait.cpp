@@ -25,7 +25,6 @@ using opening::smooth;
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kColours = 120;  // below 128: every pixel can be a one-byte literal
-constexpr int kHeaderUnits = 49;
 constexpr int kMaxRun = 127;
 
 struct V3 {

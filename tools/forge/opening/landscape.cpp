@@ -98,7 +98,11 @@ static Rgb above_water(float x, float y) {
     Rgb rock = mix(hex(0x5e4f8a), hex(0x3a3266), depth);
     float slope =
         (range(x + 3, 94.0f, 52.0f, 10, 101, 0.6f) - range(x - 3, 94.0f, 52.0f, 10, 101, 0.6f)) / 3;
-    rock = mix(rock, hex(0xc88a9a), smooth(0.0f, 1.5f, slope) * (0.15f + 0.35f * s) * (1 - depth));
+    // Slopes catch the glow only just under the crest: carried down the whole face, a short
+    // slope between two flat stretches stood up as a lit pillar.
+    float below_crest = smooth(10.0f, 0.0f, y - far);
+    rock = mix(rock, hex(0xc88a9a),
+               smooth(0.0f, 1.5f, slope) * (0.15f + 0.35f * s) * below_crest * below_crest);
     rock = mix(rock, hex(0xe6dcf4),
                smooth(60.0f, 50.0f, y) * smooth(0.25f, 0.0f, depth) *
                    (0.5f + 0.5f * clamp01(slope + 0.5f)));

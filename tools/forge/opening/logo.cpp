@@ -16,10 +16,12 @@ namespace forge::opening {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kW = kLogoWidth, kH = kLogoHeight;
+// The mark spans columns 13..304: its outline and drop shadow (3 columns to the right) keep
+// clear of both edges, and it sits centred over the line beneath.
 constexpr int kCapTop = 128, kCapBase = 222;    // rows of the capitals
 constexpr int kPlusTop = 128, kPlusBase = 174;  // the "++", raised
 constexpr int kPlusWidth = 23, kPlusArm = 3;    // columns; arms are 2 x 3 columns thick
-constexpr int kPlusLeft[2] = {267, 293};
+constexpr int kPlusLeft[2] = {257, 282};
 constexpr int kSubTop = 262, kSubBase = 276;                              // the line under the logo
 constexpr float kPlanetX = 160.0f, kPlanetY = 900.0f, kPlanetR = 560.0f;  // in rows
 constexpr float kDither = 0.03f;
@@ -89,7 +91,7 @@ static Canvas dilate(const Canvas& c, float rx, float ry) {
 // The logo in float colour.
 static std::vector<Rgb> paint(void) {
   Canvas letters = make_canvas(kW, kH), plus = make_canvas(kW, kH), sub = make_canvas(kW, kH);
-  render_text_span(&letters, kSansBold, "ZENTROVIA", 8, 263, kCapTop, kCapBase, 3.0f);
+  render_text_span(&letters, kSansBold, "ZENTROVIA", 13, 253, kCapTop, kCapBase, 3.0f);
   render_text_span(&sub, kSansBold, "BRANNOCH", 65, 137, kSubTop, kSubBase, 3.0f);
   render_text_span(&sub, kSansBold, "VARNHALL 93", 157, 256, kSubTop, kSubBase, 3.0f);
   // The two pluses: square arms, as heavy as the capitals' stems.

@@ -1,0 +1,19 @@
+# install.cmake -- `cmake --install <build> --prefix P`: the demo and the capture tool in
+# P/bin, a desktop entry, the forge's icon in the hicolor theme (64, 128, 256), and the man
+# pages. The programs carry all their data; nothing else is installed.
+include(GNUInstallDirs)
+
+if(TARGET zentrovia)
+  install(TARGETS zentrovia RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/zentrovia.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  foreach(size 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/data/icons/zentrovia_${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME zentrovia.png)
+  endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/zentrovia.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
+install(TARGETS zentrovia-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/dist/zentrovia-capture.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# video_capture.sh -- zentrovia-capture for sharing: no arguments is a usage error; a --video
+# name it cannot write or whose container it does not make fails before a frame is rendered,
+# leaving nothing behind; the video is H.264 yuv420p tagged BT.709 limited range, its index at
+# the front, the picture's colours kept; --fps takes the frame of each video frame's time; a
+# progress line goes to stderr only when it is a terminal. Skips the video checks without
+# ffmpeg.
+set -euo pipefail
+build=$1
+cap=$build/zentrovia-capture
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+ms_now() { date +%s%3N; }
+
+# run CODE ARGS... -- the run exits with CODE; stderr in $tmp/err, its time in $ms.
+run() {
+  local code=$1 start
+  shift
+  start=$(ms_now)
+  set +e
+  timeout 120 "$cap" "$@" >"$tmp/out" 2>"$tmp/err"
+  local rc=$?
+  set -e
+  ms=$(($(ms_now) - start))
+  [ "$rc" -eq "$code" ] || { cat "$tmp/err"; fail "'$*' gave exit code $rc, not $code"; }
+}
+
+run 2
+grep -q "^usage: zentrovia-capture" "$tmp/err" || fail "no usage without arguments"
+echo "ok: no arguments -> usage, exit 2"
+
+# Progress: on a terminal one line rewritten in place, ending at the last frame; else nothing.
+script -qec "$cap --start-row 3 --frames 700" /dev/null >"$tmp/tty" </dev/null
+tr '\r' '\n' <"$tmp/tty" | grep -q "^frame 700 of 700 (100%), 0:10.0 of 0:10.0, .*x real time" ||
+  { cat -v "$tmp/tty"; fail "no progress line on a terminal"; }
+run 0 --start-row 3 --frames 700
+[ ! -s "$tmp/err" ] || { cat "$tmp/err"; fail "progress on stderr that is no terminal"; }
+echo "ok: progress only on a terminal"
+
+# --stop-after-row R:S: the run ends S seconds of shown frames after row R is first shown.
+run 0 --start-row 17 --stop-after-row 18:1 --timeline "$tmp/t.tsv"
+n=$(awk -F'\t' 'NR > 1 && $3 == 18' "$tmp/t.tsv" | wc -l)
+[ "$n" -eq 70 ] || fail "--stop-after-row 18:1 captured $n frames of row 18"
+run 2 --stop-after-row 18
+echo "ok: --stop-after-row"
+
+if ! command -v ffmpeg >/dev/null || ! command -v ffprobe >/dev/null; then
+  echo "video_capture: video checks skipped, ffmpeg is not installed"
+  exit 0
+fi
+
+# Outputs that cannot be: refused before the first frame, naming the file, leaving nothing.
+mkdir "$tmp/dir.mp4"
+run 2 --frames 100000 --video "$tmp/a.webm"
+grep -q "a.webm" "$tmp/err" || fail "the refused container is not named"
+[ ! -e "$tmp/a.webm" ] || fail "a refused .webm left a file"
+[ "$ms" -lt 1000 ] || fail "the refused container took $ms ms"
+run 1 --frames 100000 --video "$tmp/no/such/a.mp4"
+grep -q "$tmp/no/such/a.mp4" "$tmp/err" || fail "the unwritable video is not named"
+[ "$ms" -lt 1000 ] || fail "the unwritable video took $ms ms"
+run 1 --frames 100000 --video "$tmp/dir.mp4"
+grep -q "dir.mp4: Is a directory" "$tmp/err" || fail "a folder as the video: $(cat "$tmp/err")"
+run 2 --frames 10 --video "$tmp/odd.mp4" --size 641x400
+[ ! -e "$tmp/odd.mp4" ] || fail "an odd size left a file"
+echo "ok: bad outputs fail at once"
+
+# The encoding: stream tags, the index (moov) before the data (mdat), colours as the PNG's.
+run 0 --start-row 3 --frames 140 --video "$tmp/v.mp4" --png "$tmp/png" --png-frames 70
+probe() { ffprobe -v error -select_streams "$1" -show_entries "stream=$2" -of default=nw=1:nk=1 "$3" | tr '\n' ' '; }
+tags=$(probe v:0 codec_name,pix_fmt,color_range,color_space,color_transfer,color_primaries,nb_frames,r_frame_rate "$tmp/v.mp4")
+[ "$tags" = "h264 yuv420p tv bt709 bt709 bt709 70/1 140 " ] || fail "video stream: $tags"
+[ "$(probe a:0 codec_name,sample_rate "$tmp/v.mp4")" = "aac 44100 " ] || fail "no AAC audio"
+moov=$(grep -boa moov "$tmp/v.mp4" | head -1 | cut -d: -f1)
+mdat=$(grep -boa mdat "$tmp/v.mp4" | head -1 | cut -d: -f1)
+[ "$moov" -lt "$mdat" ] || fail "the index (at $moov) comes after the data (at $mdat)"
+ffmpeg -v error -i "$tmp/v.mp4" -vf "select=eq(n\,70)" -frames:v 1 "$tmp/back.png"
+rmse=$( (compare -metric RMSE "$tmp/back.png" "$tmp/png/frame_000070.png" null: 2>&1 || true) | sed 's/.*(\(.*\))/\1/')
+awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "frame 70 decoded back differs from its PNG: RMSE $rmse"
+echo "ok: H.264 yuv420p BT.709 tv, fast start, AAC, frame 70 within RMSE $rmse of its PNG"
+run 0 --start-row 3 --frames 10 --video "$tmp/v.mkv"
+[ "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 "$tmp/v.mkv")" = "matroska,webm" ] ||
+  fail ".mkv is no Matroska file"
+
+# --fps: one video frame per 1/fps s, each the 70 Hz frame of its time; the audio as long.
+for case in "60 140 120 2.000000" "25 140 50 2.000000" "70 70 70 1.000000"; do
+  read -r fps frames want duration <<<"$case"
+  run 0 --start-row 3 --frames "$frames" --fps "$fps" --video "$tmp/f.mp4"
+  got=$(probe v:0 r_frame_rate,nb_frames,duration "$tmp/f.mp4")
+  [ "$got" = "$fps/1 $duration $want " ] || fail "--fps $fps of $frames frames: $got"
+done
+run 2 --fps 71 --video "$tmp/f.mp4"
+echo "ok: --fps 60, 25, 70"
+echo "video_capture: ok"
