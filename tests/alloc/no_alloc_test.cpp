@@ -1,0 +1,144 @@
+// no_alloc_test.cpp -- nothing is allocated per frame: every row of the parts table runs for a
+// few thousand frames of the headless demo while every heap allocation of the process (main
+// thread and audio alike) is counted; past the first frames of a row (the song start, which
+// loads the song) the count must not move. The count comes from the sanitizer's allocation hook
+// in sanitizer builds and from a malloc that forwards to glibc's own otherwise.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "host/host.h"
+#include "host/sequencer.h"
+#include "platform/headless/headless.h"
+#include "tests/world.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_ASAN 1
+#endif
+
+static std::atomic<uint64_t> alloc_count{0};
+
+#if defined(ZV_ASAN)
+// The sanitizer runtime's allocation hooks (its header does not come with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, size_t), void (*free_hook)(const volatile void*));
+static void on_malloc(const volatile void*, size_t) {
+  alloc_count.fetch_add(1, std::memory_order_relaxed);
+}
+static void on_free(const volatile void*) {}
+static bool install_counter() {
+  return __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
+}
+#elif defined(__GLIBC__)
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void* malloc(size_t n) {
+  alloc_count.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(size_t a, size_t b) {
+  alloc_count.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(a, b);
+}
+void* realloc(void* p, size_t n) {
+  alloc_count.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+void* memalign(size_t a, size_t n) {
+  alloc_count.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(a, n);
+}
+void* aligned_alloc(size_t a, size_t n) {
+  alloc_count.fetch_add(1, std::memory_order_relaxed);
+  return __libc_memalign(a, n);
+}
+int posix_memalign(void** p, size_t a, size_t n) {
+  alloc_count.fetch_add(1, std::memory_order_relaxed);
+  *p = __libc_memalign(a, n);
+  return *p ? 0 : 12;  // ENOMEM
+}
+}
+static bool install_counter() { return true; }
+#else
+static bool install_counter() { return false; }
+#endif
+
+namespace {
+
+// What the frame hook saw: allocations that came in a frame more than kSettleFrames after the
+// row in it began.
+constexpr uint64_t kSettleFrames = 2;
+struct Watch {
+  uint64_t quit_frame;
+  uint64_t last_count;
+  int32_t row;
+  uint64_t row_first_frame;
+  uint64_t late_allocs;
+  uint64_t first_late_frame;
+  int32_t first_late_row;
+};
+Watch watch;
+
+void on_frame(uint64_t k) {
+  uint64_t count = alloc_count.load(std::memory_order_relaxed);
+  if (k == 0 || host::current_row != watch.row) {
+    watch.row = host::current_row;
+    watch.row_first_frame = k;
+  } else if (count != watch.last_count && k > watch.row_first_frame + kSettleFrames) {
+    if (watch.late_allocs == 0) {
+      watch.first_late_frame = k;
+      watch.first_late_row = watch.row;
+    }
+    watch.late_allocs += count - watch.last_count;
+  }
+  watch.last_count = count;
+  if (k >= watch.quit_frame) host::quit_flag = true;
+}
+
+struct TableRun {
+  int row;
+  bool loop;
+  uint64_t frames;
+};
+
+}  // namespace
+
+TEST(NoAlloc, NoRowAllocatesInItsFrameLoop) {
+  if (!install_counter()) GTEST_SKIP() << "no allocation counter on this platform";
+  // Every row from its start (4,000 frames reach into the next rows of most), the whole normal
+  // run into the endless end scroller, the looped run back into row 0 and the Hidden Part long.
+  const TableRun runs[] = {
+      {0, false, 4000},  {1, false, 4000},   {2, false, 4000},  {3, false, 4000},
+      {4, false, 4000},  {5, false, 4000},   {6, false, 4000},  {7, false, 4000},
+      {8, false, 4000},  {9, false, 4000},   {10, false, 4000}, {11, false, 4000},
+      {12, false, 4000}, {13, false, 4000},  {14, false, 4000}, {15, false, 4000},
+      {16, false, 4000}, {17, true, 9000},   {18, false, 4000}, {20, false, 12000},
+  };
+  for (const TableRun& run : runs) {
+    SCOPED_TRACE(::testing::Message() << "start row " << run.row << (run.loop ? " looped" : ""));
+    test::World world;
+    host::start_index = run.row;
+    host::loop_flag = run.loop;
+    host::window_mode = true;
+    watch = {};
+    watch.quit_frame = run.frames;
+    watch.row = -1;
+    platform::headless::set_frame_hook(on_frame);
+    EXPECT_EQ(host::run_demo(), 0);
+    platform::headless::set_frame_hook(nullptr);
+    EXPECT_EQ(watch.late_allocs, 0u) << "first at frame " << watch.first_late_frame << " in row "
+                                     << watch.first_late_row;
+  }
+  EXPECT_GT(alloc_count.load(), 0u) << "the counter saw not even the songs' loading";
+}
