@@ -73,8 +73,8 @@ Rgb chrome(float nx, float ny, float nz, Rgb tint) {
   Rgb env = mix(hex(0x0c0a18), hex(0x8a7ac0), smooth(-0.6f, 0.3f, -ry));
   env = env + hex(0xffffff) * (0.9f * smooth(0.55f, 0.72f, -rx) * (1 - smooth(0.8f, 0.95f, -rx)));
   env = env + hex(0xff7a40) * (0.5f * smooth(0.2f, 0.9f, ry));
-  float spec = std::pow(clamp01(-0.6f * nx - 0.3f * ny + 0.74f * nz), 24.0f);
-  Rgb c = Rgb{env.r * tint.r, env.g * tint.g, env.b * tint.b} + hex(0xffffff) * spec;
+  float highlight = std::pow(clamp01(-0.6f * nx - 0.3f * ny + 0.74f * nz), 24.0f);
+  Rgb c = Rgb{env.r * tint.r, env.g * tint.g, env.b * tint.b} + hex(0xffffff) * highlight;
   return c;
 }
 
@@ -192,19 +192,14 @@ void gen_bulge() {
   std::vector<uint8_t> pixels(static_cast<size_t>(kW * kH), 0);
   for (int y = 0; y < kH; y++)
     for (int x = 0; x < kShown; x++) {
-      float d = opening::bayer4(x, y) * 0.02f;
-      Rgb c = image[static_cast<size_t>(y * kShown + x)] + Rgb{d, d, d};
-      uint8_t v = static_cast<uint8_t>(entry_of[static_cast<size_t>(opening::nearest(chosen, c, 0))]);
+      Rgb c = image[static_cast<size_t>(y * kShown + x)];
+      uint8_t v = static_cast<uint8_t>(entry_of[static_cast<size_t>(opening::nearest_dithered(chosen, c, x, y, 0.02f))]);
       // The frame: white at the left, top and bottom (the part adds the right edge).
       if (x == 0 || y == 0 || y == kH - 1) v = 65;
       pixels[static_cast<size_t>(y * kW + kFirst + x)] = v;
     }
   uint8_t palette[768];
-  for (int i = 0; i < 256; i++) {
-    palette[i * 3] = opening::six_bit(pal[i].r);
-    palette[i * 3 + 1] = opening::six_bit(pal[i].g);
-    palette[i * 3 + 2] = opening::six_bit(pal[i].b);
-  }
+  opening::six_bit_palette(pal, palette);
   write_file("stretch_picture.bin", opening::code_picture(pixels.data(), kW, kH, palette, 256));
 }
 

@@ -370,8 +370,8 @@ static Image glass_lens(const Image& under) {
     float mag = 0.45f + 0.3f * k * k;  // strongest in the middle
     Rgb c = at(cx + dx * mag, cy + dy * mag);
     c = c * (1.05f - 0.2f * k) + hex(0xffffff) * (0.5f * std::pow(k, 12.0f));
-    float spec = std::exp(-((dx + 12) * (dx + 12) + (dy + 12) * (dy + 12)) / 30.0f);
-    return c + hex(0xffffff) * (0.45f * spec);
+    float highlight = std::exp(-((dx + 12) * (dx + 12) + (dy + 12) * (dy + 12)) / 30.0f);
+    return c + hex(0xffffff) * (0.45f * highlight);
   });
 }
 
@@ -636,17 +636,11 @@ static void append_picture(const Image& img, Bytes* out) {
   put16(4, kPicH);
   put16(6, 256);
   put16(8, 49);
-  for (int i = 0; i < kColours; i++) {
-    p[16 + i * 3] = six_bit(pal[static_cast<size_t>(i)].r);
-    p[17 + i * 3] = six_bit(pal[static_cast<size_t>(i)].g);
-    p[18 + i * 3] = six_bit(pal[static_cast<size_t>(i)].b);
-  }
+  six_bit_palette(pal, p + 16);
   for (int y = 0; y < kPicH; y++)
-    for (int x = 0; x < kPicW; x++) {
-      Rgb c = img[static_cast<size_t>(y * kPicW + x)];
-      float d = bayer4(x, y) * kDither;
-      p[kHeaderBytes + y * kPicW + x] = static_cast<uint8_t>(nearest(pal, {c.r + d, c.g + d, c.b + d}, 0));
-    }
+    for (int x = 0; x < kPicW; x++)
+      p[kHeaderBytes + y * kPicW + x] =
+          static_cast<uint8_t>(nearest_dithered(pal, img[static_cast<size_t>(y * kPicW + x)], x, y, kDither));
 }
 
 Bytes paint_credit_pictures() {

@@ -45,14 +45,14 @@ bool drum(int x, int y, Rgb* out) {
   const Light L = make_light();
   float nx = std::sin(theta), nz = std::cos(theta);
   float diffuse = std::fmax(0.0f, nx * L.lx + nz * L.lz);
-  float spec = std::pow(std::fmax(0.0f, nx * L.hx + nz * L.hz), 28.0f);
+  float highlight = std::pow(std::fmax(0.0f, nx * L.hx + nz * L.hz), 28.0f);
   float back = std::pow(std::fmax(0.0f, nx), 3.0f);  // a warm light from behind on the right
   if (v >= 0 && v < kRows) {
     bool slat = v - std::floor(v) < kSlat;
     float streak = opening::noise2(u / 30, v * 5, 64, 5);  // brushed along the slats
     float seam = std::fabs(std::fmod(u + 1200, 24.0f) - 12);  // panel joints between rivets
     Rgb base = hex(0x34415e) * (0.8f + 0.35f * streak) * (1 - 0.12f * v / kRows);
-    Rgb c = base * (0.16f + 0.95f * diffuse) + hex(0x9fb6e6) * (0.55f * spec) +
+    Rgb c = base * (0.16f + 0.95f * diffuse) + hex(0x9fb6e6) * (0.55f * highlight) +
             hex(0x6a3050) * (0.45f * back);
     if (seam > 11.2f) c = c * 0.55f;
     *out = slat ? c : c * 0.33f;
@@ -62,7 +62,7 @@ bool drum(int x, int y, Rgb* out) {
   if (w >= kRim) return false;
   float bevel = 1 - std::fabs(w / kRim * 2 - 1);  // bright along the rim's middle
   Rgb brass = hex(0x9a7434) * (0.25f + 0.9f * diffuse) * (0.55f + 0.6f * bevel) +
-              hex(0xffecc0) * (0.8f * spec * bevel) + hex(0x804030) * (0.5f * back * bevel);
+              hex(0xffecc0) * (0.8f * highlight * bevel) + hex(0x804030) * (0.5f * back * bevel);
   float rivet = std::fmod(u, 24.0f) - 12, rv = (w - kRim / 2) * 6;
   if (rivet * rivet + rv * rv < 9) brass = brass * 1.35f + hex(0x302010);
   *out = brass;

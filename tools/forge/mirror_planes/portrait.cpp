@@ -194,7 +194,7 @@ static Rgb shade(V3 p, V3 dir, Material m) {
   float fres = std::pow(1 - std::max(0.0f, -dot(n, dir)), 3.0f);
   float dr = std::max(0.0f, dot(n, rim)) * (0.4f + 0.6f * fres);
   Rgb albedo;
-  float spec = 0;
+  float gloss = 0;
   switch (m) {
     case kSkin: {
       float mott = noise3(p * 6.0f, 23);
@@ -203,7 +203,7 @@ static Rgb shade(V3 p, V3 dir, Material m) {
       // The nose and the ears run redder.
       float nose = std::exp(-length(p - V3{0, -0.15f, 0.88f}) * 5.0f);
       albedo = mix(albedo, hex(0xa05a40), nose * 0.6f);
-      spec = 0.25f;
+      gloss = 0.25f;
       break;
     }
     case kEye: {
@@ -214,7 +214,7 @@ static Rgb shade(V3 p, V3 dir, Material m) {
     }
     case kTusk:
       albedo = mix(hex(0xe8dcc0), hex(0xa09070), clamp01((-p.y - 0.25f) * 3));
-      spec = 0.5f;
+      gloss = 0.5f;
       break;
     case kHair:
       albedo = mix(hex(0x3a3a30), hex(0x6e6a5a), noise3({p.x * 30, p.y * 6, p.z * 30}, 31));
@@ -224,7 +224,7 @@ static Rgb shade(V3 p, V3 dir, Material m) {
       break;
   }
   V3 h = normalize(key - dir);
-  float sp = spec * std::pow(std::max(0.0f, dot(n, h)), 24.0f) * (dk > 0 ? 1.0f : 0.0f);
+  float sp = gloss * std::pow(std::max(0.0f, dot(n, h)), 24.0f) * (dk > 0 ? 1.0f : 0.0f);
   Rgb lantern = hex(0xffb060), moon = hex(0x7aa8ff);
   Rgb c = albedo * 0.10f * ao + hex(0x203040) * (0.08f * ao);
   c = c + Rgb{albedo.r * lantern.r, albedo.g * lantern.g, albedo.b * lantern.b} * (1.5f * dk);
@@ -328,11 +328,7 @@ Bytes paint_portrait(int32_t size) {
     pixels[i] = static_cast<uint8_t>(black ? 0 : opening::nearest(pal, c, 0));
   }
   Bytes palette(768, 0);
-  for (size_t k = 0; k < pal.size(); k++) {
-    palette[k * 3] = opening::six_bit(pal[k].r);
-    palette[k * 3 + 1] = opening::six_bit(pal[k].g);
-    palette[k * 3 + 2] = opening::six_bit(pal[k].b);
-  }
+  opening::six_bit_palette(pal, palette.data());
   Bytes out = opening::code_picture(pixels.data(), kPortraitWidth, 0, palette.data(), 256);
   out[4] = static_cast<uint8_t>(kPortraitRows);
   out[5] = static_cast<uint8_t>(kPortraitRows >> 8);

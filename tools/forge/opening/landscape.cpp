@@ -217,19 +217,11 @@ void paint_landscape(Bytes* landscape, Bytes* palette) {
   pal.insert(pal.end(), chosen.begin(), chosen.end());
   landscape->assign(static_cast<size_t>(kLandscapeWidth * kLandscapeHeight), 0);
   for (int y = 0; y < kLandscapeHeight; y++)
-    for (int x = 0; x < kLandscapeWidth; x++) {
-      Rgb c = image[static_cast<size_t>(y * kLandscapeWidth + x)];
-      float d = bayer4(x, y) * kDither;
-      c = {c.r + d, c.g + d, c.b + d};
-      (*landscape)[static_cast<size_t>(y * kLandscapeWidth + x)] =
-          static_cast<uint8_t>(nearest(pal, c, kFirstColour));
-    }
+    for (int x = 0; x < kLandscapeWidth; x++)
+      (*landscape)[static_cast<size_t>(y * kLandscapeWidth + x)] = static_cast<uint8_t>(nearest_dithered(
+          pal, image[static_cast<size_t>(y * kLandscapeWidth + x)], x, y, kDither, kFirstColour));
   palette->assign(768, 0);
-  for (size_t i = 0; i < pal.size(); i++) {
-    (*palette)[i * 3] = six_bit(pal[i].r);
-    (*palette)[i * 3 + 1] = six_bit(pal[i].g);
-    (*palette)[i * 3 + 2] = six_bit(pal[i].b);
-  }
+  six_bit_palette(pal, palette->data());
 }
 
 }  // namespace forge::opening

@@ -144,18 +144,11 @@ Bytes paint_logo() {
   std::vector<Rgb> pal = choose_palette(image, kLogoColours, 12);
   std::vector<uint8_t> pixels(static_cast<size_t>(kW * kH));
   for (int y = 0; y < kH; y++)
-    for (int x = 0; x < kW; x++) {
-      Rgb c = image[static_cast<size_t>(y * kW + x)];
-      float d = bayer4(x, y) * kDither;
+    for (int x = 0; x < kW; x++)
       pixels[static_cast<size_t>(y * kW + x)] =
-          static_cast<uint8_t>(nearest(pal, {c.r + d, c.g + d, c.b + d}, 0));
-    }
+          static_cast<uint8_t>(nearest_dithered(pal, image[static_cast<size_t>(y * kW + x)], x, y, kDither));
   uint8_t palette[768] = {};
-  for (int i = 0; i < kLogoColours; i++) {
-    palette[i * 3] = six_bit(pal[static_cast<size_t>(i)].r);
-    palette[i * 3 + 1] = six_bit(pal[static_cast<size_t>(i)].g);
-    palette[i * 3 + 2] = six_bit(pal[static_cast<size_t>(i)].b);
-  }
+  six_bit_palette(pal, palette);
   return code_picture(pixels.data(), kW, kH, palette, 256);
 }
 

@@ -99,5 +99,20 @@ std::vector<Rgb> choose_palette(const std::vector<Rgb>& image, int count, int it
 int nearest(const std::vector<Rgb>& palette, Rgb c, int first);
 // 6-bit component of a 0..1 value.
 inline uint8_t six_bit(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 63.0f)); }
+// The nearest palette entry from first on to c with pixel (x, y)'s ordered dither of the given
+// strength added.
+inline int nearest_dithered(const std::vector<Rgb>& palette, Rgb c, int x, int y, float dither,
+                            int first = 0) {
+  float d = bayer4(x, y) * dither;
+  return nearest(palette, {c.r + d, c.g + d, c.b + d}, first);
+}
+// The palette as 6-bit triples, three bytes per entry from out on.
+inline void six_bit_palette(const std::vector<Rgb>& palette, uint8_t* out) {
+  for (const Rgb& c : palette) {
+    *out++ = six_bit(c.r);
+    *out++ = six_bit(c.g);
+    *out++ = six_bit(c.b);
+  }
+}
 
 }  // namespace forge::opening
