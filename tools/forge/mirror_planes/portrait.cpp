@@ -25,7 +25,6 @@ using opening::smooth;
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kColours = 120;  // below 128: every pixel can be a one-byte literal
-constexpr int kMaxRun = 127;
 
 struct V3 {
   float x, y, z;
@@ -253,30 +252,6 @@ static Rgb render(float u, float v) {
 // Coding
 // ---------------------------------------------------------------------------------------------
 
-// The rows coded as runs (two or more equal pixels) and literals.
-static Bytes code_rows(const std::vector<uint8_t>& pixels) {
-  Bytes out;
-  for (int r = 0; r < kPortraitRows; r++) {
-    const uint8_t* p = pixels.data() + r * kPortraitWidth;
-    Bytes code;
-    for (int x = 0; x < kPortraitWidth;) {
-      int n = 1;
-      while (x + n < kPortraitWidth && n < kMaxRun && p[x + n] == p[x]) n++;
-      if (n >= 2) {
-        code.push_back(static_cast<uint8_t>(0x80 | n));
-        code.push_back(p[x]);
-      } else {
-        code.push_back(p[x]);
-      }
-      x += n;
-    }
-    out.push_back(static_cast<uint8_t>(code.size()));
-    out.push_back(static_cast<uint8_t>(code.size() >> 8));
-    out.insert(out.end(), code.begin(), code.end());
-  }
-  return out;
-}
-
 // Pads coded rows by `extra` bytes: runs of no pixels (0x80, 0) spread over the rows' ends,
 // and for an odd count one literal turned into a run of one.
 static Bytes pad_rows(const Bytes& rows, int32_t extra) {
@@ -329,10 +304,12 @@ Bytes paint_portrait(int32_t size) {
   }
   Bytes palette(768, 0);
   opening::six_bit_palette(pal, palette.data());
-  Bytes out = opening::code_picture(pixels.data(), kPortraitWidth, 0, palette.data(), 256);
-  out[4] = static_cast<uint8_t>(kPortraitRows);
-  out[5] = static_cast<uint8_t>(kPortraitRows >> 8);
-  Bytes rows = code_rows(pixels);
+  // The picture as the coder writes it (every pixel below 128, so runs and literals only),
+  // split into the header and the coded rows, which are then padded to the file's size.
+  Bytes out = opening::code_picture(pixels.data(), kPortraitWidth, kPortraitRows, palette.data(), 256);
+  size_t header = opening::code_picture(pixels.data(), kPortraitWidth, 0, palette.data(), 256).size();
+  Bytes rows(out.begin() + static_cast<long>(header), out.end());
+  out.resize(header);
   int32_t extra = size - static_cast<int32_t>(out.size() + rows.size());
   if (extra < 0) fail("troll.up: the picture codes longer than its file");
   Bytes padded = pad_rows(rows, extra);
