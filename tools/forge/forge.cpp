@@ -73,8 +73,6 @@ int main(int argc, char** argv) {
   }
   forge::output_dir = argv[1];
   mkdir(argv[1], 0755);
-  // Placeholders first: every later generator overwrites its own files.
-  forge::gen_named_placeholders();
   forge::gen_songs();
   forge::gen_endscroll();
   forge::gen_opening();

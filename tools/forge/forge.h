@@ -21,7 +21,6 @@ int32_t named_file_size(const char* name);
 [[noreturn]] void fail(const char* what);
 
 // ---- generators, one per asset family; each in its own gen_<family>.cpp
-void gen_named_placeholders();  // zero bytes for every named file no generator writes yet
 void gen_songs();               // song0.tvk, song1.tvk
 void gen_endscroll();           // scroller_font.bin, files/endscrol.txt (row 18)
 void gen_opening();             // intro, flash animation, logo data (rows 0, 2, 3)
