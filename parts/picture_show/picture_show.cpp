@@ -4,6 +4,7 @@
 
 #include "data/blobs.h"
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
@@ -18,25 +19,14 @@ namespace parts::picture_show {
 
 constexpr int32_t kRows = 400, kWidth = 320;
 constexpr int32_t kPreRoll = 32;          // unpresented ticks after the white
-constexpr int32_t kFadedComponents = 765;  // entries 0..254; entry 255 keeps its value
+constexpr int32_t kFadedEntries = 255;  // entries 0..254; entry 255 keeps its value
+constexpr int32_t kFadedComponents = 3 * kFadedEntries;
 
 struct PictureShowState {
   uint8_t show_palette[768];  // the picture's own palette
   uint8_t show_fade[768];     // working palette
 };
 static PictureShowState picture_show_state;
-
-// ---------------------------------------------------------------------------------------------
-// Definitions
-// ---------------------------------------------------------------------------------------------
-
-// One fade frame: the working palette's entries 0..254 go out at the tick.
-static void upload_show_fade() {
-  host::wait_frame();
-  host::dac_set_write_index(0);
-  for (int32_t i = 0; i < kFadedComponents; i++) host::dac_write(picture_show_state.show_fade[i]);
-  host::present_frame();
-}
 
 }  // namespace parts::picture_show
 
@@ -64,7 +54,7 @@ void picture_show_part() {
   for (int32_t b = 0; b <= kFadeInSteps; b++) {
     for (int32_t i = 0; i < kFadedComponents; i++)
       s.show_fade[i] = fade_in_component(b, s.show_palette[i]);
-    upload_show_fade();
+    fx::present_palette(s.show_fade, 0, kFadedEntries);  // entries 0..254 at the tick
   }
   int32_t held = 0;
   do {
@@ -75,7 +65,7 @@ void picture_show_part() {
   for (int32_t n = kFadeOutTop; n >= 0; n--) {
     for (int32_t i = 0; i < kFadedComponents; i++)
       s.show_fade[i] = fade_out_component(n, s.show_palette[i]);
-    upload_show_fade();
+    fx::present_palette(s.show_fade, 0, kFadedEntries);  // entries 0..254 at the tick
   }
 }
 
