@@ -3,6 +3,7 @@
 # part lands in the music, and golden hashes of the presented pictures (palette included) at
 # fixed distances from each part's start. Set GOLDEN_PRINT=1 to print the hashes instead.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
@@ -17,7 +18,6 @@ r11=$(first_frame 11); r12=$(first_frame 12); r13=$(first_frame 13)
 [ -n "$r11" ] && [ -n "$r12" ] && [ -n "$r13" ] || { echo "rows 11-13 not all reached"; exit 1; }
 echo "row 11 from $r11 ($(position "$r11")), row 12 from $r12 ($(position "$r12")), row 13 from $r13 ($(position "$r13"))"
 
-fail() { echo "FAIL: $*"; exit 1; }
 # Row 11 moves its dots every frame: its last new picture is its last step. Fade-in 130 ticks,
 # then a step a frame until the cue before order 88 (sync -3 at 86/61) or step 2,450; started
 # at 77/0 the cue comes first, in the black after step 2,432.
@@ -36,11 +36,6 @@ hashes() {
   awk -F'\t' -v s="$start" -v offs="$*" 'NR > 1 { h[$1 - s] = $13 }
     END { n = split(offs, o, " "); for (i = 1; i <= n; i++) printf "%s ", h[o[i]]; print "" }' \
     "$tmp/t.tsv"
-}
-check() {
-  local name=$1 got=$2 want=$3
-  if [ "${GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
-  [ "$got" = "$want" ] || fail "$name: got '$got', want '$want'"
 }
 # Row 11: fading in, the fountain, ring, circle, random swarm, the flash, black.
 check "row 11" "$(hashes "$r11" 120 200 700 1200 2000 2510 2560)" \

@@ -4,15 +4,14 @@
 # golden hashes of the presented picture at fixed distances from each row's first frame. Set
 # GOLDEN_PRINT=1 to print the hashes instead.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cap" --start-row 16 --frames 9400 --timeline "$tmp/t.tsv" >/dev/null
 
-fail() { echo "FAIL: $*"; exit 1; }
 # Columns: 1 frame, 3 part_row, 7 order, 8 row, 13 image_hash (the presented picture).
-first_row() { awk -F'\t' -v r="$1" 'NR > 1 && $3 == r { print $1; exit }' "$tmp/t.tsv"; }
 pos_at() { awk -F'\t' -v f="$1" '$1 == f { print $7 * 64 + $8 }' "$tmp/t.tsv"; }
 r16=$(first_row 16); r17=$(first_row 17); r18=$(first_row 18)
 p17=$(pos_at "$r17"); p18=$(pos_at "$r18")
@@ -28,11 +27,6 @@ hashes() {
   awk -F'\t' -v s="$start" -v offs="$*" 'NR > 1 { line[$1 - s] = $13 }
     END { n = split(offs, o, " "); for (i = 1; i <= n; i++) printf "%s ", line[o[i]]; print "" }' \
     "$tmp/t.tsv"
-}
-check() {
-  local name=$1 got=$2 want=$3
-  if [ "${GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
-  [ "$got" = "$want" ] || fail "$name: got '$got', want '$want'"
 }
 # Picture show: the fade from white, the picture, the fade to black.
 check "row 16" "$(hashes "$r16" 60 200 960)" \

@@ -3,13 +3,13 @@
 # presented picture over its first 1,300 frames (the fade, phase A, the replayed ring, phase B
 # from 1,201) and at page 1 fully open. Set GOLDEN_PRINT=1 to print the hashes instead.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cap" --start-row 20 --frames 1700 --timeline "$tmp/t.tsv" >/dev/null
 
-fail() { echo "FAIL: $*"; exit 1; }
 # Columns: 1 frame, 3 part_row, 13 image_hash (the presented picture).
 start=$(awk -F'\t' 'NR > 1 && $3 == 20 { print $1; exit }' "$tmp/t.tsv")
 [ -n "$start" ] || fail "row 20 never ran"

@@ -4,13 +4,13 @@
 # cue at 75/60), and the pictures at fixed distances from each part's start (golden hashes of
 # the 640 x 400 colour image, so the palettes count). GOLDEN_PRINT=1 prints the hashes instead.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cap" --start-row 9 --frames 6720 --timeline "$tmp/t.tsv" >/dev/null
 
-fail() { echo "FAIL: $*"; exit 1; }
 # Columns: 1 frame, 3 part_row, 7 order, 8 row, 12 pixels_hash, 13 image_hash.
 # Row 9's last drawn frame: the rotozoomer draws every frame until its limit, then the plasma
 # waits for its cue without presenting, so the row's index memory last changes at its end.
@@ -32,11 +32,6 @@ hashes() {
   shift
   awk -F'\t' -v a="$anchor" -v offs="$*" 'NR > 1 { h[$1] = $13 }
     END { n = split(offs, o, " "); for (i = 1; i <= n; i++) printf "%s ", h[a + o[i]]; print "" }' "$tmp/t.tsv"
-}
-check() {
-  local name=$1 got=$2 want=$3
-  if [ "${GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
-  [ "$got" = "$want" ] || fail "$name: got '$got', want '$want'"
 }
 r9=$(first_of_row 9 | cut -d' ' -f1)
 # Reveal running and standing, the lens fading in and crossing, the rotozoomer in from white,

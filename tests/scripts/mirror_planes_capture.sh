@@ -3,15 +3,14 @@
 # the music, and golden hashes of the pictures at fixed points of every phase (index memory, or
 # the presented image where the palette alone moves). Set GOLDEN_PRINT=1 to print the hashes.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cap" --start-row 6 --frames 5800 --timeline "$tmp/t.tsv" >/dev/null
 
-fail() { echo "FAIL: $*"; exit 1; }
 # Columns: 1 frame, 3 part_row, 7 order, 8 row, 12 pixels_hash, 13 image_hash.
-first_row() { awk -F'\t' -v r="$1" 'NR > 1 && $3 == r { print $1; exit }' "$tmp/t.tsv"; }
 at() { awk -F'\t' -v f="$1" '$1 == f { print $7 "/" $8 }' "$tmp/t.tsv"; }
 r7=$(first_row 7); r8=$(first_row 8); r9=$(first_row 9)
 echo "row 7 at frame $r7 ($(at "$r7")), row 8 at $r8 ($(at "$r8")), row 9 at $r9 ($(at "$r9"))"
@@ -27,11 +26,6 @@ hashes() {
   shift 2
   awk -F'\t' -v c="$col" -v b="$base" -v offs="$*" 'NR > 1 { h[$1] = $c }
     END { n = split(offs, o, " "); for (i = 1; i <= n; i++) printf "%s ", h[b + o[i]]; print "" }' "$tmp/t.tsv"
-}
-check() {
-  local name=$1 got=$2 want=$3
-  if [ "${GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
-  [ "$got" = "$want" ] || fail "$name: got '$got', want '$want'"
 }
 # Row 6: running light and white-out (palette only), moire lens, flash, curtain, the three
 # grating phases and the slide-out, the slide-in, the shake, the hold.

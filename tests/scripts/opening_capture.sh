@@ -3,6 +3,7 @@
 # page appears on position mark 1, the intro ends a fixed scroll after mark 4, row 2 starts
 # presenting on mark 10 and row 3 (the logo) 209 frames after it.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
@@ -11,13 +12,11 @@ trap 'rm -rf "$tmp"' EXIT
 
 # Columns: 1 frame, 3 part_row, 11 mark, 13 image_hash.
 first_mark() { awk -F'\t' -v m="$1" 'NR > 1 && $11 >= m { print $1; exit }' "$tmp/t.tsv"; }
-first_row() { awk -F'\t' -v r="$1" 'NR > 1 && $3 == r { print $1; exit }' "$tmp/t.tsv"; }
 first_lit=$(awk -F'\t' 'NR == 2 { black = $13 } NR > 2 && $13 != black { print $1; exit }' "$tmp/t.tsv")
 m1=$(first_mark 1); m4=$(first_mark 4); m10=$(first_mark 10)
 r1=$(first_row 1); r2=$(first_row 2); r3=$(first_row 3)
 echo "mark 1 at $m1, title at $first_lit; mark 4 at $m4, row 1 at $r1; mark 10 at $m10, row 2 at $r2, row 3 at $r3"
 
-fail() { echo "FAIL: $*"; exit 1; }
 (( first_lit - m1 >= 1 && first_lit - m1 <= 5 )) || fail "title page 1 is not on mark 1"
 # 135 frames of fade-in, 304 scroll pixels at 9 frames, the last step, the 64-frame crossfade.
 # Row 1 first waits for its cue (order > 10, row > 46) without presenting, so the intro's end

@@ -5,6 +5,7 @@
 # the red scene, the fade; the tunnel filling, in flight and running empty). Set
 # GOLDEN_PRINT=1 to print the hashes instead.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
@@ -19,11 +20,6 @@ hashes() {
     END { n = split(offs, o, " "); for (i = 1; i <= n; i++) printf "%s ", line[o[i]]; print "" }' "$tsv"
 }
 
-check() {
-  local name=$1 got=$2 want=$3
-  if [ "${GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
-  [ "$got" = "$want" ] || { echo "$name: got '$got', want '$want'"; exit 1; }
-}
 
 "$cap" --start-row 4 --frames 4400 --timeline "$tmp/t.tsv" >/dev/null
 

@@ -3,18 +3,17 @@
 # order 94): the flight presents nothing until the sync value turns non-negative (98/0), ends on
 # sync -7 after song 1's wrap (2/57), black; the bulge slides for 83 frames, bulges for 700 and
 # hands over to row 15. Golden hashes of the presented index memory at fixed distances from
-# each row's first picture; TERRAIN_BULGE_GOLDEN_PRINT=1 prints them instead.
+# each row's first picture; GOLDEN_PRINT=1 prints them instead.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cap" --start-row 13 --frames 2600 --timeline "$tmp/t.tsv" >/dev/null
 
-fail() { echo "FAIL: $*"; exit 1; }
 # Columns: 1 frame, 3 part_row, 6 display_start, 7 order, 8 row, 10 sync, 12 pixels_hash,
 # 13 image_hash.
-first_row() { awk -F'\t' -v r="$1" 'NR > 1 && $3 == r { print $1; exit }' "$tmp/t.tsv"; }
 at() { awk -F'\t' -v f="$1" -v c="$2" '$1 == f { print $c }' "$tmp/t.tsv"; }
 r13=$(first_row 13); r14=$(first_row 14); r15=$(first_row 15)
 echo "row 13 at $r13 ($(at "$r13" 7)/$(at "$r13" 8)), row 14 at $r14 ($(at "$r14" 7)/$(at "$r14" 8)), row 15 at $r15"
@@ -38,11 +37,6 @@ hashes() {
   local out=""
   for o in "$@"; do out+="$(at $((from + o)) 12) "; done
   echo "$out"
-}
-check() {
-  local name=$1 got=$2 want=$3
-  if [ "${TERRAIN_BULGE_GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
-  [ "$got" = "$want" ] || fail "$name: got '$got', want '$want'"
 }
 check "row 13" "$(hashes "$r13" 0 100 300 500 700 900)" \
   "7cadd08794938793 4bce10b52aa16ba8 9be10bf4c6989b92 16343c1e85622dcc b42dd8dc40e9029c 438b86bc228e8367 "

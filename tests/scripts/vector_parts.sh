@@ -3,6 +3,7 @@
 # from each part's musical cue (golden hashes of the presented index memory), and the letterbox
 # rows of the city flight. A failing check prints the hashes it got.
 set -euo pipefail
+source "$(dirname "$0")/lib/golden.sh"
 build=$1
 cap=$build/zentrovia-capture
 tmp=$(mktemp -d)
@@ -18,10 +19,6 @@ hashes() {
     END { n = split(offs, o, \" \"); for (i = 1; i <= n; i++) printf \"%s \", line[o[i]]; print \"\" }" "$tsv"
 }
 
-check() {
-  local name=$1 got=$2 want=$3
-  [ "$got" = "$want" ] || { echo "$name: got '$got', want '$want'"; exit 1; }
-}
 
 # Row 1: its first present comes at the cue (12/47); the shot is 522 frames long.
 "$cap" --start-row 1 --frames 940 --timeline "$tmp/row1.tsv" >/dev/null
