@@ -3,6 +3,8 @@
 // column's occlusion horizon fills the rows up to it, in the colour of its texel seen through
 // the haze of its distance. The sky and the low sun fill what the land leaves open. The flight
 // comes out of black and goes back to black before the music's next section.
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "data/blobs.h"
@@ -28,9 +30,12 @@ constexpr int kHalfView = 39322;     // tangent of half the view's width, 16.16 
 constexpr int kPathStart = 0;        // path frame of the first picture
 constexpr int kSunRadius = 7;        // columns
 constexpr int kHaloSize = 64;        // columns and rows of the glow around the sun
-constexpr int kPeak = 255 * 256;     // the highest height there is, 1/256 units
+constexpr int kHeightLimit = 255 * 256;  // the highest height a map can hold, 1/256 units
 constexpr int kGlintFrom = 40;       // first depth step whose water glints
 constexpr int kSkyTable = 512;       // rows above the horizon the sky table covers, from -64
+
+constexpr int kGuard = 16;           // bytes before each drawn column (one span store)
+constexpr int kColumnBytes = kGuard + 208;  // a column's guard and rows, padded to 16
 
 struct TerrainState {
   // Rule-built, once per run.
@@ -40,6 +45,13 @@ struct TerrainState {
   int32_t column_u[kWidth];         // the column's sideways slope, 16.16
   uint16_t sky[kSkyTable];          // sky level x 16 by rows above the horizon (+64)
   uint16_t halo[kHaloSize][kHaloSize];  // glow x 16 added near the sun, by |dx|, |dy|
+  uint8_t cell_peak[kMapSize * kMapSize];  // the highest of each texel cell's four corners
+  int32_t map_peak;                        // the highest height on the map, 1/256 units
+  uint32_t dither_mask[4][16];  // by column phase and haze fraction: 0xFF in byte j where the
+                                // row phase j takes the farther haze level
+  // Per frame: the view drawn column by column, each column's rows in a line after a guard
+  // that a span's last store may run into, then turned into the display's rows.
+  alignas(16) uint8_t columns[kWidth][kColumnBytes];
   // Per frame.
   uint8_t palette[768];             // the landscape's own colours
   uint8_t faded[768];
@@ -68,6 +80,9 @@ static int32_t isqrt(int32_t v) {
 // Tables
 // ---------------------------------------------------------------------------------------------
 
+// Haze dither by column and step.
+static const uint8_t kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
 void build_tables() {
   TerrainState& s = terrain_state;
   // Steps a sixth of a texel apart near the eye, growing with depth to about eight texels (the
@@ -82,6 +97,26 @@ void build_tables() {
     int32_t h = z / 256 * (kHazeLevels * 16) / 380;
     s.step_haze[k] = static_cast<uint8_t>(h < kHazeLevels * 16 - 1 ? h : kHazeLevels * 16 - 1);
   }
+  // The highest corner of every cell, so that a step whose cell cannot reach the occlusion
+  // horizon skips the interpolation, and of the whole map, so that a column whose horizon no
+  // ground further on can rise above ends.
+  const uint8_t* height = DATA_BLOB(terrain_height_bin).bytes;
+  int32_t peak = 0;
+  for (int y = 0; y < kMapSize; y++)
+    for (int x = 0; x < kMapSize; x++) {
+      int x1 = (x + 1) & (kMapSize - 1), y1 = (y + 1) & (kMapSize - 1);
+      uint8_t m = std::max(std::max(height[y * kMapSize + x], height[y * kMapSize + x1]),
+                           std::max(height[y1 * kMapSize + x], height[y1 * kMapSize + x1]));
+      s.cell_peak[y * kMapSize + x] = m;
+      peak = std::max<int32_t>(peak, m);
+    }
+  s.map_peak = peak * 256;
+  for (int c = 0; c < 4; c++)
+    for (int f = 0; f < 16; f++) {
+      uint32_t m = 0;
+      for (int j = 0; j < 4; j++) m |= kDither[j][c] < f ? 0xFFu << 8 * j : 0;
+      s.dither_mask[c][f] = m;
+    }
   for (int x = 0; x < kWidth; x++) s.column_u[x] = (2 * x - (kWidth - 1)) * kHalfView / kWidth;
   // The sky: the horizon's haze fading up to the zenith over 150 rows.
   for (int i = 0; i < kSkyTable; i++) {
@@ -102,15 +137,35 @@ void build_tables() {
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
-// Haze dither by column and step.
-static const uint8_t kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
 // Half-width in columns of the sun's path on the water at depth step k: wide near, narrow far.
 // (Nearer than kGlintFrom a texel is too large to glint.)
 static int32_t glint_width(int k) { return 3 + (kSteps - k) / 12; }
 
+// One 8 x 8 block of the drawn columns into the display's rows: eight columns' eight rows read
+// as 64-bit words, exchanged in 4 x 4, 2 x 2 and 1 x 1 blocks of bytes, written as the rows.
+static void transpose_block(const uint8_t* from, uint8_t* to) {
+  uint64_t a[8];
+  for (int i = 0; i < 8; i++) std::memcpy(&a[i], from + i * kColumnBytes, 8);
+  for (int i = 0; i < 4; i++) {
+    uint64_t t = ((a[i] >> 32) ^ a[i + 4]) & 0x00000000FFFFFFFFull;
+    a[i] ^= t << 32;
+    a[i + 4] ^= t;
+  }
+  for (int i : {0, 1, 4, 5}) {
+    uint64_t t = ((a[i] >> 16) ^ a[i + 2]) & 0x0000FFFF0000FFFFull;
+    a[i] ^= t << 16;
+    a[i + 2] ^= t;
+  }
+  for (int i : {0, 2, 4, 6}) {
+    uint64_t t = ((a[i] >> 8) ^ a[i + 1]) & 0x00FF00FF00FF00FFull;
+    a[i] ^= t << 8;
+    a[i + 1] ^= t;
+  }
+  for (int j = 0; j < 8; j++) std::memcpy(to + j * kWidth, &a[j], 8);
+}
+
 void draw_view(int32_t frame) {
-  const TerrainState& s = terrain_state;
+  TerrainState& s = terrain_state;
   const uint8_t* height = DATA_BLOB(terrain_height_bin).bytes;
   const uint8_t* colour = DATA_BLOB(terrain_colour_bin).bytes;
   uint8_t* screen = host::display.display_memory;
@@ -118,6 +173,10 @@ void draw_view(int32_t frame) {
   int32_t fx_ = cos256(key.heading), fy_ = sin256(key.heading);  // forward, 8.8
   int32_t rx = -fy_, ry = fx_;                                     // right, 8.8
   int32_t eye = key.eye;
+  // A column ends once not even the highest ground further on can rise above the horizon it
+  // has reached: below the map's peak, the rows of any height above the eye only fall with
+  // depth. (From higher up they rise, and only the height limit's own bound is kept.)
+  int32_t peak = eye <= s.map_peak ? s.map_peak : kHeightLimit;
   // Where the sun stands across the view (none when it is behind).
   uint32_t rel = static_cast<uint16_t>(kSunHeading - key.heading);
   int32_t sun_c = cos256(rel), sun_s = sin256(rel);
@@ -132,11 +191,18 @@ void draw_view(int32_t frame) {
     int32_t sdx = x - sun_x;
     if (sdx < 0) sdx = -sdx;
     int32_t top = kHeight;  // the occlusion horizon: rows from here down are drawn
-    uint8_t* column = screen + x;
+    uint8_t* column = s.columns[x] + kGuard;
+    const uint32_t* dither_mask = s.dither_mask[x & 3];
     for (int k = 0; k < kSteps && top > 0; k++) {
       px += static_cast<uint32_t>(dx * s.step_dz[k] >> 8);
       py += static_cast<uint32_t>(dy * s.step_dz[k] >> 8);
       uint32_t ix = px >> 16 & 255, iy = py >> 16 & 255;
+      // No point of the cell is above its highest corner: when that stays below the horizon
+      // reached so far, so does the step, and the interpolation is not needed.
+      if (horizon + ((eye - s.cell_peak[iy << 8 | ix] * 256) * s.step_scale[k] >> 16) >= top) {
+        if (top <= horizon + ((eye - peak) * s.step_scale[k] >> 16)) break;
+        continue;
+      }
       uint32_t tx = px >> 8 & 255, ty = py >> 8 & 255;
       uint32_t ix1 = (ix + 1) & 255, iy1 = (iy + 1) & 255;
       int32_t h0 = height[iy << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy << 8 | ix1] * static_cast<int32_t>(tx);
@@ -144,8 +210,7 @@ void draw_view(int32_t frame) {
       int32_t h = (h0 * static_cast<int32_t>(256 - ty) + h1 * static_cast<int32_t>(ty)) >> 8;
       int32_t row = horizon + ((eye - h) * s.step_scale[k] >> 16);
       if (row >= top) {
-        // Not even the highest ground further on can rise above the horizon reached so far.
-        if (top <= horizon + ((eye - kPeak) * s.step_scale[k] >> 16)) break;
+        if (top <= horizon + ((eye - peak) * s.step_scale[k] >> 16)) break;
         continue;
       }
       if (row < 0) row = 0;
@@ -158,10 +223,13 @@ void draw_view(int32_t frame) {
       if (k >= kGlintFrom && h == kWaterLevel * 256 && sdx < glint_width(k) &&
           ((ix * 7 + iy * 13 + (static_cast<uint32_t>(frame) >> 2)) & 7) == 0)
         near_c = far_c = static_cast<uint8_t>(kSkyHorizon + 1 + (k & 1));
-      int32_t frac = haze & 15;
-      uint8_t by_row[4];
-      for (int j = 0; j < 4; j++) by_row[j] = kDither[j][x & 3] < frac ? far_c : near_c;
-      for (int y = row; y < top; y++) column[y * kWidth] = by_row[y & 3];
+      // The span's four row phases in one word, turned to start at the phase of `top`, then
+      // stored 16 rows at a time from `top` up: a last store reaching above `row` only writes
+      // rows that further steps or the sky write again.
+      uint32_t pattern = near_c * 0x01010101u ^ ((near_c ^ far_c) * 0x01010101u & dither_mask[haze & 15]);
+      pattern = std::rotr(pattern, 8 * (top & 3));
+      const uint32_t chunk[4] = {pattern, pattern, pattern, pattern};
+      for (int y = top; y > row; y -= 16) std::memcpy(column + y - 16, chunk, 16);
       top = row;
     }
     // The sky above what the land covers.
@@ -174,9 +242,11 @@ void draw_view(int32_t frame) {
       if (sdx < kHaloSize && sdy < kHaloSize) level += s.halo[sdy][sdx];
       level = (level + kDither[y & 3][x & 3]) >> 4;
       if (level > kSkyLevels - 1) level = kSkyLevels - 1;
-      column[y * kWidth] = static_cast<uint8_t>(kSkyFirst + level);
+      column[y] = static_cast<uint8_t>(kSkyFirst + level);
     }
   }
+  for (int y = 0; y < kHeight; y += 8)
+    for (int x = 0; x < kWidth; x += 8) transpose_block(s.columns[x] + kGuard + y, screen + y * kWidth + x);
 }
 
 // ---------------------------------------------------------------------------------------------
