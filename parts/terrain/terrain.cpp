@@ -37,13 +37,25 @@ constexpr int kSkyTable = 512;       // rows above the horizon the sky table cov
 constexpr int kGuard = 16;           // bytes before each drawn column (one span store)
 constexpr int kColumnBytes = kGuard + 208;  // a column's guard and rows, padded to 16
 
+// One depth step of every column: rule-built but for the two terms of the frame's eye height.
+struct DepthStep {
+  int32_t dz;          // depth advance into the step, 1/256 texel
+  int32_t scale;       // rows x 65,536 per 1/256 height unit at that depth
+  int32_t cell_scale;  // scale x 256: rows x 65,536 per whole height unit
+  int32_t haze;        // haze level x 16
+  int32_t glint;       // half-width in columns of the sun's path on the water (0: none)
+  int32_t eye_scale;   // per frame: the eye height x scale
+  int32_t peak_rows;   // per frame: rows below the horizon of the map's peak (negative: above)
+};
+
 struct TerrainState {
   // Rule-built, once per run.
-  int32_t step_dz[kSteps];          // depth advance into each step, 1/256 texel
-  int32_t step_scale[kSteps];       // rows x 65,536 per 1/256 height unit at that depth
-  uint8_t step_haze[kSteps];        // haze level x 16
+  DepthStep steps[kSteps];
   int32_t column_u[kWidth];         // the column's sideways slope, 16.16
   uint16_t sky[kSkyTable];          // sky level x 16 by rows above the horizon (+64)
+  // The sky's colours away from the sun, dithered: by column phase, the horizon row's phase,
+  // and rows above the horizon (+64).
+  uint8_t sky_colours[4][4][kSkyTable];
   uint16_t halo[kHaloSize][kHaloSize];  // glow x 16 added near the sun, by |dx|, |dy|
   uint8_t cell_peak[kMapSize * kMapSize];  // the highest of each texel cell's four corners
   int32_t map_peak;                        // the highest height on the map, 1/256 units
@@ -83,6 +95,10 @@ static int32_t isqrt(int32_t v) {
 // Haze dither by column and step.
 static const uint8_t kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
+// Half-width in columns of the sun's path on the water at depth step k: wide near, narrow far.
+// (Nearer than kGlintFrom a texel is too large to glint.)
+static int32_t glint_width(int k) { return 3 + (kSteps - k) / 12; }
+
 void build_tables() {
   TerrainState& s = terrain_state;
   // Steps a sixth of a texel apart near the eye, growing with depth to about eight texels (the
@@ -90,12 +106,15 @@ void build_tables() {
   int32_t z = kNearZ;
   for (int k = 0; k < kSteps; k++) {
     int32_t dz = 32 + z / 48;
-    s.step_dz[k] = k == 0 ? kNearZ : dz;
+    DepthStep& st = s.steps[k];
+    st.dz = k == 0 ? kNearZ : dz;
     if (k > 0) z += dz;
-    s.step_scale[k] = kVerticalScale * 65536 / z;
+    st.scale = kVerticalScale * 65536 / z;
+    st.cell_scale = st.scale * 256;
     // Haze grows with depth; the last steps are nearly the sky.
     int32_t h = z / 256 * (kHazeLevels * 16) / 380;
-    s.step_haze[k] = static_cast<uint8_t>(h < kHazeLevels * 16 - 1 ? h : kHazeLevels * 16 - 1);
+    st.haze = h < kHazeLevels * 16 - 1 ? h : kHazeLevels * 16 - 1;
+    st.glint = k >= kGlintFrom ? glint_width(k) : 0;
   }
   // The highest corner of every cell, so that a step whose cell cannot reach the occlusion
   // horizon skips the interpolation, and of the whole map, so that a column whose horizon no
@@ -124,6 +143,12 @@ void build_tables() {
     int32_t level = d <= 0 ? 23 * 16 : 23 * 16 - d * 23 * 16 / 150;
     s.sky[i] = static_cast<uint16_t>(level < 0 ? 0 : level);
   }
+  for (int c = 0; c < 4; c++)
+    for (int r = 0; r < 4; r++)
+      for (int i = 0; i < kSkyTable; i++) {
+        int32_t level = (s.sky[i] + kDither[(r - i) & 3][c]) >> 4;
+        s.sky_colours[c][r][i] = static_cast<uint8_t>(kSkyFirst + std::min(level, kSkyLevels - 1));
+      }
   // The glow: up to 7 levels, falling off with distance (rows count 1.2 columns).
   for (int dy = 0; dy < kHaloSize; dy++)
     for (int dx = 0; dx < kHaloSize; dx++) {
@@ -137,9 +162,6 @@ void build_tables() {
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
-// Half-width in columns of the sun's path on the water at depth step k: wide near, narrow far.
-// (Nearer than kGlintFrom a texel is too large to glint.)
-static int32_t glint_width(int k) { return 3 + (kSteps - k) / 12; }
 
 // One 8 x 8 block of the drawn columns into the display's rows: eight columns' eight rows read
 // as 64-bit words, exchanged in 4 x 4, 2 x 2 and 1 x 1 blocks of bytes, written as the rows.
@@ -177,11 +199,18 @@ void draw_view(int32_t frame) {
   // has reached: below the map's peak, the rows of any height above the eye only fall with
   // depth. (From higher up they rise, and only the height limit's own bound is kept.)
   int32_t peak = eye <= s.map_peak ? s.map_peak : kHeightLimit;
+  for (DepthStep& st : s.steps) {
+    st.eye_scale = eye * st.scale;
+    st.peak_rows = (eye - peak) * st.scale >> 16;
+  }
+  const DepthStep* steps = s.steps;
+  const uint8_t* cell_peak = s.cell_peak;
   // Where the sun stands across the view (none when it is behind).
   uint32_t rel = static_cast<uint16_t>(kSunHeading - key.heading);
   int32_t sun_c = cos256(rel), sun_s = sin256(rel);
   int32_t sun_x = sun_c > 64 ? kWidth / 2 + sun_s * 65536 / sun_c * (kWidth / 2) / kHalfView
                              : -10000;
+  uint32_t glint_phase = static_cast<uint32_t>(frame) >> 2;
   for (int x = 0; x < kWidth; x++) {
     int32_t horizon = kHorizon + ((x - kWidth / 2) * key.roll >> 8);
     // The ray's advance per texel of depth, 16.16 texels.
@@ -191,16 +220,20 @@ void draw_view(int32_t frame) {
     int32_t sdx = x - sun_x;
     if (sdx < 0) sdx = -sdx;
     int32_t top = kHeight;  // the occlusion horizon: rows from here down are drawn
-    uint8_t* column = s.columns[x] + kGuard;
+    int32_t reach = top - horizon;  // the same, in rows below the horizon
+    uint8_t* __restrict column = s.columns[x] + kGuard;
     const uint32_t* dither_mask = s.dither_mask[x & 3];
-    for (int k = 0; k < kSteps && top > 0; k++) {
-      px += static_cast<uint32_t>(dx * s.step_dz[k] >> 8);
-      py += static_cast<uint32_t>(dy * s.step_dz[k] >> 8);
+    // A step's row is horizon + ((eye - height) x scale >> 16), worked out as
+    // (eye x scale - height x scale) >> 16 with the eye's term from the step's table.
+    for (int k = 0; k < kSteps; k++) {
+      const DepthStep& st = steps[k];
+      px += static_cast<uint32_t>(dx * st.dz >> 8);
+      py += static_cast<uint32_t>(dy * st.dz >> 8);
       uint32_t ix = px >> 16 & 255, iy = py >> 16 & 255;
       // No point of the cell is above its highest corner: when that stays below the horizon
       // reached so far, so does the step, and the interpolation is not needed.
-      if (horizon + ((eye - s.cell_peak[iy << 8 | ix] * 256) * s.step_scale[k] >> 16) >= top) {
-        if (top <= horizon + ((eye - peak) * s.step_scale[k] >> 16)) break;
+      if ((st.eye_scale - cell_peak[iy << 8 | ix] * st.cell_scale) >> 16 >= reach) {
+        if (st.peak_rows >= reach) break;
         continue;
       }
       uint32_t tx = px >> 8 & 255, ty = py >> 8 & 255;
@@ -208,21 +241,21 @@ void draw_view(int32_t frame) {
       int32_t h0 = height[iy << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy << 8 | ix1] * static_cast<int32_t>(tx);
       int32_t h1 = height[iy1 << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy1 << 8 | ix1] * static_cast<int32_t>(tx);
       int32_t h = (h0 * static_cast<int32_t>(256 - ty) + h1 * static_cast<int32_t>(ty)) >> 8;
-      int32_t row = horizon + ((eye - h) * s.step_scale[k] >> 16);
-      if (row >= top) {
-        if (top <= horizon + ((eye - peak) * s.step_scale[k] >> 16)) break;
+      int32_t rows = (st.eye_scale - h * st.scale) >> 16;
+      if (rows >= reach) {
+        if (st.peak_rows >= reach) break;
         continue;
       }
+      int32_t row = horizon + rows;
       if (row < 0) row = 0;
       // Two haze levels, dithered on the screen between the step's own and the next.
-      int32_t haze = s.step_haze[k];
-      uint8_t texel = colour[iy << 8 | ix];
-      uint8_t near_c = static_cast<uint8_t>((haze >> 4) * kBaseShades + texel);
-      uint8_t far_c = haze >> 4 < kHazeLevels - 1 ? static_cast<uint8_t>(near_c + kBaseShades) : near_c;
+      int32_t haze = st.haze;
+      uint32_t near_c = static_cast<uint32_t>((haze >> 4) * kBaseShades + colour[iy << 8 | ix]);
+      uint32_t far_c = haze >> 4 < kHazeLevels - 1 ? near_c + kBaseShades : near_c;
       // The sun's path on the water: glints of its glow in the columns below it.
-      if (k >= kGlintFrom && h == kWaterLevel * 256 && sdx < glint_width(k) &&
-          ((ix * 7 + iy * 13 + (static_cast<uint32_t>(frame) >> 2)) & 7) == 0)
-        near_c = far_c = static_cast<uint8_t>(kSkyHorizon + 1 + (k & 1));
+      if (h == kWaterLevel * 256 && sdx < st.glint &&
+          ((ix * 7 + iy * 13 + glint_phase) & 7) == 0)
+        near_c = far_c = static_cast<uint32_t>(kSkyHorizon + 1 + (k & 1));
       // The span's four row phases in one word, turned to start at the phase of `top`, then
       // stored 16 rows at a time from `top` up: a last store reaching above `row` only writes
       // rows that further steps or the sky write again.
@@ -231,8 +264,16 @@ void draw_view(int32_t frame) {
       const uint32_t chunk[4] = {pattern, pattern, pattern, pattern};
       for (int y = top; y > row; y -= 16) std::memcpy(column + y - 16, chunk, 16);
       top = row;
+      reach = top - horizon;
+      if (top == 0) break;
     }
-    // The sky above what the land covers.
+    // The sky above what the land covers: from its table away from the sun and the table's
+    // ends, else row by row with the glow.
+    if (sdx >= kHaloSize && horizon + 64 < kSkyTable && horizon + 64 - (top - 1) >= 0) {
+      const uint8_t* colours = s.sky_colours[x & 3][horizon & 3] + horizon + 64;
+      for (int y = 0; y < top; y++) column[y] = colours[-y];
+      continue;
+    }
     for (int y = 0; y < top; y++) {
       int32_t d = horizon - y;
       int32_t i = d + 64;
