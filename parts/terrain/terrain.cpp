@@ -4,6 +4,9 @@
 // the haze of its distance. The sky and the low sun fill what the land leaves open. The flight
 // comes out of black and goes back to black before the music's next section.
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <bit>
 #include <cstring>
 
@@ -22,7 +25,7 @@ namespace parts::terrain {
 // Constants, types and globals
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kSteps = 192;          // depth steps per column
+constexpr int kSteps = 208;          // depth steps per column
 constexpr int kHorizon = 64;         // screen row of the horizon with no roll
 constexpr int kNearZ = 512;          // first depth, in 1/256 texel (nearer is below the screen)
 constexpr int kVerticalScale = 42;   // rows per height unit at a depth of one texel
@@ -31,7 +34,9 @@ constexpr int kPathStart = 0;        // path frame of the first picture
 constexpr int kSunRadius = 7;        // columns
 constexpr int kHaloSize = 64;        // columns and rows of the glow around the sun
 constexpr int kHeightLimit = 255 * 256;  // the highest height a map can hold, 1/256 units
-constexpr int kGlintFrom = 40;       // first depth step whose water glints
+constexpr int kGlintFrom = 6 * 256;  // nearest depth whose water glints, 1/256 texel
+constexpr int kFineUntil = 24 * 256; // depth to which a step's colour is dithered between texels
+constexpr int kNearWindow = 16;      // texels around the eye whose peak bounds the nearest steps
 constexpr int kSkyTable = 512;       // rows above the horizon the sky table covers, from -64
 
 constexpr int kGuard = 16;           // bytes before each drawn column (one span store)
@@ -39,11 +44,14 @@ constexpr int kColumnBytes = kGuard + 208;  // a column's guard and rows, padded
 
 // One depth step of every column: rule-built but for the two terms of the frame's eye height.
 struct DepthStep {
-  int32_t dz;          // depth advance into the step, 1/256 texel
+  int32_t z;           // depth of the step, 1/256 texel
+  int32_t z_whole;     // z >> 8 and z & 255: a ray's place is its start + advance x z_whole +
+  int32_t z_part;      // (advance x z_part >> 8), in 32 bits
   int32_t scale;       // rows x 65,536 per 1/256 height unit at that depth
   int32_t cell_scale;  // scale x 256: rows x 65,536 per whole height unit
   int32_t haze;        // haze level x 16
   int32_t glint;       // half-width in columns of the sun's path on the water (0: none)
+  int32_t fine;        // 1 where a texel is large enough on the screen to be dithered into the next
   int32_t eye_scale;   // per frame: the eye height x scale
   int32_t peak_rows;   // per frame: rows below the horizon of the map's peak (negative: above)
 };
@@ -57,7 +65,8 @@ struct TerrainState {
   // and rows above the horizon (+64).
   uint8_t sky_colours[4][4][kSkyTable];
   uint16_t halo[kHaloSize][kHaloSize];  // glow x 16 added near the sun, by |dx|, |dy|
-  uint8_t cell_peak[kMapSize * kMapSize];  // the highest of each texel cell's four corners
+  uint8_t cell_peak[kMapSize * kMapSize + 3];  // the highest of each texel cell's four corners
+                                               // (three bytes more for 32-bit vector reads)
   int32_t map_peak;                        // the highest height on the map, 1/256 units
   uint32_t dither_mask[4][16];  // by column phase and haze fraction: 0xFF in byte j where the
                                 // row phase j takes the farther haze level
@@ -96,25 +105,28 @@ static int32_t isqrt(int32_t v) {
 static const uint8_t kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 // Half-width in columns of the sun's path on the water at depth step k: wide near, narrow far.
-// (Nearer than kGlintFrom a texel is too large to glint.)
-static int32_t glint_width(int k) { return 3 + (kSteps - k) / 12; }
+static int32_t glint_width(int k) { return 3 + (kSteps - k) / 13; }
 
 void build_tables() {
   TerrainState& s = terrain_state;
-  // Steps a sixth of a texel apart near the eye, growing with depth to about eight texels (the
-  // last one some 380 texels away).
+  // Near the eye the steps grow with the square of the depth, so that each moves the ground
+  // about two rows up the screen; further on they grow with the depth itself, to some nine
+  // texels for the last (about 390 texels away). The first 1/16 texel apart, the least.
   int32_t z = kNearZ;
   for (int k = 0; k < kSteps; k++) {
-    int32_t dz = 32 + z / 48;
     DepthStep& st = s.steps[k];
-    st.dz = k == 0 ? kNearZ : dz;
-    if (k > 0) z += dz;
-    st.scale = kVerticalScale * 65536 / z;
+    st.z = z;
+    st.z_whole = z >> 8;
+    st.z_part = z & 255;
+    int64_t near_dz = int64_t{z} * z / 112000, far_dz = 32 + z / 32;
+    z += static_cast<int32_t>(std::max<int64_t>(16, std::min(near_dz, far_dz)));
+    st.scale = kVerticalScale * 65536 / st.z;
     st.cell_scale = st.scale * 256;
     // Haze grows with depth; the last steps are nearly the sky.
-    int32_t h = z / 256 * (kHazeLevels * 16) / 380;
+    int32_t h = st.z / 256 * (kHazeLevels * 16) / 380;
     st.haze = h < kHazeLevels * 16 - 1 ? h : kHazeLevels * 16 - 1;
-    st.glint = k >= kGlintFrom ? glint_width(k) : 0;
+    st.glint = st.z >= kGlintFrom ? glint_width(k) : 0;
+    st.fine = st.z < kFineUntil;
   }
   // The highest corner of every cell, so that a step whose cell cannot reach the occlusion
   // horizon skips the interpolation, and of the whole map, so that a column whose horizon no
@@ -186,11 +198,205 @@ static void transpose_block(const uint8_t* from, uint8_t* to) {
   for (int j = 0; j < 8; j++) std::memcpy(to + j * kWidth, &a[j], 8);
 }
 
-void draw_view(int32_t frame) {
-  TerrainState& s = terrain_state;
+// The first depth step that can show on the screen: the steps before it lie within
+// kNearWindow texels of the eye, and not even the highest ground there rises into the lowest
+// row at their depth in any column.
+static int nearest_step(const PathKey& key) {
+  const TerrainState& s = terrain_state;
+  int32_t cx = key.x >> 8, cy = key.y >> 8, peak = 0;
+  for (int j = -kNearWindow; j <= kNearWindow; j++)
+    for (int i = -kNearWindow; i <= kNearWindow; i++)
+      peak = std::max<int32_t>(peak, s.cell_peak[((cy + j) & 255) << 8 | ((cx + i) & 255)]);
+  int32_t lowest = kHorizon + std::min((0 - kWidth / 2) * key.roll >> 8, (kWidth - 1 - kWidth / 2) * key.roll >> 8);
+  int k = 0;
+  // A ray at depth z lies within 1.17 z of the eye (the view's half-width is 0.6 of its depth).
+  while (k < kSteps && (s.steps[k].z * 3 >> 9) + 2 < kNearWindow &&
+         lowest + ((key.eye - peak * 256) * s.steps[k].scale >> 16) >= kHeight)
+    k++;
+  return k;
+}
+
+// A column on its way into the depth.
+struct Ray {
+  uint32_t x0, y0;   // the eye, 16.16 texels
+  int32_t dx, dy;    // the ray's advance per texel of depth, 16.16 texels
+  int32_t horizon;   // screen row of the horizon in this column
+  int32_t top;       // the occlusion horizon: rows from here down are drawn
+  int32_t reach;     // the same, in rows below the horizon
+  int32_t x, sdx;    // the column, and its distance from the sun's
+  uint8_t* column;   // its drawn rows
+};
+
+// What every column of a frame shares.
+struct View {
+  int32_t first;         // the first depth step that can show
+  uint32_t glint_phase;  // the glints' sparkle, every fourth frame anew
+};
+
+// Where a ray stands at depth step st.
+static inline uint32_t ray_x(const Ray& r, const DepthStep& st) {
+  return r.x0 + static_cast<uint32_t>(r.dx * st.z_whole + (r.dx * st.z_part >> 8));
+}
+static inline uint32_t ray_y(const Ray& r, const DepthStep& st) {
+  return r.y0 + static_cast<uint32_t>(r.dy * st.z_whole + (r.dy * st.z_part >> 8));
+}
+
+// The rows of the highest corner of a cell below the horizon at step st: when they are not
+// above the reach, no point of the cell is, and the step shows nothing.
+static inline int32_t cell_rows(const DepthStep& st, uint32_t cell) {
+  return (st.eye_scale - terrain_state.cell_peak[cell] * st.cell_scale) >> 16;
+}
+
+// Depth step k of ray r at (px, py), once its cell may rise above the reach: draws what it
+// shows. False when nothing further can show in the column.
+static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v) {
+  const TerrainState& s = terrain_state;
+  const DepthStep& st = s.steps[k];
   const uint8_t* height = DATA_BLOB(terrain_height_bin).bytes;
   const uint8_t* colour = DATA_BLOB(terrain_colour_bin).bytes;
-  uint8_t* screen = host::display.display_memory;
+  uint32_t ix = px >> 16 & 255, iy = py >> 16 & 255;
+  uint32_t tx = px >> 8 & 255, ty = py >> 8 & 255;
+  uint32_t ix1 = (ix + 1) & 255, iy1 = (iy + 1) & 255;
+  int32_t h0 = height[iy << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy << 8 | ix1] * static_cast<int32_t>(tx);
+  int32_t h1 = height[iy1 << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy1 << 8 | ix1] * static_cast<int32_t>(tx);
+  int32_t h = (h0 * static_cast<int32_t>(256 - ty) + h1 * static_cast<int32_t>(ty)) >> 8;
+  int32_t rows = (st.eye_scale - h * st.scale) >> 16;
+  if (rows >= r.reach) return st.peak_rows < r.reach;
+  int32_t row = r.horizon + rows;
+  if (row < 0) row = 0;
+  int32_t top = r.top;
+  // Near, where a texel covers many pixels, a short span takes the texel or the next one
+  // across or along by its place within the cell against a threshold that varies by column
+  // and step: the texels blend into each other instead of standing as blocks. (A tall span
+  // keeps its own, so that the colour of a slope does not run up the screen in streaks.)
+  if (st.fine && top - row <= 8) {
+    uint32_t t = (static_cast<uint32_t>(r.x) * 0x9E3779B1u ^ static_cast<uint32_t>(k) * 0x85EBCA77u) * 0x27D4EB2Fu;
+    ix = (ix + (tx > (t >> 24))) & 255;
+    iy = (iy + (ty > (t >> 16 & 255))) & 255;
+  }
+  // Two haze levels, dithered on the screen between the step's own and the next.
+  int32_t haze = st.haze;
+  uint32_t near_c = static_cast<uint32_t>((haze >> 4) * kBaseShades + colour[iy << 8 | ix]);
+  uint32_t far_c = haze >> 4 < kHazeLevels - 1 ? near_c + kBaseShades : near_c;
+  // The sun's path on the water: glints of its glow in the columns below it, scattered over
+  // eighths of a texel.
+  if (h == kWaterLevel * 256 && r.sdx < st.glint &&
+      ((px >> 13) * 0x9E3779B1u ^ (py >> 13) * 0x85EBCA77u ^ v.glint_phase) >> 30 == 0)
+    near_c = far_c = static_cast<uint32_t>(kSkyHorizon + 1 + (k & 1));
+  // The span's four row phases in one word, turned to start at the phase of `top`, then
+  // stored 16 rows at a time from `top` up: a last store reaching above `row` only writes
+  // rows that further steps or the sky write again.
+  uint32_t pattern = near_c * 0x01010101u ^ ((near_c ^ far_c) * 0x01010101u & s.dither_mask[r.x & 3][haze & 15]);
+  pattern = std::rotr(pattern, 8 * (top & 3));
+  const uint32_t chunk[4] = {pattern, pattern, pattern, pattern};
+  for (int y = top; y > row; y -= 16) std::memcpy(r.column + y - 16, chunk, 16);
+  r.top = row;
+  r.reach = row - r.horizon;
+  return row > 0;
+}
+
+// One column front to back. A step's row below the horizon is
+// (eye - height) x scale >> 16, worked out as (eye x scale - height x scale) >> 16 with the
+// eye's term from the step's table.
+static void march(Ray& r, const View& v) {
+  const DepthStep* steps = terrain_state.steps;
+  for (int k = v.first; k < kSteps; k++) {
+    const DepthStep& st = steps[k];
+    uint32_t px = ray_x(r, st), py = ray_y(r, st);
+    if (cell_rows(st, (py >> 8 & 0xFF00) | (px >> 16 & 255)) >= r.reach) {
+      if (st.peak_rows >= r.reach) return;
+      continue;
+    }
+    if (!visit(r, k, px, py, v)) return;
+  }
+}
+
+#if defined(__x86_64__)
+// Eight columns at once: the places, the cells' highest corners and the test against each
+// reach in 32-bit lanes; the steps that may show go through visit() one column at a time, as
+// in march(), so the picture is the same.
+__attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
+  const TerrainState& s = terrain_state;
+  alignas(32) int32_t lane[5][8];  // x0, y0, dx, dy, reach
+  for (int i = 0; i < 8; i++) {
+    lane[0][i] = static_cast<int32_t>(r[i].x0), lane[1][i] = static_cast<int32_t>(r[i].y0);
+    lane[2][i] = r[i].dx, lane[3][i] = r[i].dy, lane[4][i] = r[i].reach;
+  }
+#define ZV_LANES(i) _mm256_load_si256(reinterpret_cast<const __m256i*>(lane[i]))
+  const __m256i x0 = ZV_LANES(0), y0 = ZV_LANES(1), dx = ZV_LANES(2), dy = ZV_LANES(3);
+  const __m256i bytes = _mm256_set1_epi32(255), rows = _mm256_set1_epi32(0xFF00);
+  __m256i reach = ZV_LANES(4);
+  int active = 0xFF;
+  alignas(32) uint32_t px_lane[8], py_lane[8];
+  for (int k = v.first; k < kSteps && active; k++) {
+    const DepthStep& st = s.steps[k];
+    const __m256i zw = _mm256_set1_epi32(st.z_whole), zp = _mm256_set1_epi32(st.z_part);
+    __m256i px = _mm256_add_epi32(x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, zw),
+                                                       _mm256_srai_epi32(_mm256_mullo_epi32(dx, zp), 8)));
+    __m256i py = _mm256_add_epi32(y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, zw),
+                                                       _mm256_srai_epi32(_mm256_mullo_epi32(dy, zp), 8)));
+    __m256i cell = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(py, 8), rows),
+                                   _mm256_and_si256(_mm256_srli_epi32(px, 16), bytes));
+    __m256i peak = _mm256_and_si256(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.cell_peak), cell, 1), bytes);
+    __m256i bound = _mm256_srai_epi32(
+        _mm256_sub_epi32(_mm256_set1_epi32(st.eye_scale), _mm256_mullo_epi32(peak, _mm256_set1_epi32(st.cell_scale))), 16);
+    // Lanes whose cell may show, and lanes that end: their cell does not, and neither can the
+    // map's peak from here on.
+    int may = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(reach, bound))) & active;
+    int ends = ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(reach, _mm256_set1_epi32(st.peak_rows))));
+    active &= ~(ends & ~may);
+    if (!may) continue;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(px_lane), px);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(py_lane), py);
+    for (int m = may; m; m &= m - 1) {
+      int i = __builtin_ctz(static_cast<unsigned>(m));
+      if (!visit(r[i], k, px_lane[i], py_lane[i], v)) active &= ~(1 << i);
+      lane[4][i] = r[i].reach;
+    }
+    reach = ZV_LANES(4);
+  }
+#undef ZV_LANES
+}
+
+static bool has_avx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+static bool vector_steps = has_avx2();
+void use_vector_steps(bool on) { vector_steps = on && has_avx2(); }
+#else
+static constexpr bool vector_steps = false;
+void use_vector_steps(bool) {}
+static void march8(Ray*, const View&) {}
+#endif
+
+// The sky above what the land covers in ray r's column: from its table away from the sun and
+// the table's ends, else row by row with the glow.
+static void draw_sky(const Ray& r) {
+  const TerrainState& s = terrain_state;
+  int32_t horizon = r.horizon, top = r.top, sdx = r.sdx, x = r.x;
+  uint8_t* column = r.column;
+  if (sdx >= kHaloSize && horizon + 64 < kSkyTable && horizon + 64 - (top - 1) >= 0) {
+    const uint8_t* colours = s.sky_colours[x & 3][horizon & 3] + horizon + 64;
+    for (int y = 0; y < top; y++) column[y] = colours[-y];
+    return;
+  }
+  for (int y = 0; y < top; y++) {
+    int32_t d = horizon - y;
+    int32_t i = d + 64;
+    int32_t level = s.sky[i < 0 ? 0 : i >= kSkyTable ? kSkyTable - 1 : i];
+    int32_t sdy = d - kSunRows;
+    if (sdy < 0) sdy = -sdy;
+    if (sdx < kHaloSize && sdy < kHaloSize) level += s.halo[sdy][sdx];
+    level = (level + kDither[y & 3][x & 3]) >> 4;
+    if (level > kSkyLevels - 1) level = kSkyLevels - 1;
+    column[y] = static_cast<uint8_t>(kSkyFirst + level);
+  }
+}
+
+void draw_view(int32_t frame) {
+  TerrainState& s = terrain_state;
   PathKey key = path_key(frame);
   int32_t fx_ = cos256(key.heading), fy_ = sin256(key.heading);  // forward, 8.8
   int32_t rx = -fy_, ry = fx_;                                     // right, 8.8
@@ -203,89 +409,34 @@ void draw_view(int32_t frame) {
     st.eye_scale = eye * st.scale;
     st.peak_rows = (eye - peak) * st.scale >> 16;
   }
-  const DepthStep* steps = s.steps;
-  const uint8_t* cell_peak = s.cell_peak;
+  View v{nearest_step(key), (static_cast<uint32_t>(frame) >> 2) * 0x27D4EB2Fu};
   // Where the sun stands across the view (none when it is behind).
   uint32_t rel = static_cast<uint16_t>(kSunHeading - key.heading);
   int32_t sun_c = cos256(rel), sun_s = sin256(rel);
   int32_t sun_x = sun_c > 64 ? kWidth / 2 + sun_s * 65536 / sun_c * (kWidth / 2) / kHalfView
                              : -10000;
-  uint32_t glint_phase = static_cast<uint32_t>(frame) >> 2;
-  for (int x = 0; x < kWidth; x++) {
-    int32_t horizon = kHorizon + ((x - kWidth / 2) * key.roll >> 8);
-    // The ray's advance per texel of depth, 16.16 texels.
-    int32_t dx = fx_ * 256 + (rx * s.column_u[x] >> 8);
-    int32_t dy = fy_ * 256 + (ry * s.column_u[x] >> 8);
-    uint32_t px = static_cast<uint32_t>(key.x) << 8, py = static_cast<uint32_t>(key.y) << 8;
-    int32_t sdx = x - sun_x;
-    if (sdx < 0) sdx = -sdx;
-    int32_t top = kHeight;  // the occlusion horizon: rows from here down are drawn
-    int32_t reach = top - horizon;  // the same, in rows below the horizon
-    uint8_t* __restrict column = s.columns[x] + kGuard;
-    const uint32_t* dither_mask = s.dither_mask[x & 3];
-    // A step's row is horizon + ((eye - height) x scale >> 16), worked out as
-    // (eye x scale - height x scale) >> 16 with the eye's term from the step's table.
-    for (int k = 0; k < kSteps; k++) {
-      const DepthStep& st = steps[k];
-      px += static_cast<uint32_t>(dx * st.dz >> 8);
-      py += static_cast<uint32_t>(dy * st.dz >> 8);
-      uint32_t ix = px >> 16 & 255, iy = py >> 16 & 255;
-      // No point of the cell is above its highest corner: when that stays below the horizon
-      // reached so far, so does the step, and the interpolation is not needed.
-      if ((st.eye_scale - cell_peak[iy << 8 | ix] * st.cell_scale) >> 16 >= reach) {
-        if (st.peak_rows >= reach) break;
-        continue;
-      }
-      uint32_t tx = px >> 8 & 255, ty = py >> 8 & 255;
-      uint32_t ix1 = (ix + 1) & 255, iy1 = (iy + 1) & 255;
-      int32_t h0 = height[iy << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy << 8 | ix1] * static_cast<int32_t>(tx);
-      int32_t h1 = height[iy1 << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy1 << 8 | ix1] * static_cast<int32_t>(tx);
-      int32_t h = (h0 * static_cast<int32_t>(256 - ty) + h1 * static_cast<int32_t>(ty)) >> 8;
-      int32_t rows = (st.eye_scale - h * st.scale) >> 16;
-      if (rows >= reach) {
-        if (st.peak_rows >= reach) break;
-        continue;
-      }
-      int32_t row = horizon + rows;
-      if (row < 0) row = 0;
-      // Two haze levels, dithered on the screen between the step's own and the next.
-      int32_t haze = st.haze;
-      uint32_t near_c = static_cast<uint32_t>((haze >> 4) * kBaseShades + colour[iy << 8 | ix]);
-      uint32_t far_c = haze >> 4 < kHazeLevels - 1 ? near_c + kBaseShades : near_c;
-      // The sun's path on the water: glints of its glow in the columns below it.
-      if (h == kWaterLevel * 256 && sdx < st.glint &&
-          ((ix * 7 + iy * 13 + glint_phase) & 7) == 0)
-        near_c = far_c = static_cast<uint32_t>(kSkyHorizon + 1 + (k & 1));
-      // The span's four row phases in one word, turned to start at the phase of `top`, then
-      // stored 16 rows at a time from `top` up: a last store reaching above `row` only writes
-      // rows that further steps or the sky write again.
-      uint32_t pattern = near_c * 0x01010101u ^ ((near_c ^ far_c) * 0x01010101u & dither_mask[haze & 15]);
-      pattern = std::rotr(pattern, 8 * (top & 3));
-      const uint32_t chunk[4] = {pattern, pattern, pattern, pattern};
-      for (int y = top; y > row; y -= 16) std::memcpy(column + y - 16, chunk, 16);
-      top = row;
-      reach = top - horizon;
-      if (top == 0) break;
+  for (int x0 = 0; x0 < kWidth; x0 += 8) {
+    Ray rays[8];
+    for (int i = 0; i < 8; i++) {
+      int x = x0 + i;
+      Ray& r = rays[i];
+      r.x0 = static_cast<uint32_t>(key.x) << 8, r.y0 = static_cast<uint32_t>(key.y) << 8;
+      r.dx = fx_ * 256 + (rx * s.column_u[x] >> 8);
+      r.dy = fy_ * 256 + (ry * s.column_u[x] >> 8);
+      r.horizon = kHorizon + ((x - kWidth / 2) * key.roll >> 8);
+      r.top = kHeight;
+      r.reach = r.top - r.horizon;
+      r.x = x;
+      r.sdx = x - sun_x < 0 ? sun_x - x : x - sun_x;
+      r.column = s.columns[x] + kGuard;
     }
-    // The sky above what the land covers: from its table away from the sun and the table's
-    // ends, else row by row with the glow.
-    if (sdx >= kHaloSize && horizon + 64 < kSkyTable && horizon + 64 - (top - 1) >= 0) {
-      const uint8_t* colours = s.sky_colours[x & 3][horizon & 3] + horizon + 64;
-      for (int y = 0; y < top; y++) column[y] = colours[-y];
-      continue;
-    }
-    for (int y = 0; y < top; y++) {
-      int32_t d = horizon - y;
-      int32_t i = d + 64;
-      int32_t level = s.sky[i < 0 ? 0 : i >= kSkyTable ? kSkyTable - 1 : i];
-      int32_t sdy = d - kSunRows;
-      if (sdy < 0) sdy = -sdy;
-      if (sdx < kHaloSize && sdy < kHaloSize) level += s.halo[sdy][sdx];
-      level = (level + kDither[y & 3][x & 3]) >> 4;
-      if (level > kSkyLevels - 1) level = kSkyLevels - 1;
-      column[y] = static_cast<uint8_t>(kSkyFirst + level);
-    }
+    if (vector_steps)
+      march8(rays, v);
+    else
+      for (Ray& r : rays) march(r, v);
+    for (const Ray& r : rays) draw_sky(r);
   }
+  uint8_t* screen = host::display.display_memory;
   for (int y = 0; y < kHeight; y += 8)
     for (int x = 0; x < kWidth; x += 8) transpose_block(s.columns[x] + kGuard + y, screen + y * kWidth + x);
 }

@@ -51,5 +51,8 @@ int32_t fly(int16_t (*sync)());
 void build_tables();
 // Draws the landscape seen from path frame `frame` into the 320 x 200 display memory.
 void draw_view(int32_t frame);
+// Whether draw_view tests eight columns' steps at once where the processor can (the default);
+// the picture is the same either way.
+void use_vector_steps(bool on);
 
 }  // namespace parts::terrain

@@ -136,6 +136,21 @@ TEST(TerrainContract, QuitEndsTheWaitAndTheFlight) {
 
 // The landscape covers every pixel: land or sky, never a hole left from the last picture
 // (drawn over two different fillings, the pictures agree).
+// The eight-column steps and the one-column steps draw the same picture, over ridges, the
+// valley, the water and with the sun in view.
+TEST(TerrainDraw, VectorStepsDrawTheSamePicture) {
+  parts::terrain::build_tables();
+  static uint8_t one_by_one[64000];
+  for (int32_t frame : {0, 150, 300, 470, 640, 800, 1000}) {
+    parts::terrain::use_vector_steps(false);
+    parts::terrain::draw_view(frame);
+    std::memcpy(one_by_one, host::display.display_memory, 64000);
+    parts::terrain::use_vector_steps(true);
+    parts::terrain::draw_view(frame);
+    EXPECT_EQ(std::memcmp(one_by_one, host::display.display_memory, 64000), 0) << frame;
+  }
+}
+
 TEST(TerrainDraw, EveryPixelIsDrawn) {
   parts::terrain::build_tables();
   static uint8_t first[64000];

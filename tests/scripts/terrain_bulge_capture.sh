@@ -39,7 +39,7 @@ hashes() {
   echo "$out"
 }
 check "row 13" "$(hashes "$r13" 0 100 300 500 700 900)" \
-  "7cadd08794938793 4bce10b52aa16ba8 9be10bf4c6989b92 16343c1e85622dcc b42dd8dc40e9029c 438b86bc228e8367 "
+  "acfbb0e836038ac6 68ad4ff5f1fc4a8b a54c5cb2e4cbb79d 39a1b99fdde961fa 549136bcb509c485 dd68ec5c8c8ebe5b "
 check "row 14" "$(hashes "$r14" 0 40 82 84 120 200 300 450 783)" \
   "4912b5b68c6b9b8c 9f853fd50ac5e31e 6dc645c959cfdd37 1442a390d5fd7bdc 3007af6735517250 9c90394dab451049 138a108c8cf5318c 0cc428b05a94d0a8 6dc645c959cfdd37 "
 echo "terrain and bulge capture: ok"
