@@ -58,7 +58,7 @@ void convert_frame() {
 
 void present_frame() {
   handle_event(static_cast<uint8_t>(platform::poll_event()));
-  convert_frame();
+  if (platform::present_reads_image()) convert_frame();
   if (present_hook) present_hook();
   DisplayState& d = display;
   platform::present(d.colour_image, d.mode_width, d.mode_height, d.blend_factor);

@@ -88,7 +88,7 @@ void reset_display(int width, int height, float blend);
 void convert_frame();
 
 // Ends a frame: takes at most one window event (close and Escape set quit_flag), converts the
-// visible picture and presents it.
+// visible picture (unless the platform does not look at it) and presents it.
 void present_frame();
 // Called by present_frame after the conversion, before the picture goes out (capture tool).
 void set_present_hook(void (*hook)());

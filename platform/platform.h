@@ -61,6 +61,9 @@ void presenter_resize(int width, int height);
 // 0..mode_width and rows 0..mode_height, colour (1-blend) x bilinear + blend x nearest, both
 // clamped at the border of the whole texture. Does not wait for the vertical blank.
 void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend);
+// Whether present() looks at the image at all (a headless run with no output does not); when
+// not, present_frame leaves the palette conversion out.
+bool present_reads_image();
 
 // ---------------------------------------------------------------------------------------------
 // Time

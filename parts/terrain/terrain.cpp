@@ -110,8 +110,8 @@ static int32_t glint_width(int k) { return 3 + (kSteps - k) / 13; }
 void build_tables() {
   TerrainState& s = terrain_state;
   // Near the eye the steps grow with the square of the depth, so that each moves the ground
-  // about two rows up the screen; further on they grow with the depth itself, to some nine
-  // texels for the last (about 390 texels away). The first 1/16 texel apart, the least.
+  // about two rows up the screen; further on they grow with the depth itself, to some twelve
+  // texels for the last (about 390 texels away). None less than 1/16 texel.
   int32_t z = kNearZ;
   for (int k = 0; k < kSteps; k++) {
     DepthStep& st = s.steps[k];

@@ -34,6 +34,9 @@ struct Picture {
   uint64_t presents;  // how many present() calls so far
 };
 Picture last_picture();
+// Whether present() keeps the picture (the default, and after reset): with nothing to read it
+// (a capture with no output), present() only counts, and present_frame converts nothing.
+void set_keep_picture(bool keep);
 
 // Virtual time now, without advancing it.
 uint64_t now_ns();

@@ -16,6 +16,7 @@ constexpr int kEventQueue = 16;
 struct WindowData {
   bool display_available = true;
   bool window = false;
+  bool keep_picture = true;
   uint32_t image[640 * 400] = {};
   int mode_width = 320, mode_height = 200;
   float blend = 0.8f;
@@ -38,6 +39,7 @@ void push_event(Event e) {
 }
 
 void set_display_available(bool available) { window_data.display_available = available; }
+void set_keep_picture(bool keep) { window_data.keep_picture = keep; }
 
 void reset() {
   WindowData& w = window_data;
@@ -86,11 +88,13 @@ void presenter_resize(int, int) {}
 
 void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend) {
   headless::WindowData& w = headless::window_data;
-  std::memcpy(w.image, colour_image, sizeof w.image);
+  if (w.keep_picture) std::memcpy(w.image, colour_image, sizeof w.image);
   w.mode_width = mode_width;
   w.mode_height = mode_height;
   w.blend = blend;
   w.presents++;
 }
+
+bool present_reads_image() { return headless::window_data.keep_picture; }
 
 }  // namespace platform

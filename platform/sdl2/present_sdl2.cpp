@@ -194,6 +194,8 @@ void presenter_destroy() {
   p.renderer = nullptr;
 }
 
+bool present_reads_image() { return true; }
+
 // The renderer follows the window's size by itself; every frame reads the output size anew.
 void presenter_resize(int, int) {}
 

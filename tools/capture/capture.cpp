@@ -488,6 +488,8 @@ static int run(int argc, char** argv) {
   host::loop_flag = o.loop;
   host::window_mode = true;
   host::set_present_hook(on_present);
+  // With no output to look at the pictures, nothing converts or keeps them.
+  platform::headless::set_keep_picture(o.timeline || o.png_dir || o.video);
   platform::headless::set_frame_hook(on_frame);
   platform::headless::set_audio_sink(on_audio);
   progress.on = isatty(2) == 1;
