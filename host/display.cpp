@@ -24,6 +24,7 @@ void reset_display(int width, int height, float blend) {
   std::memset(d.fade_accum, 0, sizeof d.fade_accum);
   std::memset(d.fade_palette, 0, sizeof d.fade_palette);
   std::memset(d.colour_image, 0, sizeof d.colour_image);
+  d.image_used_width = d.image_used_height = 0;
 }
 
 // Rows of width pixels from src through the palette into the image from image row first_row.
@@ -33,6 +34,8 @@ static void convert_rows(const uint8_t* __restrict src, int width, int rows, int
   uint32_t pal[256];
   std::memcpy(pal, display.palette, sizeof pal);
   uint32_t* __restrict image = display.colour_image + first_row * kImageWidth;
+  if (display.image_used_width < width) display.image_used_width = width;
+  if (display.image_used_height < first_row + rows) display.image_used_height = first_row + rows;
   for (int y = 0; y < rows; y++) {
     const uint8_t* s = src + y * width;
     uint32_t* out = image + y * kImageWidth;

@@ -35,6 +35,9 @@ struct DisplayState {
   int32_t upload_pending;
   int32_t effect_phase;
   uint32_t colour_image[kImageWidth * kImageHeight];  // the presenter's picture
+  // colour_image is 0 outside its first image_used_width columns of its first
+  // image_used_height rows (what conversions wrote since the reset cleared it).
+  int32_t image_used_width, image_used_height;
 };
 
 extern DisplayState display;

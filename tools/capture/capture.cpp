@@ -41,7 +41,6 @@ struct Shown {
   int part_row = 0;
   int mode_w = 320, mode_h = 200;
   uint32_t display_start = 0;
-  uint64_t pixels_hash = kFnvBasis;
 };
 
 struct Capture {
@@ -195,12 +194,15 @@ static void on_present() {
   s.mode_h = d.mode_height;
   s.display_start = d.display_start;
   if (!cap.opt.timeline) return;
-  uint64_t h = kFnvBasis;
+  // With no PNG or video the backend keeps no picture, and nothing has converted this one.
+  if (!platform::present_reads_image()) host::convert_frame();
+  // The index pixels shown: none (the hash of nothing) when the picture runs past the memory.
+  size_t shown = 0;
   if (static_cast<int64_t>(d.display_start) + static_cast<int64_t>(d.mode_width) * d.mode_height <=
       host::kDisplayBytes)
-    h = pixels_hash(d.display_memory + d.display_start,
-                    static_cast<size_t>(d.mode_width) * d.mode_height);
-  s.pixels_hash = h;
+    shown = static_cast<size_t>(d.mode_width) * d.mode_height;
+  timeline_picture(d.colour_image, d.image_used_width, d.image_used_height,
+                   d.display_memory + d.display_start, shown);
 }
 
 static void write_video_frame(const uint32_t* pixels) {
@@ -243,9 +245,8 @@ static void on_frame(uint64_t k) {
                     music::audible_row(),
                     music::audible_tick_count(),
                     music::music_sync_value(),
-                    music::position_mark(),
-                    c.shown.pixels_hash};
-    timeline_frame(f, pic.image, pic.presents);
+                    music::position_mark()};
+    timeline_frame(f, pic.presents);
     if (timeline_failed() && !c.failed)
       output_failed("cannot write the timeline file", o.timeline);
   }
@@ -488,8 +489,9 @@ static int run(int argc, char** argv) {
   host::loop_flag = o.loop;
   host::window_mode = true;
   host::set_present_hook(on_present);
-  // With no output to look at the pictures, nothing converts or keeps them.
-  platform::headless::set_keep_picture(o.timeline || o.png_dir || o.video);
+  // Pictures are kept for the PNG and video frames only; the timeline takes its own as they
+  // are presented.
+  platform::headless::set_keep_picture(o.png_dir || o.video);
   platform::headless::set_frame_hook(on_frame);
   platform::headless::set_audio_sink(on_audio);
   progress.on = isatty(2) == 1;

@@ -1,7 +1,9 @@
 // capture_io.h -- the capture tool's file writers: PNG frames, a streamed WAV file, FNV hashes.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace capture {
 
@@ -11,6 +13,55 @@ inline uint64_t fnv1a(const void* bytes, size_t n, uint64_t h = kFnvBasis) {
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
   for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001b3ull;
   return h;
+}
+
+// FNV-1a of h continued over n zero bytes: each only multiplies by the prime, so the run is
+// one multiply by the prime's n-th power.
+inline uint64_t fnv1a_zeros(size_t n, uint64_t h) {
+  for (uint64_t p = 0x100000001b3ull; n; n >>= 1, p *= p)
+    if (n & 1) h *= p;
+  return h;
+}
+
+// The same as fnv1a over the bytes of n pixels 0x00RRGGBB (in memory order, little-endian):
+// a black pixel is four zero bytes, one multiply; the zero fourth byte of any other folds into
+// the third's multiply.
+inline uint64_t fnv1a_pixels(const uint32_t* pixels, size_t n, uint64_t h) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint64_t kPrime = 0x100000001b3ull, kPrime2 = kPrime * kPrime;
+  constexpr uint64_t kPrime4 = kPrime2 * kPrime2;
+  for (size_t i = 0; i < n; i++) {
+    uint32_t v = pixels[i];
+    if (v == 0) {
+      h *= kPrime4;
+      continue;
+    }
+    h = (h ^ (v & 255)) * kPrime;
+    h = (h ^ (v >> 8 & 255)) * kPrime;
+    if (v >> 24 == 0) {
+      h = (h ^ (v >> 16 & 255)) * kPrime2;
+      continue;
+    }
+    h = (h ^ (v >> 16 & 255)) * kPrime;
+    h = (h ^ (v >> 24)) * kPrime;
+  }
+  return h;
+}
+
+// The same as fnv1a, eight zero bytes at a time in one multiply.
+inline uint64_t fnv1a_sparse(const uint8_t* bytes, size_t n, uint64_t h) {
+  constexpr uint64_t kPrime = 0x100000001b3ull, kPrime2 = kPrime * kPrime;
+  constexpr uint64_t kPrime8 = kPrime2 * kPrime2 * kPrime2 * kPrime2;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if (word == 0)
+      h *= kPrime8;
+    else
+      h = fnv1a(bytes + i, 8, h);
+  }
+  return fnv1a(bytes + i, n - i, h);
 }
 
 // Writes width x height entries 0x00RRGGBB as an 8-bit RGB PNG. false on failure.

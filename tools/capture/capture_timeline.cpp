@@ -25,21 +25,33 @@ constexpr size_t kImagePixels = 640 * 400;
 constexpr int kImageSlots = 16;   // pictures copied and not yet hashed, at most
 constexpr int kLineSlots = 4096;  // lines handed over and not yet written, at most
 constexpr size_t kMaxPixels = 640 * 960;  // display memory (614,400 bytes)
-constexpr int kMaxHashers = 4;  // a 1 MB hash takes about four plain frames' time
+constexpr int kMaxHashers = 8;  // a picture's hashes take about eight plain frames' time
 
 const char kTimelineColumns[] =
     "frame\tms\tpart_row\tmode_w\tmode_h\tdisplay_start\torder\trow\tticks\tsync\tmark\t"
     "pixels_hash\timage_hash\tseq_row";
+
+// A presented picture: the colour image's used columns and rows with their pixels row after
+// row, and the index pixels it was converted from.
+struct Picture {
+  int32_t width = 0, height = 0;
+  uint32_t* pixels = nullptr;  // kImagePixels entries
+  size_t index_bytes = 0;
+  uint8_t* index = nullptr;    // kMaxPixels bytes
+  // In an image slot: whether the colours, the index pixels differ from the slot before (only
+  // what differs is hashed; the rest keeps the hash before).
+  bool new_colours = true, new_index = true;
+};
 
 struct Line {
   TimelineFrame f;
   int32_t slot;  // image slot to hash for this line; -1: the picture of the line before
 };
 
-// An image slot's hash, and its signal to the writer that the hash is there.
+// An image slot's hashes, and its signal to the writer that they are there.
 struct SlotHash {
   std::binary_semaphore done{0};
-  uint64_t hash = 0;
+  uint64_t hash = 0, pixels_hash = 0;
 };
 
 // A hashing thread and its queue: the copies it has been given and not yet taken.
@@ -51,7 +63,10 @@ struct Hasher {
 struct Timeline {
   FILE* file = nullptr;
   std::thread writer;
-  std::vector<uint32_t> images;  // kImageSlots x kImagePixels
+  std::vector<uint32_t> images;  // kImageSlots x kImagePixels, then the picture presented last
+  std::vector<uint8_t> indices;  // the same for their index pixels, kMaxPixels each
+  Picture slots[kImageSlots];
+  Picture presented;
   SlotHash hashes[kImageSlots];
   Hasher hashers[kMaxHashers];
   int hasher_count = 1;
@@ -68,17 +83,38 @@ struct Timeline {
 };
 static Timeline* timeline;  // while open
 
-// The index pixels of the last pixels_hash call, and their hash (main thread).
-struct LastPixels {
-  uint8_t bytes[kMaxPixels];
-  size_t size = 0;
-  uint64_t hash = kFnvBasis;
-};
-static LastPixels last_pixels;
-
 // ---------------------------------------------------------------------------------------------
 // The hashing threads and the writer thread
 // ---------------------------------------------------------------------------------------------
+
+// FNV-1a of the whole 640 x 400 image a picture stands for: its rows, the zeros after each, then
+// the zero rows.
+static uint64_t image_hash(const Picture& p) {
+  uint64_t h = kFnvBasis;
+  size_t zero_bytes = sizeof(uint32_t) * (640 - static_cast<size_t>(p.width));
+  for (int y = 0; y < p.height; y++) {
+    h = fnv1a_pixels(p.pixels + static_cast<size_t>(y) * p.width, static_cast<size_t>(p.width), h);
+    h = fnv1a_zeros(zero_bytes, h);
+  }
+  return fnv1a_zeros(sizeof(uint32_t) * 640 * (400 - static_cast<size_t>(p.height)), h);
+}
+
+static bool same_colours(const Picture& a, const Picture& b) {
+  return a.width == b.width && a.height == b.height &&
+         std::memcmp(a.pixels, b.pixels, sizeof(uint32_t) * static_cast<size_t>(a.width) * a.height) == 0;
+}
+
+static bool same_index(const Picture& a, const Picture& b) {
+  return a.index_bytes == b.index_bytes && std::memcmp(a.index, b.index, a.index_bytes) == 0;
+}
+
+static void copy_picture(Picture* to, const Picture& from) {
+  to->width = from.width;
+  to->height = from.height;
+  std::memcpy(to->pixels, from.pixels, sizeof(uint32_t) * static_cast<size_t>(from.width) * from.height);
+  to->index_bytes = from.index_bytes;
+  std::memcpy(to->index, from.index, from.index_bytes);
+}
 
 // Hasher h hashes copies h, h + count, h + 2 count, ... as they come.
 static void hash_images(int h) {
@@ -87,7 +123,9 @@ static void hash_images(int h) {
     t.hashers[h].given.acquire();
     if (t.stop.load()) return;
     size_t slot = static_cast<size_t>(n % kImageSlots);
-    t.hashes[slot].hash = fnv1a(&t.images[slot * kImagePixels], sizeof(uint32_t) * kImagePixels);
+    const Picture& p = t.slots[slot];
+    if (p.new_colours) t.hashes[slot].hash = image_hash(p);
+    if (p.new_index) t.hashes[slot].pixels_hash = fnv1a_sparse(p.index, p.index_bytes, kFnvBasis);
     t.hashes[slot].done.release();
   }
 }
@@ -95,7 +133,7 @@ static void hash_images(int h) {
 // Takes the lines in order until the end marker (frame ~0), hashing each new picture.
 static void write_lines() {
   Timeline& t = *timeline;
-  uint64_t image_hash = kFnvBasis;
+  uint64_t image_hash = kFnvBasis, pixels_hash = kFnvBasis;
   for (uint64_t n = 0;; n++) {
     t.ready_lines.acquire();
     Line line = t.lines[n % kLineSlots];
@@ -103,14 +141,15 @@ static void write_lines() {
     if (line.f.frame == ~uint64_t{0}) return;
     if (line.slot >= 0) {
       t.hashes[line.slot].done.acquire();
-      image_hash = t.hashes[line.slot].hash;
+      if (t.slots[line.slot].new_colours) image_hash = t.hashes[line.slot].hash;
+      if (t.slots[line.slot].new_index) pixels_hash = t.hashes[line.slot].pixels_hash;
       t.free_images.release();
     }
     const TimelineFrame& f = line.f;
     std::fprintf(t.file, "%llu\t%.3f\t%d\t%d\t%d\t%u\t%u\t%u\t%u\t%d\t%u\t%016llx\t%016llx\t%d\n",
                  static_cast<unsigned long long>(f.frame), static_cast<double>(f.frame) * 1000.0 / 70.0,
                  f.part_row, f.mode_w, f.mode_h, f.display_start, f.order, f.row, f.ticks, f.sync,
-                 f.mark, static_cast<unsigned long long>(f.pixels_hash),
+                 f.mark, static_cast<unsigned long long>(pixels_hash),
                  static_cast<unsigned long long>(image_hash), f.seq_row);
     if (std::ferror(t.file)) t.failed.store(true, std::memory_order_relaxed);
   }
@@ -133,7 +172,13 @@ bool timeline_open(const char* path) {
   if (!file) return false;
   timeline = new Timeline;
   timeline->file = file;
-  timeline->images.assign(kImageSlots * kImagePixels, 0);
+  timeline->images.assign((kImageSlots + 1) * kImagePixels, 0);
+  timeline->indices.assign((kImageSlots + 1) * kMaxPixels, 0);
+  for (int i = 0; i <= kImageSlots; i++) {
+    Picture& p = i < kImageSlots ? timeline->slots[i] : timeline->presented;
+    p.pixels = &timeline->images[i * kImagePixels];
+    p.index = &timeline->indices[i * kMaxPixels];
+  }
   std::fprintf(file, "%s\n", kTimelineColumns);
   unsigned cores = std::thread::hardware_concurrency();
   timeline->hasher_count = cores > 2 ? std::min(kMaxHashers, static_cast<int>(cores) - 1) : 1;
@@ -143,21 +188,36 @@ bool timeline_open(const char* path) {
   return true;
 }
 
-void timeline_frame(const TimelineFrame& f, const uint32_t* image, uint64_t presents) {
+void timeline_picture(const uint32_t* image, int width, int height, const uint8_t* index,
+                      size_t index_bytes) {
+  Picture& p = timeline->presented;
+  p.index_bytes = index_bytes < kMaxPixels ? index_bytes : kMaxPixels;
+  std::memcpy(p.index, index, p.index_bytes);
+  p.width = width < 0 ? 0 : width > 640 ? 640 : width;
+  p.height = height < 0 ? 0 : height > 400 ? 400 : height;
+  for (int y = 0; y < p.height; y++)
+    std::memcpy(p.pixels + static_cast<size_t>(y) * p.width, image + static_cast<size_t>(y) * 640,
+                sizeof(uint32_t) * static_cast<size_t>(p.width));
+}
+
+void timeline_frame(const TimelineFrame& f, uint64_t presents) {
   Timeline& t = *timeline;
   Line line{f, -1};
   // A picture is hashed anew only when one was presented and it differs from the last copy.
   bool presented = !t.any_image || presents != t.last_presents;
   t.last_presents = presents;
   if (presented) {
-    const uint32_t* last =
-        t.any_image ? &t.images[((t.image_count - 1) % kImageSlots) * kImagePixels] : nullptr;
-    if (!last || std::memcmp(last, image, sizeof(uint32_t) * kImagePixels) != 0) {
+    const Picture* last = t.any_image ? &t.slots[(t.image_count - 1) % kImageSlots] : nullptr;
+    bool new_colours = !last || !same_colours(*last, t.presented);
+    bool new_index = !last || !same_index(*last, t.presented);
+    if (new_colours || new_index) {
       t.free_images.acquire();
       uint64_t n = t.image_count++;
       line.slot = static_cast<int32_t>(n % kImageSlots);
-      std::memcpy(&t.images[static_cast<size_t>(line.slot) * kImagePixels], image,
-                  sizeof(uint32_t) * kImagePixels);
+      Picture& slot = t.slots[line.slot];
+      copy_picture(&slot, t.presented);
+      slot.new_colours = new_colours;
+      slot.new_index = new_index;
       t.hashers[n % static_cast<uint64_t>(t.hasher_count)].given.release();
       t.any_image = true;
     }
@@ -183,16 +243,6 @@ bool timeline_close() {
   delete timeline;
   timeline = nullptr;
   return ok;
-}
-
-uint64_t pixels_hash(const uint8_t* pixels, size_t n) {
-  LastPixels& l = last_pixels;
-  if (n > kMaxPixels) return fnv1a(pixels, n);
-  if (n == l.size && std::memcmp(pixels, l.bytes, n) == 0) return l.hash;
-  std::memcpy(l.bytes, pixels, n);
-  l.size = n;
-  l.hash = fnv1a(pixels, n);
-  return l.hash;
 }
 
 }  // namespace capture

@@ -1,6 +1,7 @@
 // capture_timeline.h -- zentrovia-capture --timeline: one TSV line per 70 Hz frame. The 1 MB
 // colour image of a frame is hashed only when it differs from the last one hashed, and then on
-// a thread of its own, so that a timeline costs little more than a plain capture.
+// a thread of its own, so that a timeline costs little more than a plain capture; only the part
+// of it that is not all zeros is copied, compared and hashed byte by byte.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,6 @@ struct TimelineFrame {
   uint32_t ticks;
   int16_t sync;
   uint16_t mark;
-  uint64_t pixels_hash;
 };
 
 // The column names, in order (the header line, tab-separated).
@@ -28,16 +28,17 @@ extern const char kTimelineColumns[];
 // Creates the file, writes the header and starts the hashing thread. false when the file cannot
 // be created.
 bool timeline_open(const char* path);
-// Appends frame f's line; image is the 640 x 400 picture shown, presents how many pictures
-// have been presented so far (an unchanged count means an unchanged picture).
-void timeline_frame(const TimelineFrame& f, const uint32_t* image, uint64_t presents);
+// The picture about to be presented: 640 x 400 entries, 0 outside the first width columns of
+// the first height rows, and the index pixels it shows (at most one display memory's worth).
+// Kept until the next one (all 0 and no pixels before the first).
+void timeline_picture(const uint32_t* image, int width, int height, const uint8_t* index,
+                      size_t index_bytes);
+// Appends frame f's line, with the last picture's hashes; presents is how many pictures have
+// been presented so far (an unchanged count means an unchanged picture).
+void timeline_frame(const TimelineFrame& f, uint64_t presents);
 // true once a line could not be written (the writer carries on, discarding).
 bool timeline_failed();
 // Writes the remaining lines and closes the file. false on a write error.
 bool timeline_close();
-
-// FNV-1a of n bytes, or the previous result when they equal the bytes of the previous call
-// (which are kept): the hash of the presented index pixels, at most one display memory's worth.
-uint64_t pixels_hash(const uint8_t* pixels, size_t n);
 
 }  // namespace capture
