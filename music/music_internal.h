@@ -246,6 +246,7 @@ struct PositionHistory {
   PositionRecord entries[kHistorySize];
   std::atomic<uint16_t> count;
   std::atomic<uint16_t> oldest;
+  std::atomic<uint32_t> clears;  // how often it was emptied
 };
 
 struct AudioOutput {

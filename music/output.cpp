@@ -52,6 +52,7 @@ void record_position() {
 
 // Empties the ring.
 void clear_history() {
+  history.clears.fetch_add(1, std::memory_order_release);
   history.count.store(0, std::memory_order_release);
   history.oldest.store(0, std::memory_order_release);
 }

@@ -24,13 +24,33 @@ static const PositionMark position_mark_table[15] = {
 // The audible record
 // ---------------------------------------------------------------------------------------------
 
+// The last record found, and until when it stays the one: records are only ever added after
+// the newest, so while nothing was added, dropped or cleared, it stays the audible one until
+// the device position passes the frame of the record after it. A frozen wait asks many times
+// a frame; a lookup is the same without the search. Main thread.
+struct AudibleCache {
+  bool valid = false;
+  uint32_t count, oldest, clears;
+  uint32_t from;   // the device position must lie above its frame (any, for the oldest)
+  uint32_t until;  // and may reach the frame of the record after it
+  PositionRecord record;
+};
+static AudibleCache audible_cache;
+
 // The newest record whose frame lies below the device position (the oldest when none does;
 // never the newest of all). false with an empty history.
 static bool audible_record(PositionRecord* out) {
   uint32_t s = platform::audio_frames_played();
+  uint32_t clears = history.clears.load(std::memory_order_acquire);
   uint32_t n = history.count.load(std::memory_order_acquire);
   uint32_t oldest = history.oldest.load(std::memory_order_acquire);
   if (n == 0) return false;
+  AudibleCache& c = audible_cache;
+  if (c.valid && c.count == n && c.oldest == oldest && c.clears == clears && s >= c.from &&
+      s <= c.until) {
+    *out = c.record;
+    return true;
+  }
   if (n > kHistorySize) n = kHistorySize;
   uint32_t lo = 0;
   if (n >= 2) {
@@ -44,6 +64,8 @@ static bool audible_record(PositionRecord* out) {
     }
   }
   *out = history_record(oldest, lo);
+  if (n >= 2)
+    c = {true, n, oldest, clears, lo == 0 ? 0 : out->frame + 1, history_record(oldest, lo + 1).frame, *out};
   return true;
 }
 

@@ -28,14 +28,14 @@ static void advance_to(uint64_t t) {
   ClockData& c = clock_data;
   if (c.advancing) return;
   c.advancing = true;
-  while (frame_time_ns(c.next_frame) <= t) {
-    uint64_t ft = frame_time_ns(c.next_frame);
-    if (ft > c.now.load()) c.now.store(ft);
+  // Other threads only look at the clock: a release store is enough (a sequentially consistent
+  // one is a locked exchange on every read of the main thread).
+  for (uint64_t ft; (ft = frame_time_ns(c.next_frame)) <= t; c.next_frame++) {
+    if (ft > c.now.load(std::memory_order_relaxed)) c.now.store(ft, std::memory_order_release);
     audio_advance(ft);
     if (c.frame_hook) c.frame_hook(c.next_frame);
-    c.next_frame++;
   }
-  c.now.store(t);
+  c.now.store(t, std::memory_order_release);
   audio_advance(t);
   c.advancing = false;
 }
