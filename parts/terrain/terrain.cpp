@@ -280,7 +280,7 @@ static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v)
   uint32_t far_c = haze >> 4 < kHazeLevels - 1 ? near_c + kBaseShades : near_c;
   // The sun's path on the water: glints of its glow in the columns below it, scattered over
   // eighths of a texel.
-  if (h == kWaterLevel * 256 && r.sdx < st.glint &&
+  if (r.sdx < st.glint && h == kWaterLevel * 256 &&
       ((px >> 13) * 0x9E3779B1u ^ (py >> 13) * 0x85EBCA77u ^ v.glint_phase) >> 30 == 0)
     near_c = far_c = static_cast<uint32_t>(kSkyHorizon + 1 + (k & 1));
   // The span's four row phases in one word, turned to start at the phase of `top`, then
