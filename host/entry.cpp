@@ -1,5 +1,8 @@
 // entry.cpp -- program entry: command line, window, presenter, the sequence, orderly shutdown;
 // and the window procedure that turns close and Escape into the quit flag.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "host/display.h"
@@ -58,6 +61,14 @@ int run_demo() {
   platform::window_destroy();
   platform::shutdown();
   return 0;
+}
+
+void open_standard_files() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) >= 0) continue;
+    // open() takes the lowest free descriptor, which is this one.
+    open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  }
 }
 
 int run_program(int argc, const char* const* argv) {

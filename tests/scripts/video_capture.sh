@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# video_capture.sh -- zentrovia-capture for sharing: no arguments is a usage error; a --video
+# video_capture.sh -- zentrovia-capture for sharing: no arguments is a command-line error; a --video
 # name it cannot write or whose container it does not make fails before a frame is rendered,
 # leaving nothing behind; the video is H.264 yuv420p tagged BT.709 limited range, its index at
 # the front, the picture's colours kept; --fps takes the frame of each video frame's time; a
@@ -27,14 +27,16 @@ run() {
 }
 
 run 2
-grep -q "^usage: zentrovia-capture" "$tmp/err" || fail "no usage without arguments"
-echo "ok: no arguments -> usage, exit 2"
+grep -q "^try 'zentrovia-capture --help'" "$tmp/err" || fail "no pointer to --help without arguments"
+run 0 --help
+grep -q "^usage: zentrovia-capture" "$tmp/out" || fail "--help gives no usage"
+echo "ok: no arguments -> a pointer to --help, exit 2; --help -> usage"
 
 # Progress: on a terminal one line rewritten in place, ending at the last frame; else nothing.
 script -qec "$cap --start-row 3 --frames 700" /dev/null >"$tmp/tty" </dev/null
 tr '\r' '\n' <"$tmp/tty" | grep -q "^frame 700 of 700 (100%), 0:10.0 of 0:10.0, .*x real time" ||
   { cat -v "$tmp/tty"; fail "no progress line on a terminal"; }
-run 0 --start-row 3 --frames 700
+run 0 --start-row 3 --frames 700 --timeline "$tmp/t.tsv"
 [ ! -s "$tmp/err" ] || { cat "$tmp/err"; fail "progress on stderr that is no terminal"; }
 echo "ok: progress only on a terminal"
 

@@ -10,8 +10,9 @@
 
 namespace capture {
 
-// Frame numbers (--frames, --quit-at, --png-frames) go up to 2^32: about 700 days at 70 Hz.
-constexpr uint64_t kMaxFrame = 1ull << 32;
+// Frame numbers and counts (--frames, --quit-at, --png-frames) go up to 2^32 - 1: about 700
+// days at 70 Hz.
+constexpr uint64_t kMaxFrame = (1ull << 32) - 1;
 
 struct Options {
   int start_row = 0;
