@@ -45,7 +45,15 @@ run 0 --start-row 17 --stop-after-row 18:1 --timeline "$tmp/t.tsv"
 n=$(awk -F'\t' 'NR > 1 && $3 == 18' "$tmp/t.tsv" | wc -l)
 [ "$n" -eq 70 ] || fail "--stop-after-row 18:1 captured $n frames of row 18"
 run 2 --stop-after-row 18
-echo "ok: --stop-after-row"
+# The progress line's total from the first line on, where a run from row 0 knows its frames
+# (row 18 first shows at frame 41,924); elsewhere the row on screen and the rows to go.
+script -qec "$cap --stop-after-row 18:1" /dev/null >"$tmp/tty" </dev/null
+tr '\r' '\n' <"$tmp/tty" | grep "^frame" | head -1 | grep -q "^frame [0-9]* of 41994 " ||
+  { cat -v "$tmp/tty" | head -c 600; fail "no total from the start of a run from row 0"; }
+script -qec "$cap --start-row 16 --stop-after-row 18:1" /dev/null >"$tmp/tty" </dev/null
+tr '\r' '\n' <"$tmp/tty" | grep -q "^frame [0-9]*, .*x real time, row 17, 1 row to go" ||
+  { cat -v "$tmp/tty" | head -c 600; fail "no rows to go from row 16"; }
+echo "ok: --stop-after-row, and its progress total or rows to go"
 
 if ! command -v ffmpeg >/dev/null || ! command -v ffprobe >/dev/null; then
   echo "video_capture: video checks skipped, ffmpeg is not installed"
