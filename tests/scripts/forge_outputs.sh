@@ -22,9 +22,12 @@ all_whole() {
   done < <(find "$1" -type f)
 }
 
-# A limit below the first file's size, and one that some files pass.
-for kb in 3 400; do
-  out=$tmp/out$kb
+# Into an empty folder, and over a complete earlier output (which must stay as it was). The
+# songs come first and are the largest files: the limit stops the forge at the first.
+mkdir "$tmp/over"
+cp "$src"/data/*.tvk "$tmp/over/"
+for out in "$tmp/empty" "$tmp/over"; do
+  kb=100
   set +e
   (trap '' XFSZ; ulimit -f "$kb"; exec "$forge" "$out") 2>"$tmp/err"
   rc=$?
