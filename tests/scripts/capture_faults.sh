@@ -118,6 +118,23 @@ mkdir "$tmp/t2"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t2 expect 1 "/no/such" --start-row 3 --frames 5 \
   --video "$tmp/v.mp4" --timeline /no/such/t.tsv
 [ -z "$(ls -A "$tmp/t2")" ] || { echo "FAIL: left behind: $(ls "$tmp/t2")"; exit 1; }
+# The muxing fails after writing part of its output (a full disk): the video it would replace
+# stays as it was, and nothing is left beside it.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+case "$*" in *-version*) exit 0 ;; *"-c:v copy"*) ;; *) exec cat >/dev/null ;; esac
+for last; do :; done
+printf 'part of a video' >"${last#file:}"
+echo "Error writing trailer: No space left on device" >&2
+exit 1
+SH
+printf 'the old video' >"$tmp/keep.mp4"
+mkdir "$tmp/t4"
+PATH=$tmp/bin:$PATH TMPDIR=$tmp/t4 expect 1 "while muxing" --start-row 3 --frames 50 --video "$tmp/keep.mp4"
+grep -q "^  ffmpeg: Error writing trailer" "$tmp/err" || { echo "FAIL: ffmpeg's reason not shown"; cat "$tmp/err"; exit 1; }
+[ "$(cat "$tmp/keep.mp4")" = "the old video" ] || { echo "FAIL: a failed capture destroyed the video it would replace"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the failed muxing left its file"; exit 1; }
+[ -z "$(ls -A "$tmp/t4")" ] || { echo "FAIL: left behind: $(ls "$tmp/t4")"; exit 1; }
 # Killed in the middle of the run.
 cat >"$tmp/bin/ffmpeg" <<'SH'
 #!/bin/sh
