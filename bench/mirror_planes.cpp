@@ -1,15 +1,13 @@
-// rows6_8.cpp -- the per-frame work of rows 6-8: the window conversion of the mirrored planes
-// (every frame of the running light and the moire lens), a grating frame (draw, XOR fill, echo
-// conversion) and the fill alone, the landscape's plot of the band, and the switch-off's view.
+// mirror_planes.cpp -- the per-frame work of the mirrored planes: the window conversion (every
+// frame of the running light and the moire lens), a grating frame (draw, XOR fill, echo
+// conversion) and the fill alone.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "data/blobs.h"
 #include "host/display.h"
-#include "parts/landscape_scroller/landscape_scroller_internal.h"
 #include "parts/mirror_planes/mirror_planes_internal.h"
-#include "parts/switch_off/switch_off_internal.h"
 
 namespace {
 
@@ -68,30 +66,6 @@ void BM_XorFill(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_XorFill)->Unit(benchmark::kMicrosecond);
-
-// The landscape's band through plot table p (2 also scrolls the buffer).
-void BM_LandscapePlot(benchmark::State& state) {
-  parts::landscape_scroller::start_band();
-  int p = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    parts::landscape_scroller::plot_frame(p);
-    benchmark::DoNotOptimize(host::display.display_memory[32000]);
-  }
-}
-BENCHMARK(BM_LandscapePlot)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
-
-// The switch-off's view, doubled (the squeeze frames).
-void BM_SwitchOffView(benchmark::State& state) {
-  parts::switch_off::SwitchOffState& s = parts::switch_off::switch_off_state;
-  s.view_start = 0;
-  s.view_stride = 1280;
-  s.view_double = true;
-  for (auto _ : state) {
-    parts::switch_off::show_view();
-    benchmark::DoNotOptimize(host::display.display_memory[64000]);
-  }
-}
-BENCHMARK(BM_SwitchOffView)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// vector3d_city.cpp -- the cost of drawing the city flight's heaviest frames (found by timing
+// vector_city.cpp -- the cost of drawing the city flight's heaviest frames (found by timing
 // every frame once), and of a whole pass over the stream.
 #include <benchmark/benchmark.h>
 

@@ -1,25 +1,13 @@
-// finale.cpp -- the cost of one frame of the closing parts: a credit screen's frame (the
-// picture shifted, the text dropped), a Hidden Part frame in phase B with the page fully open
-// (every star moved and echoed, the window drawn, the four planes turned into indices).
+// hidden.cpp -- the cost of one Hidden Part frame in phase B with the page fully open (every
+// star moved and echoed, the window drawn, the four planes turned into indices).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "host/display.h"
-#include "parts/credit_screens/credit_screens_internal.h"
 #include "parts/hidden/hidden_internal.h"
 
 namespace {
-
-void BM_CreditFrame(benchmark::State& state) {
-  parts::credit_screens::prepare_credits();
-  parts::credit_screens::draw_credit_text(parts::credit_screens::kCreditTexts[9]);
-  for (auto _ : state) {
-    parts::credit_screens::draw_credit_frame(40, 57);
-    benchmark::DoNotOptimize(host::display.display_memory[64000]);
-  }
-}
-BENCHMARK(BM_CreditFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HiddenFrame(benchmark::State& state) {
   using parts::hidden::hidden_state;

@@ -1,23 +1,11 @@
-// terrain_bulge.cpp -- the cost of one frame of row 13's landscape (every column marched front
-// to back, the sky above) and of row 14's bulge (the heaviest frame of the fall, where every
+// bulge.cpp -- the cost of one frame of the bulge (the heaviest frame of the fall, where every
 // row changes, and a settled frame, where none does).
 #include <benchmark/benchmark.h>
 
 #include "host/display.h"
 #include "parts/bulge/bulge_internal.h"
-#include "parts/terrain/terrain_internal.h"
 
 namespace {
-
-// One view of the flight, at path frames over ridges (0, 800) and over the valley (470).
-void BM_TerrainView(benchmark::State& state) {
-  parts::terrain::build_tables();
-  for (auto _ : state) {
-    parts::terrain::draw_view(static_cast<int32_t>(state.range(0)));
-    benchmark::DoNotOptimize(host::display.display_memory[32000]);
-  }
-}
-BENCHMARK(BM_TerrainView)->Arg(0)->Arg(470)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 // One bulge frame of the band's curve at frame t, drawn after frame t - 1 (so only the rows
 // that change are written, as in the part).
