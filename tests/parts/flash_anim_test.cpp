@@ -1,4 +1,4 @@
-// opening_flash_anim_test.cpp -- the animation's frame decoder (skips, runs, 16-byte frames),
+// flash_anim_test.cpp -- the animation's frame decoder (skips, runs, 16-byte frames),
 // its white levels, and the built-in stream.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ int32_t decode(std::vector<uint8_t> code, int32_t pos = 0) {
   return decode_frame(code.data(), static_cast<int32_t>(code.size()), pos, pixels.data());
 }
 
-TEST(OpeningFlashAnim, SkipsRunsAndTheEndOfAFrame) {
+TEST(FlashAnim, SkipsRunsAndTheEndOfAFrame) {
   // -128 skips 128 pixels; then three of 5.
   decode({0x80, 3, 5, 0});
   EXPECT_EQ(pixels[127], 0xEE);
@@ -39,7 +39,7 @@ TEST(OpeningFlashAnim, SkipsRunsAndTheEndOfAFrame) {
   EXPECT_EQ(pixels[127], 0xEE);
 }
 
-TEST(OpeningFlashAnim, FramesStartOnMultiplesOf16) {
+TEST(FlashAnim, FramesStartOnMultiplesOf16) {
   struct Case {
     std::vector<uint8_t> code;
     int32_t pos, next;
@@ -52,7 +52,7 @@ TEST(OpeningFlashAnim, FramesStartOnMultiplesOf16) {
   for (const Case& c : cases) EXPECT_EQ(decode(c.code, c.pos), c.next) << c.code.size();
 }
 
-TEST(OpeningFlashAnim, CodeNeverWritesPastTheFrame) {
+TEST(FlashAnim, CodeNeverWritesPastTheFrame) {
   std::vector<uint8_t> code;
   for (int i = 0; i < 500; i++) code.insert(code.end(), {0x80});
   code.insert(code.end(), {100, 7, 0});  // 64,000 skipped, then a run beyond the end
@@ -64,7 +64,7 @@ TEST(OpeningFlashAnim, CodeNeverWritesPastTheFrame) {
   EXPECT_EQ(decode_frame(cut, 3, 0, pixels.data()), 16);
 }
 
-TEST(OpeningFlashAnim, WhiteLevels) {
+TEST(FlashAnim, WhiteLevels) {
   // The flash halves away over steps 1-6, the animation shows its own colours over 7-29, rises
   // towards white over 30-40 and is held white over 41-45.
   for (int s = 1; s <= 6; s++) EXPECT_EQ(kBrightness[s], 64 >> s) << s;
@@ -101,7 +101,7 @@ int32_t frame_coverage(const uint8_t* s, int32_t size, int32_t pos) {
   return -1;
 }
 
-TEST(OpeningFlashAnim, BuiltInStreamHas40AlignedFramesOf64000Pixels) {
+TEST(FlashAnim, BuiltInStreamHas40AlignedFramesOf64000Pixels) {
   data::Blob s = DATA_BLOB(anim_stream_bin);
   EXPECT_EQ(DATA_BLOB(anim_palette_bin).size, 768);
   int32_t pos = 0;
@@ -126,7 +126,7 @@ TEST(OpeningFlashAnim, BuiltInStreamHas40AlignedFramesOf64000Pixels) {
 
 namespace {
 
-TEST(OpeningFlashAnim, QuitDuringTheWaitClearsTheScreenAndPresentsNothing) {
+TEST(FlashAnim, QuitDuringTheWaitClearsTheScreenAndPresentsNothing) {
   test::World world(320, 200, 1.0f);
   std::memset(host::display.display_memory, 7, host::kDisplayBytes);
   host::quit_flag = true;

@@ -1,4 +1,4 @@
-// opening_logo_test.cpp -- the logo's fade from white and the part's frames; the built-in
+// logo_test.cpp -- the logo's fade from white and the part's frames; the built-in
 // picture.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 using parts::logo::fade_component;
 
-TEST(OpeningLogo, FadeRunsFromWhiteToThePicturesColours) {
+TEST(Logo, FadeRunsFromWhiteToThePicturesColours) {
   for (int p = 0; p < 64; p++) {
     EXPECT_EQ(fade_component(0, static_cast<uint8_t>(p)), 63);
     EXPECT_EQ(fade_component(64, static_cast<uint8_t>(p)), (p + 63) / 2) << p;
@@ -28,7 +28,7 @@ TEST(OpeningLogo, FadeRunsFromWhiteToThePicturesColours) {
   EXPECT_EQ(fade_component(1, 0), 62);  // (8064 - 63) / 128 = 62.5, truncated
 }
 
-TEST(OpeningLogo, BuiltInPictureRowsAre320PixelsOfTheFirst80Colours) {
+TEST(Logo, BuiltInPictureRowsAre320PixelsOfTheFirst80Colours) {
   const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;
   fx::PictureHeader h = fx::picture_header(pic);
   EXPECT_EQ(h.width, 320);
@@ -63,7 +63,7 @@ void keep_first() {
     first_frame.assign(host::display.colour_image, host::display.colour_image + 640 * 400);
 }
 
-TEST(OpeningLogo, StartsWhiteAndLeavesTheLogoWithItsPalette) {
+TEST(Logo, StartsWhiteAndLeavesTheLogoWithItsPalette) {
   test::World world(320, 400, 1.0f);
   first_frame.clear();
   host::set_present_hook(keep_first);

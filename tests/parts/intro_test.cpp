@@ -1,6 +1,9 @@
-// opening_intro_test.cpp -- the intro's building blocks: glyph table and layout, palettes and
+// intro_test.cpp -- the intro's building blocks: glyph table and layout, palettes and
 // crossfade, the scroll buffer's column fill and window, the XOR list that holds the credits
-// still, the page-wait rule; and the built-in font and pages.
+// still, the page-wait rule; the built-in font and pages; and the whole intro against a
+// scripted position mark (the marks of song 0 as a capture hears them): title pages start on
+// marks 1 and 2 and page 3 right after page 2, the credits stamp pages 0-3 on marks 5-8, the
+// empty page 4 comes, and the "BUG BUG BUG" page never does.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +12,8 @@
 #include "data/blobs.h"
 #include "host/display.h"
 #include "host/host.h"
+#include "host/presenter.h"
+#include "music/music.h"
 #include "parts/intro/intro_internal.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
@@ -31,7 +36,7 @@ std::vector<uint8_t> fixture_font(int glyphs) {
   return font;
 }
 
-TEST(OpeningIntro, GlyphTableFollowsTheCharsetAndLaterEntriesReplaceEarlierOnes) {
+TEST(Intro, GlyphTableFollowsTheCharsetAndLaterEntriesReplaceEarlierOnes) {
   std::vector<uint8_t> font = fixture_font(76);
   load_font(font.data());
   build_glyph_table();
@@ -54,7 +59,7 @@ TEST(OpeningIntro, GlyphTableFollowsTheCharsetAndLaterEntriesReplaceEarlierOnes)
   EXPECT_EQ(intro.font_pixels[0][30], 0);
 }
 
-TEST(OpeningIntro, GlyphWalkStopsAtTheEndOfTheFont) {
+TEST(Intro, GlyphWalkStopsAtTheEndOfTheFont) {
   std::vector<uint8_t> font = fixture_font(10);  // glyphs for A..J only
   load_font(font.data());
   build_glyph_table();
@@ -64,7 +69,7 @@ TEST(OpeningIntro, GlyphWalkStopsAtTheEndOfTheFont) {
   EXPECT_EQ(glyph_width(' '), 16);
 }
 
-TEST(OpeningIntro, LayoutCentresOnColumn160AndAdvancesWidthPlusTwo) {
+TEST(Intro, LayoutCentresOnColumn160AndAdvancesWidthPlusTwo) {
   std::vector<uint8_t> font = fixture_font(76);
   load_font(font.data());
   build_glyph_table();
@@ -89,7 +94,7 @@ TEST(OpeningIntro, LayoutCentresOnColumn160AndAdvancesWidthPlusTwo) {
   EXPECT_EQ(buffer[2 * 320 + 150], 7);  // outside the glyphs nothing changes
 }
 
-TEST(OpeningIntro, TitlesOrIntoTheDisplayAndCreditsStoreIntoTheBuffer) {
+TEST(Intro, TitlesOrIntoTheDisplayAndCreditsStoreIntoTheBuffer) {
   std::vector<uint8_t> font = fixture_font(76);
   load_font(font.data());
   build_glyph_table();
@@ -103,7 +108,7 @@ TEST(OpeningIntro, TitlesOrIntoTheDisplayAndCreditsStoreIntoTheBuffer) {
   EXPECT_EQ(buffer[4 * 352 + 159], 0x00);  // plain stores write the empty rows too
 }
 
-TEST(OpeningIntro, PalettesAndFadeDeltas) {
+TEST(Intro, PalettesAndFadeDeltas) {
   uint8_t p[768] = {};
   const uint8_t greys[4][3] = {{0, 0, 0}, {10, 10, 10}, {30, 30, 30}, {63, 63, 63}};
   std::memcpy(p, greys, sizeof greys);
@@ -122,7 +127,7 @@ TEST(OpeningIntro, PalettesAndFadeDeltas) {
   EXPECT_EQ(intro.text_out_delta[e + 1], -29 * 4);
 }
 
-TEST(OpeningIntro, CrossfadeArithmetic) {
+TEST(Intro, CrossfadeArithmetic) {
   struct Case {
     int k;
     uint8_t from, to, out;
@@ -146,7 +151,7 @@ const uint8_t* fixture_landscape() {
   return pic.data();
 }
 
-TEST(OpeningIntro, LandscapeFillsPictureColumns1To352TwiceEachRow) {
+TEST(Intro, LandscapeFillsPictureColumns1To352TwiceEachRow) {
   std::memset(intro.scroll_buffer, 0, sizeof intro.scroll_buffer);
   const uint8_t* pic = fixture_landscape();
   fill_landscape(pic);
@@ -163,7 +168,7 @@ TEST(OpeningIntro, LandscapeFillsPictureColumns1To352TwiceEachRow) {
   EXPECT_EQ(intro.scroll_buffer[350 * 352 + 100], 0);
 }
 
-TEST(OpeningIntro, ScrollStepFillsFourColumnsOnEveryFourthPosition) {
+TEST(Intro, ScrollStepFillsFourColumnsOnEveryFourthPosition) {
   const uint8_t* pic = fixture_landscape();
   for (int32_t p : {4, 5, 296}) {
     std::memset(intro.scroll_buffer, 0, sizeof intro.scroll_buffer);
@@ -186,7 +191,7 @@ TEST(OpeningIntro, ScrollStepFillsFourColumnsOnEveryFourthPosition) {
   }
 }
 
-TEST(OpeningIntro, WindowShowsTheBufferAtTheScrollPosition) {
+TEST(Intro, WindowShowsTheBufferAtTheScrollPosition) {
   for (int i = 0; i < 500 * 352; i++)
     intro.scroll_buffer[i] = static_cast<uint8_t>(i * 13 + i / 352);
   copy_window(37);
@@ -197,7 +202,7 @@ TEST(OpeningIntro, WindowShowsTheBufferAtTheScrollPosition) {
 
 // ---- the XOR list
 
-TEST(OpeningIntro, EmptyPageListHoldsOnlyTheEndMarker) {
+TEST(Intro, EmptyPageListHoldsOnlyTheEndMarker) {
   std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
   EXPECT_EQ(build_xor_list(), 0);
   EXPECT_EQ(intro.xor_list[0], kXorEnd);
@@ -209,7 +214,7 @@ TEST(OpeningIntro, EmptyPageListHoldsOnlyTheEndMarker) {
 
 // Escape in the landscape fade-in ends the part through its closing step, which scrolls with
 // the list before any page has built it: the set-up leaves it empty, not unterminated.
-TEST(OpeningIntro, TheListIsEmptyFromTheSetUpOn) {
+TEST(Intro, TheListIsEmptyFromTheSetUpOn) {
   set_up();
   EXPECT_EQ(intro.xor_list[0], kXorEnd);
   std::vector<uint8_t> before(intro.scroll_buffer, intro.scroll_buffer + sizeof intro.scroll_buffer);
@@ -217,7 +222,7 @@ TEST(OpeningIntro, TheListIsEmptyFromTheSetUpOn) {
   EXPECT_EQ(std::memcmp(before.data(), intro.scroll_buffer, before.size()), 0);
 }
 
-TEST(OpeningIntro, ListPairsRunRightToLeftAndRowsOutsideOneTo183AreIgnored) {
+TEST(Intro, ListPairsRunRightToLeftAndRowsOutsideOneTo183AreIgnored) {
   std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
   intro.text_buffer[1 * 352 + 10] = 192;
   intro.text_buffer[1 * 352 + 11] = 64;
@@ -228,13 +233,13 @@ TEST(OpeningIntro, ListPairsRunRightToLeftAndRowsOutsideOneTo183AreIgnored) {
   for (int i = 0; i < 7; i++) EXPECT_EQ(intro.xor_list[i], expected[i]) << i;
 }
 
-TEST(OpeningIntro, ListHoldsAtMost14999Pairs) {
+TEST(Intro, ListHoldsAtMost14999Pairs) {
   for (int i = 0; i < 186 * 352; i++) intro.text_buffer[i] = static_cast<uint8_t>((i & 1) * 64);
   EXPECT_EQ(build_xor_list(), kXorPairs);
   EXPECT_EQ(intro.xor_list[2 * kXorPairs], kXorEnd);
 }
 
-TEST(OpeningIntro, StampedPageStandsStillWhileTheLandscapeMoves) {
+TEST(Intro, StampedPageStandsStillWhileTheLandscapeMoves) {
   const uint8_t* pic = fixture_landscape();
   std::memset(intro.scroll_buffer, 0, sizeof intro.scroll_buffer);
   fill_landscape(pic);
@@ -263,7 +268,7 @@ TEST(OpeningIntro, StampedPageStandsStillWhileTheLandscapeMoves) {
   }
 }
 
-TEST(OpeningIntro, PageWaitLooksAtTheMarkOnlyOnEvenPositions) {
+TEST(Intro, PageWaitLooksAtTheMarkOnlyOnEvenPositions) {
   static int calls;
   static uint16_t mark;
   uint16_t (*fake)() = [] {
@@ -290,7 +295,7 @@ TEST(OpeningIntro, PageWaitLooksAtTheMarkOnlyOnEvenPositions) {
 
 // ---- the built-in font and pages
 
-TEST(OpeningIntro, BuiltInFontHasEveryGlyphAndTheTwoEmblems) {
+TEST(Intro, BuiltInFontHasEveryGlyphAndTheTwoEmblems) {
   load_font(DATA_BLOB(intro_font_bin).bytes);
   build_glyph_table();
   EXPECT_EQ(DATA_BLOB(intro_font_bin).size, 45001);
@@ -304,7 +309,7 @@ TEST(OpeningIntro, BuiltInFontHasEveryGlyphAndTheTwoEmblems) {
     for (int r = 0; r < 32; r++) ASSERT_EQ(intro.font_pixels[c][r], 0);
 }
 
-TEST(OpeningIntro, BuiltInPagesFitTheScreenAndTheList) {
+TEST(Intro, BuiltInPagesFitTheScreenAndTheList) {
   load_font(DATA_BLOB(intro_font_bin).bytes);
   build_glyph_table();
   const uint8_t* p = DATA_BLOB(intro_palette_bin).bytes;
@@ -326,7 +331,7 @@ TEST(OpeningIntro, BuiltInPagesFitTheScreenAndTheList) {
   }
 }
 
-TEST(OpeningIntro, ReturnsAtOnceOnQuit) {
+TEST(Intro, ReturnsAtOnceOnQuit) {
   test::World world(320, 400, 1.0f);
   host::quit_flag = true;
   parts::intro_part();
@@ -334,6 +339,124 @@ TEST(OpeningIntro, ReturnsAtOnceOnQuit) {
   // The set-up has run: the window at 0 is in display memory under a black palette.
   EXPECT_EQ(host::display.display_memory[100 * 320 + 10], intro.scroll_buffer[100 * 352 + 10]);
   EXPECT_EQ(host::display.palette[17], 0u);
+}
+
+}  // namespace
+
+// ---- the whole intro against the position marks
+
+namespace {
+
+
+// Frames (70 Hz) from which marks 1..10 hold, as heard in a capture of song 0 from order 0.
+const int64_t kMarkFrames[10] = {1083, 1620, 2015, 2553, 3090, 3628, 4166, 4703, 4846, 6996};
+
+int64_t frame_now() {
+  return static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
+}
+
+const int64_t* mark_frames = kMarkFrames;  // the script in use
+
+uint16_t scripted_mark() {
+  uint16_t m = 0;
+  for (int i = 0; i < 10; i++)
+    if (frame_now() >= mark_frames[i]) m = static_cast<uint16_t>(i + 1);
+  return m;
+}
+
+struct Seen {
+  std::vector<int64_t> title_starts;  // frames where a title page's white becomes visible
+  std::vector<int64_t> stamps;        // frames where a credits page's list was built
+  std::vector<int> stamp_pairs;
+  int max_page_index = 0;
+  bool title_lit = false;
+  uint16_t list_head = 0;
+  int64_t landscape_visible = -1;
+};
+Seen seen;
+
+// Watches every presented frame.
+void watch() {
+  const host::DisplayState& d = host::display;
+  int64_t f = frame_now();
+  bool landscape = (d.palette[40] & 0xFFFFFF) != 0;
+  bool lit = !landscape && (d.palette[192] & 0xFFFFFF) != 0;
+  if (lit && !seen.title_lit) seen.title_starts.push_back(f);
+  seen.title_lit = lit;
+  if (landscape && seen.landscape_visible < 0) seen.landscape_visible = f;
+  if (intro.page_index > seen.max_page_index) seen.max_page_index = intro.page_index;
+  uint16_t head =
+      intro.xor_list[0] ^ intro.xor_list[1] ^ static_cast<uint16_t>(intro.xor_list[2] * 3);
+  if (head != seen.list_head && intro.page_index > 0) {
+    int pairs = 0;
+    while (intro.xor_list[2 * pairs] != kXorEnd) pairs++;
+    seen.stamps.push_back(f);
+    seen.stamp_pairs.push_back(pairs);
+  }
+  seen.list_head = head;
+}
+
+// Runs the whole intro against a mark script; returns the frame at which it returned.
+int64_t run_intro(const int64_t* marks) {
+  test::World world(320, 400, 1.0f);
+  seen = Seen{};
+  mark_frames = marks;
+  mark_query = scripted_mark;
+  host::set_present_hook(watch);
+  parts::intro_part();
+  mark_query = music::position_mark;
+  return frame_now();
+}
+
+TEST(IntroTiming, PagesFollowThePositionMarks) {
+  int64_t end = run_intro(kMarkFrames);
+  // Title pages: each is seen two frames into its crossfade; page 3's mark has passed by the
+  // time page 2 is over (428 frames), so it follows at once.
+  ASSERT_EQ(seen.title_starts.size(), 3u);
+  EXPECT_GE(seen.title_starts[0] - kMarkFrames[0], 1);
+  EXPECT_LE(seen.title_starts[0] - kMarkFrames[0], 4);
+  EXPECT_GE(seen.title_starts[1] - kMarkFrames[1], 1);
+  EXPECT_LE(seen.title_starts[1] - kMarkFrames[1], 4);
+  EXPECT_EQ(seen.title_starts[2] - seen.title_starts[1], 428);
+  EXPECT_GE(seen.landscape_visible, kMarkFrames[3]);
+  // Credits pages 0-3 are stamped on marks 5-8, within two scroll steps (even positions only);
+  // page 4 is the empty one, and no sixth page ("BUG BUG BUG") ever begins.
+  ASSERT_EQ(seen.stamps.size(), 5u);
+  for (int k = 0; k < 4; k++) {
+    EXPECT_GE(seen.stamps[static_cast<size_t>(k)], kMarkFrames[4 + k]) << k;
+    EXPECT_LE(seen.stamps[static_cast<size_t>(k)], kMarkFrames[4 + k] + 19) << k;
+    EXPECT_GT(seen.stamp_pairs[static_cast<size_t>(k)], 0) << k;
+  }
+  EXPECT_EQ(seen.stamp_pairs[4], 0);
+  EXPECT_EQ(seen.max_page_index, 5);
+  // The end is fixed by the scroll: 135 frames of fade-in, 304 pixels at 9 frames, the last
+  // step and the 64-frame crossfade of the text still up.
+  EXPECT_EQ(intro.scroll_pos, 321);
+  EXPECT_GT(intro.page_timer, 7);
+  EXPECT_GE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64);
+  EXPECT_LE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64 + 2);
+}
+
+TEST(IntroTiming, MarksFarAheadBringTheTimingErrorPageAndLateOnesSkipTheStamp) {
+  // Every mark up to 10 already at mark 4: the pages follow each other as fast as the page
+  // phases allow, and a sixth page ("BUG BUG BUG") begins in time to be stamped.
+  const int64_t early[10] = {1083, 1620, 2015, 2553, 2553, 2553, 2553, 2553, 2553, 2553};
+  int64_t end = run_intro(early);
+  EXPECT_EQ(seen.max_page_index, 6);
+  ASSERT_EQ(seen.stamps.size(), 6u);
+  EXPECT_EQ(seen.stamp_pairs[4], 0);
+  EXPECT_GT(seen.stamp_pairs[5], 0);
+  // Its stamp carries the scroll a few columns past 320, and its text is still coming in at
+  // the end, so the closing crossfade is left out.
+  EXPECT_GT(intro.scroll_pos, 321);
+  EXPECT_LE(intro.page_timer, 7);
+  EXPECT_EQ(end - early[3], 135 + (intro.scroll_pos - 1 - 16) * 9 + 9);
+  // Mark 8 never comes: page 3 waits until the scroll reaches 319, too late to be stamped.
+  const int64_t late[10] = {1083, 1620, 2015, 2553, 3090, 3628, 4166, 99999, 99999, 99999};
+  run_intro(late);
+  EXPECT_EQ(seen.max_page_index, 4);
+  EXPECT_EQ(seen.stamps.size(), 3u);
+  EXPECT_EQ(intro.scroll_pos, 321);
 }
 
 }  // namespace
