@@ -1,14 +1,12 @@
-// coders.cpp -- the run-length coders of the opening: animation frames (runs and skips against
-// the previous frame, 16-byte aligned) and the 320-wide run-length picture.
-#include "tools/forge/opening/opening.h"
+// picture.cpp -- the 320-wide run-length picture coder.
+#include "tools/forge/paint/picture.h"
 
-namespace forge::opening {
+namespace forge::paint {
 
 // ---------------------------------------------------------------------------------------------
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kMaxRun = 127, kMaxSkip = 128;
 constexpr int kPictureRun = 127;
 constexpr uint16_t kPictureSignature = 0x4C5A;  // "ZL"
 constexpr int kHeaderUnits = 49;
@@ -16,41 +14,6 @@ constexpr int kHeaderUnits = 49;
 // ---------------------------------------------------------------------------------------------
 // Definitions
 // ---------------------------------------------------------------------------------------------
-
-// Runs where the frame changes, skips where it does not, over all 64,000 pixels.
-void code_anim_frame(const uint8_t* previous, const uint8_t* frame, Bytes* out) {
-  size_t start = out->size();
-  int i = 0;
-  while (i < kAnimPixels) {
-    if (frame[i] == previous[i]) {
-      int n = 0;
-      while (i + n < kAnimPixels && frame[i + n] == previous[i + n]) n++;
-      for (int left = n; left > 0; left -= kMaxSkip)
-        out->push_back(static_cast<uint8_t>(-(left < kMaxSkip ? left : kMaxSkip)));
-      i += n;
-      continue;
-    }
-    // A run of one value; it may swallow pixels that are equal anyway, but stops before a
-    // stretch of three or more unchanged pixels (a skip is cheaper there).
-    uint8_t v = frame[i];
-    int n = 1;
-    while (i + n < kAnimPixels && n < kMaxRun && frame[i + n] == v) {
-      if (frame[i + n] == previous[i + n]) {
-        int same = 0;
-        while (i + n + same < kAnimPixels && same < 3 &&
-               frame[i + n + same] == previous[i + n + same])
-          same++;
-        if (same >= 3) break;
-      }
-      n++;
-    }
-    out->push_back(static_cast<uint8_t>(n));
-    out->push_back(v);
-    i += n;
-  }
-  out->push_back(0);
-  while ((out->size() - start) % 16) out->push_back(0);
-}
 
 // Header, palette, then each row as a byte count and its codes.
 Bytes code_picture(const uint8_t* pixels, int width, int rows, const uint8_t* palette,
@@ -88,4 +51,4 @@ Bytes code_picture(const uint8_t* pixels, int width, int rows, const uint8_t* pa
   return out;
 }
 
-}  // namespace forge::opening
+}  // namespace forge::paint

@@ -1,9 +1,9 @@
-// raster.cpp -- the palette quantiser of the opening's painters (k-means on 6-bit colours).
-#include "tools/forge/opening/raster.h"
+// raster.cpp -- the palette quantiser of the forge's painters (k-means on 6-bit colours).
+#include "tools/forge/paint/raster.h"
 
 #include <algorithm>
 
-namespace forge::opening {
+namespace forge::paint {
 
 // Perceptual-ish weighted squared distance.
 static float distance(Rgb a, Rgb b) {
@@ -55,4 +55,4 @@ std::vector<Rgb> choose_palette(const std::vector<Rgb>& image, int count, int it
   return centres;
 }
 
-}  // namespace forge::opening
+}  // namespace forge::paint

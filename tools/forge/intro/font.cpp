@@ -6,11 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/forge/opening/opening.h"
-#include "tools/forge/opening/raster.h"
-#include "tools/forge/opening/type.h"
+#include "tools/forge/intro/intro.h"
+#include "tools/forge/paint/raster.h"
+#include "tools/forge/paint/type.h"
 
-namespace forge::opening {
+namespace forge::intro {
+
+using namespace paint;
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -162,4 +164,4 @@ Bytes rasterise_font() {
   return font;
 }
 
-}  // namespace forge::opening
+}  // namespace forge::intro

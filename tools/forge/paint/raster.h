@@ -1,11 +1,11 @@
-// raster.h -- small painting helpers of the opening's painters: float colours, hashed noise,
+// raster.h -- small painting helpers of the forge's painters: float colours, hashed noise,
 // and a palette quantiser with ordered dithering. Deterministic: no libc random, no time.
 #pragma once
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace forge::opening {
+namespace forge::paint {
 
 // ---------------------------------------------------------------------------------------------
 // Colours (linear 0..1 per channel, in 6-bit palette terms: 1.0 = 63)
@@ -115,4 +115,4 @@ inline void six_bit_palette(const std::vector<Rgb>& palette, uint8_t* out) {
   }
 }
 
-}  // namespace forge::opening
+}  // namespace forge::paint

@@ -1,4 +1,4 @@
-// scene_city.cpp -- "U2E": a city at night. An avenue of lit towers, trees and a passing car;
+// scene.cpp -- "U2E": a city at night. An avenue of lit towers, trees and a passing car;
 // the camera comes in high over the outskirts, drops into the avenue behind the car, rises to
 // meet the airship "s01" as it crosses, circles the tallest tower and pulls back over the city.
 #include <algorithm>

@@ -6,16 +6,19 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/forge/opening/opening.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/flash_anim/flash_anim.h"
+#include "tools/forge/paint/raster.h"
 
-namespace forge::opening {
+namespace forge::flash_anim {
+
+using namespace paint;
 
 // ---------------------------------------------------------------------------------------------
 // Constants
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kW = 320, kH = 200;
+constexpr int kMaxRun = 127, kMaxSkip = 128;
 constexpr float kCx = 159.5f, kCy = 99.5f;
 constexpr int kShades = 32;  // depth shades per wall family
 constexpr int kWallA = 1, kWallB = 33, kRim = 65;
@@ -137,6 +140,41 @@ static void draw_frame(int f, uint8_t* pixels) {
   }
 }
 
+// Runs where the frame changes, skips where it does not, over all 64,000 pixels.
+void code_anim_frame(const uint8_t* previous, const uint8_t* frame, Bytes* out) {
+  size_t start = out->size();
+  int i = 0;
+  while (i < kAnimPixels) {
+    if (frame[i] == previous[i]) {
+      int n = 0;
+      while (i + n < kAnimPixels && frame[i + n] == previous[i + n]) n++;
+      for (int left = n; left > 0; left -= kMaxSkip)
+        out->push_back(static_cast<uint8_t>(-(left < kMaxSkip ? left : kMaxSkip)));
+      i += n;
+      continue;
+    }
+    // A run of one value; it may swallow pixels that are equal anyway, but stops before a
+    // stretch of three or more unchanged pixels (a skip is cheaper there).
+    uint8_t v = frame[i];
+    int n = 1;
+    while (i + n < kAnimPixels && n < kMaxRun && frame[i + n] == v) {
+      if (frame[i + n] == previous[i + n]) {
+        int same = 0;
+        while (i + n + same < kAnimPixels && same < 3 &&
+               frame[i + n + same] == previous[i + n + same])
+          same++;
+        if (same >= 3) break;
+      }
+      n++;
+    }
+    out->push_back(static_cast<uint8_t>(n));
+    out->push_back(v);
+    i += n;
+  }
+  out->push_back(0);
+  while ((out->size() - start) % 16) out->push_back(0);
+}
+
 // All 40 frames, each coded against the one before (the first against black).
 void render_animation(Bytes* palette, Bytes* stream) {
   build_palette(palette);
@@ -149,4 +187,4 @@ void render_animation(Bytes* palette, Bytes* stream) {
   }
 }
 
-}  // namespace forge::opening
+}  // namespace forge::flash_anim

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tools/forge/opening/opening.h"
-#include "tools/forge/opening/raster.h"
-#include "tools/forge/opening/type.h"
+#include "tools/forge/logo/logo.h"
+#include "tools/forge/paint/picture.h"
+#include "tools/forge/paint/raster.h"
+#include "tools/forge/paint/type.h"
 
-namespace forge::opening {
+namespace forge::logo {
+
+using namespace paint;
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -152,4 +155,4 @@ Bytes paint_logo() {
   return code_picture(pixels.data(), kW, kH, palette, 256);
 }
 
-}  // namespace forge::opening
+}  // namespace forge::logo

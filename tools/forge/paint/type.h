@@ -1,4 +1,4 @@
-// type.h -- text for the opening's painters: FreeType faces over the Debian DejaVu fonts, glyph
+// type.h -- text for the forge's painters: FreeType faces over the Debian DejaVu fonts, glyph
 // coverage, and a float canvas to compose it on.
 #pragma once
 #include <ft2build.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace forge::opening {
+namespace forge::paint {
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -59,4 +59,4 @@ GlyphBitmap render_glyph(Face* f, uint32_t ch, int height, int baseline, float s
 void render_text_span(Canvas* c, const char* font, const char* text, int x0, int x1, int top,
                       int baseline, float tracking);
 
-}  // namespace forge::opening
+}  // namespace forge::paint

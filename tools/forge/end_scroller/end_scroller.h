@@ -1,11 +1,11 @@
-// endscroll.h -- the end scroller's data: its four-level font and the rule the text is checked
+// end_scroller.h -- the end scroller's data: its four-level font and the rule the text is checked
 // against (every line fits the 640-pixel scanline in that font).
 #pragma once
 #include <cstdint>
 
 #include "tools/forge/forge.h"
 
-namespace forge::endscroll {
+namespace forge::end_scroller {
 
 constexpr int kFontRows = 25, kFontColumns = 1550;
 constexpr int kSpaceOffset = 1530, kSpaceWidth = 16;
@@ -18,4 +18,4 @@ Bytes paint_font();
 // characters without a glyph 2), counted as the scroller counts it.
 int32_t line_width(const Bytes& font, const uint8_t* line, int32_t length);
 
-}  // namespace forge::endscroll
+}  // namespace forge::end_scroller

@@ -1,11 +1,11 @@
-// lattice.h -- the lattice scroller's art: a steel drum that fills the screen's width, whose 34
+// lattice_scroller.h -- the lattice scroller's art: a steel drum that fills the screen's width, whose 34
 // slat rows carry the lattice's cells, the picture and palette around it, and the scroll text.
 #pragma once
 #include <cstdint>
 
 #include "tools/forge/forge.h"
 
-namespace forge::lattice {
+namespace forge::lattice_scroller {
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -50,4 +50,4 @@ void paint_background(Bytes* picture, Bytes* palette);
 // The 34 x 400 scroll text of palette indices.
 Bytes set_text();
 
-}  // namespace forge::lattice
+}  // namespace forge::lattice_scroller

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/forge/opening/opening.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/intro/intro.h"
+#include "tools/forge/paint/raster.h"
 
-namespace forge::opening {
+namespace forge::intro {
+
+using namespace paint;
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -224,4 +226,4 @@ void paint_landscape(Bytes* landscape, Bytes* palette) {
   six_bit_palette(pal, palette->data());
 }
 
-}  // namespace forge::opening
+}  // namespace forge::intro

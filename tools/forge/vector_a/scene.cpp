@@ -1,4 +1,4 @@
-// scene_a.cpp -- "U2A": a spinning crystal on a pedestal and three gold rings that swoop in
+// scene.cpp -- "U2A": a spinning crystal on a pedestal and three gold rings that swoop in
 // around it, filmed with a slow arcing push-in against a sunset over the sea.
 #include <cmath>
 

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/forge/lattice/lattice.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/lattice_scroller/lattice_scroller.h"
+#include "tools/forge/paint/raster.h"
 
-namespace forge::lattice {
+namespace forge::lattice_scroller {
 
 namespace {
 
-using opening::hex;
-using opening::mix;
-using opening::Rgb;
+using paint::hex;
+using paint::mix;
+using paint::Rgb;
 
 constexpr float kRim = 2.2f;  // rim height beyond the band, in slat rows
 
@@ -31,9 +31,9 @@ Light make_light() {
 Rgb sky(int x, int y) {
   float t = static_cast<float>(y) / kHeight;
   Rgb c = mix(hex(0x04030f), hex(0x1c1034), t);
-  float haze = opening::noise2(static_cast<float>(x) / 40, static_cast<float>(y) / 18, 8, 71);
+  float haze = paint::noise2(static_cast<float>(x) / 40, static_cast<float>(y) / 18, 8, 71);
   c = c + hex(0x2a1848) * (0.35f * haze * haze);
-  float star = opening::hash01(x, y, 977);
+  float star = paint::hash01(x, y, 977);
   if (star > 0.994f) c = c + hex(0xc8d0ff) * ((star - 0.994f) / 0.006f);
   return c;
 }
@@ -41,7 +41,7 @@ Rgb sky(int x, int y) {
 // The drum at slat coordinate v (any value; the band is 0..34) and angle theta; alpha 0 off it.
 bool drum(int x, int y, Rgb* out) {
   float theta, u, v;
-  if (!opening::clamp01(1) || !drum_point(x, y, &theta, &u, &v)) return false;
+  if (!paint::clamp01(1) || !drum_point(x, y, &theta, &u, &v)) return false;
   const Light L = make_light();
   float nx = std::sin(theta), nz = std::cos(theta);
   float diffuse = std::fmax(0.0f, nx * L.lx + nz * L.lz);
@@ -49,7 +49,7 @@ bool drum(int x, int y, Rgb* out) {
   float back = std::pow(std::fmax(0.0f, nx), 3.0f);  // a warm light from behind on the right
   if (v >= 0 && v < kRows) {
     bool slat = v - std::floor(v) < kSlat;
-    float streak = opening::noise2(u / 30, v * 5, 64, 5);  // brushed along the slats
+    float streak = paint::noise2(u / 30, v * 5, 64, 5);  // brushed along the slats
     float seam = std::fabs(std::fmod(u + 1200, 24.0f) - 12);  // panel joints between rivets
     Rgb base = hex(0x34415e) * (0.8f + 0.35f * streak) * (1 - 0.12f * v / kRows);
     Rgb c = base * (0.16f + 0.95f * diffuse) + hex(0x9fb6e6) * (0.55f * highlight) +
@@ -97,7 +97,7 @@ Rgb paint(int x, int y) {
   if (drum_point(x, y, &theta, &u, &v) && v > kRows) {  // the floor, mirroring the drum
     float bottom = kRows + kRim;
     float mirror_v = 2 * bottom - v, depth = v - bottom;
-    Rgb floor = mix(hex(0x0a0816), hex(0x140e22), opening::clamp01(depth / 16));
+    Rgb floor = mix(hex(0x0a0816), hex(0x140e22), paint::clamp01(depth / 16));
     int my = static_cast<int>(std::lround(y - 2 * depth * kPitch));
     Rgb seen;
     if (mirror_v > 0 && my >= 0 && drum(x, my, &seen))
@@ -113,7 +113,7 @@ void paint_background(Bytes* picture, Bytes* palette) {
   std::vector<Rgb> image(kWidth * kHeight);
   for (int y = 0; y < kHeight; y++)
     for (int x = 0; x < kWidth; x++) image[static_cast<size_t>(y * kWidth + x)] = paint(x, y);
-  std::vector<Rgb> colours = opening::choose_palette(image, kPictureColours, 12);
+  std::vector<Rgb> colours = paint::choose_palette(image, kPictureColours, 12);
   std::vector<Rgb> pal(256, Rgb{0, 0, 0});
   for (int i = 0; i < kPictureColours; i++) pal[static_cast<size_t>(1 + i)] = colours[static_cast<size_t>(i)];
 
@@ -121,10 +121,10 @@ void paint_background(Bytes* picture, Bytes* palette) {
   for (int y = 0; y < kHeight; y++)
     for (int x = 0; x < kWidth; x++) {
       Rgb c = image[static_cast<size_t>(y * kWidth + x)];
-      float d = opening::bayer4(x, y) / 40;
+      float d = paint::bayer4(x, y) / 40;
       c = {c.r + d, c.g + d, c.b + d};
       (*picture)[static_cast<size_t>(y * kWidth + x)] =
-          static_cast<uint8_t>(1 + opening::nearest(colours, c, 0));
+          static_cast<uint8_t>(1 + paint::nearest(colours, c, 0));
     }
 
   // Chrome: sky blue to white at the horizon line, dark earth, then up to a warm glow.
@@ -142,10 +142,10 @@ void paint_background(Bytes* picture, Bytes* palette) {
 
   palette->clear();
   for (const Rgb& c : pal) {
-    palette->push_back(opening::six_bit(c.r));
-    palette->push_back(opening::six_bit(c.g));
-    palette->push_back(opening::six_bit(c.b));
+    palette->push_back(paint::six_bit(c.r));
+    palette->push_back(paint::six_bit(c.g));
+    palette->push_back(paint::six_bit(c.b));
   }
 }
 
-}  // namespace forge::lattice
+}  // namespace forge::lattice_scroller

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/forge/endscroll/endscroll.h"
-#include "tools/forge/opening/type.h"
+#include "tools/forge/end_scroller/end_scroller.h"
+#include "tools/forge/paint/type.h"
 
-namespace forge::endscroll {
+namespace forge::end_scroller {
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -41,7 +41,7 @@ static uint8_t level_of(float v) {
 
 // Pastes a glyph at column x; returns its width (first to last non-empty column, with every
 // column between made non-empty so that the glyph stays one run).
-static int paste_glyph(const opening::GlyphBitmap& g, Bytes* font, int x) {
+static int paste_glyph(const paint::GlyphBitmap& g, Bytes* font, int x) {
   int first = g.width, last = -1;
   for (int c = 0; c < g.width; c++)
     for (int r = 0; r < kInkRows; r++)
@@ -67,14 +67,14 @@ static int paste_glyph(const opening::GlyphBitmap& g, Bytes* font, int x) {
 
 Bytes paint_font() {
   Bytes font(kFontRows * kFontColumns + 2, 0);
-  opening::Face f = opening::open_face(opening::kSansBold, kEm, 1.0f);
+  paint::Face f = paint::open_face(paint::kSansBold, kEm, 1.0f);
   int x = 0;
   for (const char32_t* p = kGlyphs; *p; p++) {
-    opening::GlyphBitmap g = opening::render_glyph(&f, static_cast<uint32_t>(*p), kInkRows,
+    paint::GlyphBitmap g = paint::render_glyph(&f, static_cast<uint32_t>(*p), kInkRows,
                                                    kBaseline, 0);
     x += paste_glyph(g, &font, x) + kGlyphGap;
   }
-  opening::close_face(&f);
+  paint::close_face(&f);
   if (x > kSpaceOffset) fail("scroller font: the glyphs run into the space");
   return font;
 }
@@ -101,4 +101,4 @@ int32_t line_width(const Bytes& font, const uint8_t* line, int32_t length) {
   return w;
 }
 
-}  // namespace forge::endscroll
+}  // namespace forge::end_scroller

@@ -1,5 +1,5 @@
-// type.cpp -- FreeType glyph coverage and text spans for the opening's painters.
-#include "tools/forge/opening/type.h"
+// type.cpp -- FreeType glyph coverage and text spans for the forge's painters.
+#include "tools/forge/paint/type.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "tools/forge/forge.h"
 
-namespace forge::opening {
+namespace forge::paint {
 
 // An empty canvas.
 Canvas make_canvas(int w, int h) {
@@ -90,4 +90,4 @@ void render_text_span(Canvas* c, const char* font, const char* text, int x0, int
   close_face(&f);
 }
 
-}  // namespace forge::opening
+}  // namespace forge::paint

@@ -4,10 +4,10 @@
 // 6..212: it enters at once, and its end stands whole on the drum while the picture fades.
 #include <cmath>
 
-#include "tools/forge/lattice/lattice.h"
-#include "tools/forge/opening/type.h"
+#include "tools/forge/lattice_scroller/lattice_scroller.h"
+#include "tools/forge/paint/type.h"
 
-namespace forge::lattice {
+namespace forge::lattice_scroller {
 
 namespace {
 
@@ -32,8 +32,8 @@ Bytes set_text() {
   Bytes text(kTextRows * kTextColumns, 0);
   std::vector<uint8_t> ink(text.size(), 0);  // the ink colour of each face cell, else 0
   for (const Line& line : kLines) {
-    opening::Canvas c = opening::make_canvas(kTextColumns * kSuper, kTextRows * kSuper);
-    opening::render_text_span(&c, opening::kSansBold, line.text, line.x0 * kSuper,
+    paint::Canvas c = paint::make_canvas(kTextColumns * kSuper, kTextRows * kSuper);
+    paint::render_text_span(&c, paint::kSansBold, line.text, line.x0 * kSuper,
                               line.x1 * kSuper, line.top * kSuper, line.baseline * kSuper,
                               line.tracking * kSuper);
     for (int r = 0; r < kTextRows; r++)
@@ -67,4 +67,4 @@ Bytes set_text() {
   return text;
 }
 
-}  // namespace forge::lattice
+}  // namespace forge::lattice_scroller

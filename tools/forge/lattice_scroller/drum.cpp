@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/forge/lattice/lattice.h"
+#include "tools/forge/lattice_scroller/lattice_scroller.h"
 
-namespace forge::lattice {
+namespace forge::lattice_scroller {
 
 bool drum_point(int x, int y, float* theta, float* u, float* v) {
   float s = (static_cast<float>(x) + 0.5f - kCentreX) / kRadius;
@@ -49,4 +49,4 @@ void build_cells(Bytes sets[kPhases]) {
   }
 }
 
-}  // namespace forge::lattice
+}  // namespace forge::lattice_scroller

@@ -1,17 +1,17 @@
-// gen_endscroll.cpp -- the end scroller's font (scroller_font.bin) and its text
-// (files/endscrol.txt, from tools/forge/endscroll/end_text.inc): lines end in CR LF, "[NN"
+// gen_end_scroller.cpp -- the end scroller's font (scroller_font.bin) and its text
+// (files/endscrol.txt, from tools/forge/end_scroller/end_text.inc): lines end in CR LF, "[NN"
 // lines stand for NN blank scanlines, and the closing "%" line starts the text again. Every
 // line is checked in the font it will be shown in.
 #include <string>
 
-#include "tools/forge/endscroll/endscroll.h"
+#include "tools/forge/end_scroller/end_scroller.h"
 #include "tools/forge/forge.h"
 
 namespace forge {
 
 // ---- constants
 static const char kEndText[] =
-#include "tools/forge/endscroll/end_text.inc"
+#include "tools/forge/end_scroller/end_text.inc"
     ;
 // Widest line in pixels (with its carriage return): 10 pixels of margin on either side.
 constexpr int32_t kMaxLineWidth = 620;
@@ -36,14 +36,14 @@ static void check_line(const std::string& line, const Bytes& font) {
     if (ch != ' ' && std::string(kGlyphs).find(ch) == std::string::npos)
       fail(("end text: character without a glyph in: " + line).c_str());
   std::string shown = line + '\r';
-  int32_t w = endscroll::line_width(font, reinterpret_cast<const uint8_t*>(shown.data()),
+  int32_t w = end_scroller::line_width(font, reinterpret_cast<const uint8_t*>(shown.data()),
                                     static_cast<int32_t>(shown.size()));
   if (line.size() > 99 || w > kMaxLineWidth)
     fail(("end text: line too wide (" + std::to_string(w) + " pixels): " + line).c_str());
 }
 
-void gen_endscroll() {
-  Bytes font = endscroll::paint_font();
+void gen_end_scroller() {
+  Bytes font = end_scroller::paint_font();
   write_file("scroller_font.bin", font);
   std::string text(kEndText + 1);  // the first character is the line feed after the quote
   struct Escape {
