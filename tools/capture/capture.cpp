@@ -76,7 +76,8 @@ static const char kUsage[] =
     "                     the 70 Hz frame of its time, the audio is untouched (60 for sites\n"
     "                     that play at most 60)\n"
     "  --song N --seconds S --wav FILE [--start-order K]   render a built-in song\n"
-    "  --module FILE --seconds S --wav FILE [--start-order K] render a module file\n";
+    "  --module FILE --seconds S --wav FILE [--start-order K] render a module file\n"
+    "  --help, --version  this list; the program's name and version\n";
 
 [[noreturn]] void usage_error(const char* what) {
   std::fprintf(stderr, "zentrovia-capture: %s\ntry 'zentrovia-capture --help'\n", what);
@@ -268,6 +269,9 @@ static int run(int argc, char** argv) {
   switch (parse_command_line(argc, argv, &o, &song, &error)) {
     case ParseResult::ok: break;
     case ParseResult::help: std::fputs(kUsage, stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+    case ParseResult::version:
+      std::puts("zentrovia-capture " ZV_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
     case ParseResult::error: usage_error(error.c_str());
   }
   // Every temporary file goes on every way out but SIGKILL.
