@@ -25,8 +25,8 @@ struct TimelineFrame {
 // The column names, in order (the header line, tab-separated).
 extern const char kTimelineColumns[];
 
-// Creates the file, writes the header and starts the hashing thread. false when the file cannot
-// be created.
+// Creates the file (under a temporary name until committed), writes the header and starts the
+// hashing thread. false with errno set when the file cannot be created.
 bool timeline_open(const char* path);
 // The picture about to be presented: 640 x 400 entries, 0 outside the first width columns of
 // the first height rows, and the index pixels it shows (at most one display memory's worth).
@@ -38,7 +38,14 @@ void timeline_picture(const uint32_t* image, int width, int height, const uint8_
 void timeline_frame(const TimelineFrame& f, uint64_t presents);
 // true once a line could not be written (the writer carries on, discarding).
 bool timeline_failed();
-// Writes the remaining lines and closes the file. false on a write error.
+// The writer thread's errno for that failure.
+int timeline_error();
+// Writes the remaining lines and closes the file, which keeps its temporary name. false with
+// errno set on a write error, and then the file is removed.
 bool timeline_close();
+// Gives the closed file its name. false with errno set: the file is removed.
+bool timeline_commit();
+// Removes the file, closing it first if it is open.
+void timeline_discard();
 
 }  // namespace capture
