@@ -56,6 +56,8 @@ struct Video {
   int64_t frames = 0;  // frames sent to ffmpeg
   bool stopped = false;  // ffmpeg stopped taking frames: it failed of itself
   std::string tmp, wav;
+  int width = 0, height = 0;
+  std::vector<uint8_t> yuv;  // one frame in the encoder's own layout: Y, then Cb, then Cr
 };
 static Video video;
 
@@ -71,6 +73,47 @@ static void remove_video_temp() {
   unlink(t.log);
   rmdir(t.dir);
   t.dir[0] = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frames in the encoder's own format
+// ---------------------------------------------------------------------------------------------
+
+// Full-range RGB to limited-range ("tv") BT.709 YUV, 16.16: Y from 16 to 235, Cb and Cr around
+// 128 from 16 to 240. Each row's coefficients sum to the full scale (Y) or to 0 (Cb, Cr).
+constexpr int32_t kYr = 11966, kYg = 40254, kYb = 4064;
+constexpr int32_t kUr = -6596, kUg = -22188, kUb = 28784;
+constexpr int32_t kVr = 28784, kVg = -26145, kVb = -2639;
+
+static inline uint8_t luma(uint32_t p) {
+  int32_t r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+  return static_cast<uint8_t>(16 + ((kYr * r + kYg * g + kYb * b + 32768) >> 16));
+}
+
+// width x height pixels 0x00RRGGBB (both even) into 4:2:0 planes: a luma sample per pixel, a
+// chroma pair per 2 x 2 block from the block's mean colour.
+static void to_yuv420(const uint32_t* rgb, int width, int height, uint8_t* out) {
+  uint8_t* y_plane = out;
+  uint8_t* u_plane = out + static_cast<size_t>(width) * height;
+  uint8_t* v_plane = u_plane + static_cast<size_t>(width / 2) * (height / 2);
+  for (int y = 0; y < height; y += 2) {
+    const uint32_t* row0 = rgb + static_cast<size_t>(y) * width;
+    const uint32_t* row1 = row0 + width;
+    uint8_t* y0 = y_plane + static_cast<size_t>(y) * width;
+    uint8_t* y1 = y0 + width;
+    uint8_t* u = u_plane + static_cast<size_t>(y / 2) * (width / 2);
+    uint8_t* v = v_plane + static_cast<size_t>(y / 2) * (width / 2);
+    for (int x = 0; x < width; x += 2) {
+      uint32_t a = row0[x], b = row0[x + 1], c = row1[x], d = row1[x + 1];
+      y0[x] = luma(a), y0[x + 1] = luma(b), y1[x] = luma(c), y1[x + 1] = luma(d);
+      // Sums of four: the mean's 16.16 products are the sums' with two more bits of shift.
+      int32_t r = (a >> 16 & 255) + (b >> 16 & 255) + (c >> 16 & 255) + (d >> 16 & 255);
+      int32_t g = (a >> 8 & 255) + (b >> 8 & 255) + (c >> 8 & 255) + (d >> 8 & 255);
+      int32_t bl = (a & 255) + (b & 255) + (c & 255) + (d & 255);
+      u[x / 2] = static_cast<uint8_t>(128 + ((kUr * r + kUg * g + kUb * bl + (1 << 17)) >> 18));
+      v[x / 2] = static_cast<uint8_t>(128 + ((kVr * r + kVg * g + kVb * bl + (1 << 17)) >> 18));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,14 +252,22 @@ void video_start(const Options& o, const char** wav) {
   int fds[2];
   // Close-on-exec, so that ffmpeg holds only its own end and sees the end of the frames.
   if (pipe2(fds, O_CLOEXEC) != 0) output_error("cannot open a pipe to", "ffmpeg");
+#ifdef F_SETPIPE_SZ
+  // As large a pipe as the system lets a process have (up to 8 MiB, a 1080p frame), so that
+  // frames go over in a few large writes and reads rather than 64 KiB at a time.
+  for (int bytes = 8 << 20; bytes >= 1 << 20 && fcntl(fds[1], F_SETPIPE_SZ, bytes) < 0; bytes /= 2) {
+  }
+#endif
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", o.width, o.height);
-  // The RGB picture goes to limited-range BT.709 YUV 4:2:0 and is tagged so, as players and
-  // video sites expect of HD H.264.
+  // The frames come as limited-range BT.709 YUV 4:2:0 (converted here, a third of the bytes of
+  // RGB and nothing for ffmpeg to convert) and are tagged so, as players and video sites
+  // expect of HD H.264.
+  v.width = o.width, v.height = o.height;
+  v.yuv.assign(static_cast<size_t>(o.width) * o.height * 3 / 2, 0);
   std::vector<std::string> args = {
-      "ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size,
+      "ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size,
       "-r", std::to_string(o.fps), "-i", "pipe:0",
-      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
       "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
       "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
       "-color_range", "tv", "file:" + v.tmp};
@@ -231,7 +282,9 @@ bool video_frame(const uint32_t* pixels, size_t count) {
   Video& v = video;
   if (!v.pipe) return true;
   v.frames++;
-  if (std::fwrite(pixels, 4, count, v.pipe) == count) return true;
+  (void)count;  // width x height, as given at the start
+  to_yuv420(pixels, v.width, v.height, v.yuv.data());
+  if (std::fwrite(v.yuv.data(), 1, v.yuv.size(), v.pipe) == v.yuv.size()) return true;
   std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n", std::strerror(errno));
   std::fclose(v.pipe);
   v.pipe = nullptr;
