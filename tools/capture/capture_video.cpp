@@ -85,33 +85,34 @@ constexpr int32_t kYr = 11966, kYg = 40254, kYb = 4064;
 constexpr int32_t kUr = -6596, kUg = -22188, kUb = 28784;
 constexpr int32_t kVr = 28784, kVg = -26145, kVb = -2639;
 
-static inline uint8_t luma(uint32_t p) {
-  int32_t r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-  return static_cast<uint8_t>(16 + ((kYr * r + kYg * g + kYb * b + 32768) >> 16));
-}
-
 // width x height pixels 0x00RRGGBB (both even) into 4:2:0 planes: a luma sample per pixel, a
-// chroma pair per 2 x 2 block from the block's mean colour.
+// chroma pair per 2 x 2 block from the block's mean colour. Plain loops over whole rows, which
+// the compiler turns into vector code (eight pixels a step where the processor has AVX2).
+#if defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 static void to_yuv420(const uint32_t* rgb, int width, int height, uint8_t* out) {
   uint8_t* y_plane = out;
   uint8_t* u_plane = out + static_cast<size_t>(width) * height;
   uint8_t* v_plane = u_plane + static_cast<size_t>(width / 2) * (height / 2);
+  size_t pixels = static_cast<size_t>(width) * height;
+  for (size_t i = 0; i < pixels; i++) {
+    int32_t r = rgb[i] >> 16 & 255, g = rgb[i] >> 8 & 255, b = rgb[i] & 255;
+    y_plane[i] = static_cast<uint8_t>(16 + ((kYr * r + kYg * g + kYb * b + 32768) >> 16));
+  }
   for (int y = 0; y < height; y += 2) {
     const uint32_t* row0 = rgb + static_cast<size_t>(y) * width;
     const uint32_t* row1 = row0 + width;
-    uint8_t* y0 = y_plane + static_cast<size_t>(y) * width;
-    uint8_t* y1 = y0 + width;
     uint8_t* u = u_plane + static_cast<size_t>(y / 2) * (width / 2);
     uint8_t* v = v_plane + static_cast<size_t>(y / 2) * (width / 2);
-    for (int x = 0; x < width; x += 2) {
-      uint32_t a = row0[x], b = row0[x + 1], c = row1[x], d = row1[x + 1];
-      y0[x] = luma(a), y0[x + 1] = luma(b), y1[x] = luma(c), y1[x + 1] = luma(d);
+    for (int x = 0; x < width / 2; x++) {
+      uint32_t a = row0[2 * x], b = row0[2 * x + 1], c = row1[2 * x], d = row1[2 * x + 1];
       // Sums of four: the mean's 16.16 products are the sums' with two more bits of shift.
       int32_t r = (a >> 16 & 255) + (b >> 16 & 255) + (c >> 16 & 255) + (d >> 16 & 255);
       int32_t g = (a >> 8 & 255) + (b >> 8 & 255) + (c >> 8 & 255) + (d >> 8 & 255);
       int32_t bl = (a & 255) + (b & 255) + (c & 255) + (d & 255);
-      u[x / 2] = static_cast<uint8_t>(128 + ((kUr * r + kUg * g + kUb * bl + (1 << 17)) >> 18));
-      v[x / 2] = static_cast<uint8_t>(128 + ((kVr * r + kVg * g + kVb * bl + (1 << 17)) >> 18));
+      u[x] = static_cast<uint8_t>(128 + ((kUr * r + kUg * g + kUb * bl + (1 << 17)) >> 18));
+      v[x] = static_cast<uint8_t>(128 + ((kVr * r + kVg * g + kVb * bl + (1 << 17)) >> 18));
     }
   }
 }
