@@ -37,7 +37,7 @@ void handle_event(uint8_t event) {
 static void handle_wait_event(platform::Event e) { handle_event(static_cast<uint8_t>(e)); }
 
 // The run after the command line: window, presenter, sequence, shutdown.
-int run_demo() {
+int run_demo(PartsTable table) {
   if (!platform::init()) return kStartupFailure;
   if (!platform::window_create(!window_mode)) {
     platform::shutdown();
@@ -52,7 +52,7 @@ int run_demo() {
   platform::show_cursor(window_mode);
   platform::set_wait_event_handler(handle_wait_event);
   quit_flag = false;
-  run_sequence();
+  run_sequence(table);
   music::stop_music();
   platform::presenter_destroy();
   platform::window_destroy();
@@ -60,13 +60,14 @@ int run_demo() {
   return 0;
 }
 
-int run_program(int argc, const char* const* argv) {
-  if (!parse_command_line(argc, argv)) {
-    std::fprintf(stderr, "%s\n%s", kOptionListCaption, kOptionListText);
-    platform::message_box(kOptionListCaption, kOptionListText);
+int run_program(int argc, const char* const* argv, PartsTable table) {
+  if (!parse_command_line(argc, argv, table)) {
+    const char* text = option_list_text(table);
+    std::fprintf(stderr, "%s\n%s", kOptionListCaption, text);
+    platform::message_box(kOptionListCaption, text);
     return 0;
   }
-  return run_demo();
+  return run_demo(table);
 }
 
 }  // namespace host

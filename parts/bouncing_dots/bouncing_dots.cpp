@@ -1,4 +1,4 @@
-// bouncing_dots.cpp -- row 11: 512 shaded balls fall and bounce over a grey floor, casting
+// bouncing_dots.cpp -- 512 shaded balls fall and bounce over a grey floor, casting
 // shadows, while the swarm turns; one ball is re-launched every step, from a fountain, a ring, a
 // pulsing circle and at random; the picture fades in, flashes white and fades to black.
 #include <cstring>
@@ -229,7 +229,7 @@ void draw_dots() {
 
 namespace parts {
 
-// Row 11: set-up, the fade-in from black, then up to 2,450 steps until the music's cue.
+// The part: set-up, the fade-in from black, then up to 2,450 steps until the music's cue.
 void bouncing_dots_part() {
   using namespace bouncing_dots;
   DotsState& s = dots_state;

@@ -1,4 +1,4 @@
-// bulge.cpp -- row 14: a tall picture slides up into view, then the band of rows that shows it
+// bulge.cpp -- a tall picture slides up into view, then the band of rows that shows it
 // drops onto the bottom of the screen like a soft body: it falls, bounces and settles, the
 // picture squeezed or stretched into it and each row widened by a sine bulge that grows as the
 // band flattens. Rows are written plane by plane by a family of fixed scalers, one per width,
@@ -181,7 +181,7 @@ void draw_band(int32_t top_row, int32_t bottom_row) {
 
 namespace parts {
 
-// Row 14: set-up, the slide, the wait for the music, 700 bulge frames.
+// The part: set-up, the slide, the wait for the music, 700 bulge frames.
 void bulge_part() {
   using namespace bulge;
   BulgeState& s = bulge_state;

@@ -1,4 +1,4 @@
-// bulge_internal.h -- row 14's stages for its tests and benchmarks: the source rows, the row
+// bulge_internal.h -- the bulge's stages for its tests and benchmarks: the source rows, the row
 // writers (one plane-by-plane scaler per half-width), the band's curves and one bulge frame.
 #pragma once
 #include <array>

@@ -1,4 +1,4 @@
-// credit_screens.cpp -- row 17: twenty-one credit screens, each a small picture sliding in from
+// credit_screens.cpp -- twenty-one credit screens, each a small picture sliding in from
 // the right over its names rising from below, a hold, and the picture accelerating away to
 // the left while the names drop. The part does not follow the music: 21 x 362 ticks, 361 of
 // them presented.
@@ -148,7 +148,7 @@ bool show_credit_screen(int32_t k) {
 
 namespace parts {
 
-// Row 17: the 21 screens in order; the preparation only on the first run of the program.
+// The part: the 21 screens in order; the preparation only on the first run of the program.
 void credit_screens_part() {
   using namespace credit_screens;
   std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);

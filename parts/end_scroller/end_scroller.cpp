@@ -1,4 +1,4 @@
-// end_scroller.cpp -- row 18: the closing text scrolls up the 640 x 350 screen, one scanline
+// end_scroller.cpp -- the closing text scrolls up the 640 x 350 screen, one scanline
 // every two ticks, from a circular band of 401 scanlines stored twice in display memory, so
 // that the display start alone does the scrolling. Runs until the user quits.
 #include <cstring>
@@ -120,7 +120,7 @@ void scroll_line() {
 
 namespace parts {
 
-// Row 18: three greys over the background the last part left in entry 0, then a scanline
+// The part: three greys over the background the last part left in entry 0, then a scanline
 // every two ticks until the user quits.
 void end_scroller_part() {
   using namespace end_scroller;

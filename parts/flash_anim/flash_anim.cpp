@@ -1,4 +1,4 @@
-// flash_anim.cpp -- row 2: a 40-frame run-length animation at 17.5 frames a second that starts
+// flash_anim.cpp -- a 40-frame run-length animation at 17.5 frames a second that starts
 // on a white flash and ends fading to white.
 #include <cstring>
 
@@ -72,7 +72,7 @@ void build_white_fade(const uint8_t* palette, int w, uint8_t* out) {
 
 namespace parts {
 
-// Row 2: waits for mark 10 without presenting, then 45 steps of four ticks.
+// The part: waits for mark 10 without presenting, then 45 steps of four ticks.
 void flash_anim_part() {
   using namespace flash_anim;
   host::DisplayState& d = host::display;

@@ -1,4 +1,4 @@
-// hidden.cpp -- row 20, the Hidden Part: a star field flying at the viewer in four bit-planes,
+// hidden.cpp -- the Hidden Part: a star field flying at the viewer in four bit-planes,
 // the upper half the current frame of a 64-frame ring, the lower half the frame of 32 frames
 // ago mirrored; on the odd rows a window where two pages of text rise, stay and sink away.
 // Runs until the quit.
@@ -245,7 +245,7 @@ void hidden_frame() {
 
 namespace parts {
 
-// Row 20: a fresh start of every table and counter, then a frame a tick until the quit.
+// The part: a fresh start of every table and counter, then a frame a tick until the quit.
 void hidden_part() {
   using namespace hidden;
   std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);

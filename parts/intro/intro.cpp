@@ -1,4 +1,4 @@
-// intro.cpp -- row 0: three title pages out of black, then the landscape scrolls by under four
+// intro.cpp -- three title pages out of black, then the landscape scrolls by under four
 // pages of translucent credits. Follows the position marks of the music.
 #include <cstring>
 
@@ -229,7 +229,7 @@ static void finish() {
 
 namespace parts {
 
-// Row 0: set-up, title pages, landscape fade-in, credits, closing.
+// The part: set-up, title pages, landscape fade-in, credits, closing.
 void intro_part() {
   using namespace intro;
   set_up();

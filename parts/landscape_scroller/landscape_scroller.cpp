@@ -1,4 +1,4 @@
-// landscape_scroller.cpp -- row 8: a mountain landscape fades in, then a 31-pixel band of text
+// landscape_scroller.cpp -- a mountain landscape fades in, then a 31-pixel band of text
 // scrolls over it from right to left, scattered across the hills through three plot tables
 // (one a frame, so every pixel of the band is renewed each third frame), brightening and
 // tinting what it covers. At row 53 before the next section marker everything fades to black.
@@ -99,7 +99,7 @@ static void copy_without_sky(uint8_t* out) {
 
 namespace parts {
 
-// Row 8: landscape fade-in, the wait for the music, the band with the sky and text coming up,
+// The part: landscape fade-in, the wait for the music, the band with the sky and text coming up,
 // then the scroll until the fade-out cue (or the frame limit).
 void landscape_scroller_part() {
   using namespace landscape_scroller;

@@ -1,4 +1,4 @@
-// landscape_scroller_internal.h -- the landscape scroller of row 8: the text band, its plot
+// landscape_scroller_internal.h -- the landscape scroller: the text band, its plot
 // tables and the palette steps, for the part and its tests.
 #pragma once
 #include <cstdint>

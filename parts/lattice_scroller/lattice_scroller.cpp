@@ -1,4 +1,4 @@
-// lattice_scroller.cpp -- row 12: a lattice of 34 x 158 small cells lies over a picture, and
+// lattice_scroller.cpp -- a lattice of 34 x 158 small cells lies over a picture, and
 // a text scrolls through it from right to left, one cell every three frames; the three frames
 // between use three interleaved pixel sets, so the text glides a third of a cell each frame.
 #include <cstring>
@@ -77,7 +77,7 @@ void feed_column(const uint8_t* text) {
 
 namespace parts {
 
-// Row 12: waits for its cue, fades the picture in, waits for the next order, scrolls until the
+// The part: waits for its cue, fades the picture in, waits for the next order, scrolls until the
 // music's fade cue and fades to black over 65 frames.
 void lattice_scroller_part() {
   using namespace lattice_scroller;

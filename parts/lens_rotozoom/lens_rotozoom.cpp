@@ -1,4 +1,4 @@
-// lens_rotozoom.cpp -- row 9: a picture revealed along two fronts from a slanted line, a glass
+// lens_rotozoom.cpp -- a picture revealed along two fronts from a slanted line, a glass
 // lens floating across it, then the picture as a turning, zooming texture, out to white.
 #include <cstring>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-// lens_rotozoom_internal.h -- the stages of the row 9 part (reveal, glass lens, rotozoomer), for
+// lens_rotozoom_internal.h -- the stages of the part (reveal, glass lens, rotozoomer), for
 // its tests and benchmarks.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,4 @@
-// logo.cpp -- row 3: the demo's logo comes out of white over 129 frames and stays for the next
+// logo.cpp -- the demo's logo comes out of white over 129 frames and stays for the next
 // part.
 #include <cstring>
 
@@ -30,7 +30,7 @@ static LogoState logo_state;
 
 namespace parts {
 
-// Row 3: white palette, the picture into display memory, then the fade to its own colours.
+// The part: white palette, the picture into display memory, then the fade to its own colours.
 void logo_part() {
   using namespace logo;
   host::DisplayState& d = host::display;

@@ -1,8 +1,8 @@
-// gratings.cpp -- row 6, middle: a rotating grating of eleven bars drawn as a one-bit shape,
-// filled by XOR parity and kept in a ring of echo planes, so every frame shows it with three
-// of its earlier selves; a pixel's colour counts how many cover it, and the palette flashes on
-// the beat. Three phases: a slow turn, a bouncing size, and a circling centre that ends in a
-// slide out to the right.
+// gratings.cpp -- the mirrored planes, middle: a rotating grating of eleven bars drawn as a one-bit
+// shape, filled by XOR parity and kept in a ring of echo planes, so every frame shows it with three
+// of its earlier selves; a pixel's colour counts how many cover it, and the palette flashes on the
+// beat. Three phases: a slow turn, a bouncing size, and a circling centre that ends in a slide out
+// to the right.
 #include <cstdlib>
 #include <cstring>
 #include <utility>

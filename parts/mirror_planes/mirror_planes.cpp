@@ -1,4 +1,4 @@
-// mirror_planes.cpp -- row 6, first half: two small bit-plane pictures mirrored four-fold into
+// mirror_planes.cpp -- the first half: two small bit-plane pictures mirrored four-fold into
 // 640 x 400, a 320 x 200 window onto them turned into palette indices every frame. A running
 // light chases through the band picture's eight colours and whitens; then the window wanders
 // while a wobbling window onto concentric rings (the fourth plane) lays a moire lens over it
@@ -248,7 +248,7 @@ static void flash_and_curtain() {
 
 namespace parts {
 
-// Row 6: start-up and the music wait, running light, moire lens, flash and curtain, then the
+// The part: start-up and the music wait, running light, moire lens, flash and curtain, then the
 // gratings and the picture slide-in.
 void mirror_planes_part() {
   using namespace mirror_planes;

@@ -1,7 +1,7 @@
-// slide_in.cpp -- row 6, end: in 320 x 400, the picture "troll.up" waits for the music, slides
-// in from the right ever faster, shakes sideways with a decaying swing while its palette falls
-// from bright to normal, and is held until the music reaches the part's end. Picture and
-// palette stay for the switch-off.
+// slide_in.cpp -- the mirrored planes, end: in 320 x 400, the picture "troll.up" waits for the
+// music, slides in from the right ever faster, shakes sideways with a decaying swing while its
+// palette falls from bright to normal, and is held until the music reaches the part's end. Picture
+// and palette stay for the switch-off.
 #include <cstring>
 
 #include "assets/assets.h"

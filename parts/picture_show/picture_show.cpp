@@ -1,4 +1,4 @@
-// picture_show.cpp -- row 16: the closing picture comes out of white over 129 frames, stays
+// picture_show.cpp -- the closing picture comes out of white over 129 frames, stays
 // until the music reaches the end of its section, and fades to black over 64 frames.
 #include <cstring>
 
@@ -32,7 +32,7 @@ static PictureShowState picture_show_state;
 
 namespace parts {
 
-// Row 16: white, the picture, the fade from white, the hold, the fade to black. The fades run
+// The part: white, the picture, the fade from white, the hold, the fade to black. The fades run
 // to their end whatever quit_flag says; the hold stops at once.
 void picture_show_part() {
   using namespace picture_show;

@@ -1,4 +1,4 @@
-// plasma.cpp -- row 10: two plasma layers woven in a checkerboard at 320 x 400, changing their
+// plasma.cpp -- two plasma layers woven in a checkerboard at 320 x 400, changing their
 // look three times with the music (each time sliding down out of the screen and fading back in
 // new colours), then the plasma-textured cube (cube.cpp).
 #include <cmath>

@@ -1,4 +1,4 @@
-// plasma_internal.h -- the stages of the row 10 part (the woven plasma and the plasma-textured
+// plasma_internal.h -- the stages of the plasma (the woven plasma and the plasma-textured
 // cube), for its tests and benchmarks.
 #pragma once
 #include <cstdint>

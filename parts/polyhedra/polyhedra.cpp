@@ -1,4 +1,4 @@
-// polyhedra.cpp -- row 4, the first part of song 1: white curtains close over the logo, a
+// polyhedra.cpp -- the first part of song 1: white curtains close over the logo, a
 // chequered board unfolds and drops to the floor, and two translucent star-cubes play over it:
 // A falls and bounces on a spring, B grows around it in red, both wobble, A flies up while B
 // spirals away, and everything shrinks into black.
@@ -285,7 +285,7 @@ int32_t run_scene(int16_t (*sync)()) {
 
 namespace parts {
 
-// Row 4: the logo until the music's cue, the wipe, the drop, the settle, the scene.
+// The part: the logo until the music's cue, the wipe, the drop, the settle, the scene.
 void polyhedra_part() {
   using namespace polyhedra;
   PolyhedraState& s = state;

@@ -1,4 +1,4 @@
-// switch_off.cpp -- row 7: the picture the previous part left is switched off like an old
+// switch_off.cpp -- the picture the previous part left is switched off like an old
 // television: a white flash, a vertical squeeze into a whitening band, one line that shrinks to
 // the centre, and a dot that pulses for 60 frames. Runs its 121 ticks whatever the quit flag or
 // the music say; the sequencer then holds the dot until the next section.
@@ -71,7 +71,7 @@ static void set_grey(int index, int l) {
 
 namespace parts {
 
-// Row 7: flash (2 frames), squeeze (11), line (47), dot (60).
+// The part: flash (2 frames), squeeze (11), line (47), dot (60).
 void switch_off_part() {
   using namespace switch_off;
   SwitchOffState& s = switch_off_state;

@@ -1,4 +1,4 @@
-// switch_off_internal.h -- the television switch-off of row 7: its work buffer, fades and view,
+// switch_off_internal.h -- the television switch-off: its work buffer, fades and view,
 // for the part and its tests.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,4 @@
-// terrain.cpp -- row 13: a flight over a height-mapped landscape at sunset. Each screen column
+// terrain.cpp -- a flight over a height-mapped landscape at sunset. Each screen column
 // is a ray marched front to back over the tiling height map; a step that rises above the
 // column's occlusion horizon fills the rows up to it, in the colour of its texel seen through
 // the haze of its distance. The sky and the low sun fill what the land leaves open. The flight
@@ -216,7 +216,7 @@ int32_t fly(int16_t (*sync)()) {
 
 namespace parts {
 
-// Row 13: the flight, following song 1.
+// The part: the flight, following song 1.
 void terrain_part() { terrain::fly(music::music_sync_value); }
 
 }  // namespace parts

@@ -1,4 +1,4 @@
-// vector_a.cpp -- row 1: the "U2A" vector scene over a fixed background picture, one animation
+// vector_a.cpp -- the "U2A" vector scene over a fixed background picture, one animation
 // frame per displayed frame, until the stream ends.
 #include <cstring>
 

@@ -1,4 +1,5 @@
-// vector_a_internal.h -- the stages of the row 1 part, for its tests and benchmarks.
+// vector_a_internal.h -- the stages of the vector scene over a picture, for its tests and
+// benchmarks.
 #pragma once
 
 namespace parts {

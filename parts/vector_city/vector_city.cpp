@@ -1,4 +1,4 @@
-// vector_city.cpp -- row 15: white-out of the previous picture, a white strip morphing into a
+// vector_city.cpp -- white-out of the previous picture, a white strip morphing into a
 // band, then the "U2E" city flight at 35 animation frames a second in a letterbox, and a fade
 // to white when the stream ends.
 #include <cstring>

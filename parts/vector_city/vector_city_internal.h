@@ -1,4 +1,4 @@
-// vector_city_internal.h -- the stages of the row 15 part, for its tests and benchmarks.
+// vector_city_internal.h -- the stages of the vector city, for its tests and benchmarks.
 #pragma once
 #include <cstdint>
 

@@ -22,6 +22,7 @@
 #include "host/presenter.h"
 #include "host/sequencer.h"
 #include "music/music.h"
+#include "parts/parts.h"
 #include "platform/headless/headless.h"
 #include "tools/capture/capture_cmdline.h"
 #include "tools/capture/capture_io.h"
@@ -71,7 +72,8 @@ static Progress progress;
 
 static const char kUsage[] =
     "usage: zentrovia-capture [options]\n"
-    "  --start-row N      parts-table row to start at, 0-20 (default 0; 19 ends at once)\n"
+    "  --start-row N      parts-table row to start at, 0-20 or its name (intro, logo, ...;\n"
+    "                     default 0; 19 ends at once)\n"
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends; the end\n"
     "                     scroller runs until Escape: see --stop-after-row)\n"
@@ -494,7 +496,7 @@ static int run(int argc, char** argv) {
   progress.total = o.frames;
   progress.start_ns = wall_ns();
   progress.next_ns = progress.start_ns + 250000000ull;
-  int code = host::run_demo();
+  int code = host::run_demo(parts::parts_table);
   int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
   progress_end(progress.total >= 0 && end_frame > progress.total ? progress.total : end_frame);
 
