@@ -87,7 +87,7 @@ inline uint8_t crossfade_component(int k, uint8_t from, uint8_t to) {
 
 // Scroll buffer rows 50..349 from the picture: picture columns 1..352, every row twice.
 void fill_landscape(const uint8_t* landscape);
-// Moves the window to p: list XOR (optional), hardware-scroll fields, new picture columns every
+// Moves the window to p: list XOR (optional), new picture columns every
 // fourth step, window copy into display_memory; scroll_pos := p + 1.
 void scroll_step(int32_t p, bool with_list, const uint8_t* landscape);
 // Copies the window at scroll position p (400 rows of 320) into display_memory.

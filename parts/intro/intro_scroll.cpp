@@ -43,14 +43,12 @@ void copy_window(int32_t p) {
                 intro.scroll_buffer + y * kBufferStride + p, kWindowColumns);
 }
 
-// One pixel of scroll: list, scroll fields, new columns, window.
+// One pixel of scroll: list, new columns, window.
 void scroll_step(int32_t p, bool with_list, const uint8_t* landscape) {
   IntroState& s = intro;
   if (with_list)
     for (const uint16_t* e = s.xor_list; e[0] != kXorEnd; e += 2)
       s.scroll_buffer[kListBase + e[0] + p] ^= static_cast<uint8_t>(e[1]);
-  host::display.crtc_start = p / 4;
-  host::display.pixel_pan = p % 4;
   if (p % 4 == 0)
     for (int32_t x = p + kFillAhead; x < p + kFillAhead + 4; x++) fill_column(landscape, x);
   copy_window(p);

@@ -165,7 +165,7 @@ void plasma_scene() {
   if (!fx::wait_until([] { return music::music_sync_value() >= 0; })) return;
   uint32_t t0 = music::audible_tick_count();
   build_delta_sets();
-  d.effect_phase = 128;
+  s.slide_phase = 128;
   s.top = kSlideTop;
   take_pending();
   s.delta = s.deltas[0];
@@ -177,17 +177,17 @@ void plasma_scene() {
     if (s.stage < kStages &&
         static_cast<int32_t>(music::audible_tick_count() - t0) > kPlasmaStageTicks[s.stage]) {
       std::memset(s.fade, 0, 768);
-      d.effect_phase = 1;
+      s.slide_phase = 1;
       s.stage++;
       std::memcpy(s.pending, kPlasmaPhaseSets[s.stage], sizeof s.pending);
       s.delta = s.delta_sets_used < 3 ? s.deltas[s.delta_sets_used] : nullptr;
       s.delta_sets_used++;
     }
-    if (s.delta_sets_used == 4 && d.effect_phase > kSlideEnd) return;
+    if (s.delta_sets_used == 4 && s.slide_phase > kSlideEnd) return;
     compute_layer(s.layer_a, s.phase_a);
     compute_layer(s.layer_b, s.phase_b);
-    if (d.effect_phase != 0) {
-      int p = ++d.effect_phase;
+    if (s.slide_phase != 0) {
+      int p = ++s.slide_phase;
       if (p <= kSlideEnd) {
         s.top = kPlasmaSlide[p];
       } else if (p < kFadeEnd && (p < kFadePauseFirst || p > kFadePauseLast)) {
@@ -199,7 +199,7 @@ void plasma_scene() {
         else if (s.delta)
           fade_step(s.fade, s.delta);
       } else {
-        d.effect_phase = 0;
+        s.slide_phase = 0;
       }
     }
     if (d.upload_pending) {

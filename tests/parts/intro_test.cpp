@@ -175,8 +175,6 @@ TEST(Intro, ScrollStepFillsFourColumnsOnEveryFourthPosition) {
     intro.xor_list[0] = kXorEnd;
     scroll_step(p, false, pic);
     EXPECT_EQ(intro.scroll_pos, p + 1);
-    EXPECT_EQ(host::display.crtc_start, p / 4);
-    EXPECT_EQ(host::display.pixel_pan, p % 4);
     int filled = 0;
     for (int i = 0; i < 500 * 352; i++) filled += intro.scroll_buffer[i] != 0;
     EXPECT_EQ(filled, p % 4 == 0 ? 4 * 300 : 0) << p;
