@@ -22,7 +22,7 @@ struct BulgeState {
   int32_t row_width_cache[kRows];
   uint8_t palette[768];
 };
-extern BulgeState bulge_state;
+extern BulgeState state;
 
 // A row writer draws display row `row` (its first byte) from source row `source`.
 using RowWriter = void (*)(int32_t row, int32_t source);

@@ -37,7 +37,7 @@ struct FlashAnimState {
   uint8_t fades[64][768];  // white fades of the animation palette, 0 (own colours) to 63
   int32_t read_pos;        // stream offset of the next frame
 };
-static FlashAnimState flash;
+static FlashAnimState state;
 
 // ---------------------------------------------------------------------------------------------
 // Definitions
@@ -79,14 +79,14 @@ void flash_anim_part() {
   fx::wait_until([] { return music::position_mark() >= kStartMark; });
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   const uint8_t* palette = DATA_BLOB(anim_palette_bin).bytes;
-  for (int w = 0; w < 64; w++) build_white_fade(palette, w, flash.fades[w]);
-  flash.read_pos = 0;
+  for (int w = 0; w < 64; w++) build_white_fade(palette, w, state.fades[w]);
+  state.read_pos = 0;
   if (host::quit_flag) return;
   data::Blob stream = DATA_BLOB(anim_stream_bin);
   for (int s = 1; s <= kSteps; s++) {
     if (s <= kFrames)
-      flash.read_pos = decode_frame(stream.bytes, stream.size, flash.read_pos, d.display_memory);
-    const uint8_t* shown = flash.fades[kBrightness[s]];
+      state.read_pos = decode_frame(stream.bytes, stream.size, state.read_pos, d.display_memory);
+    const uint8_t* shown = state.fades[kBrightness[s]];
     d.upload_source = shown;
     fx::set_palette_block(shown, 0, 256);
     d.upload_pending = 0;

@@ -1,5 +1,5 @@
 // intro_internal.h -- the intro's state and its building blocks: font, text layout, palettes,
-// the scrolling landscape and the XOR list that holds the credits still. For intro.cpp and tests.
+// the scrolling landscape and the XOR list that holds the credits still. For state.cpp and tests.
 #pragma once
 #include <cstdint>
 
@@ -57,7 +57,7 @@ extern uint16_t (*mark_query)();
 
 extern const Page kTitlePages[3];
 extern const Page kCreditPages[6];
-extern IntroState intro;
+extern IntroState state;
 
 // ---------------------------------------------------------------------------------------------
 // Building blocks

@@ -29,7 +29,7 @@ struct LandscapeScrollerState {
   int32_t phase;                                  // 0, 1, 2
   uint8_t current_palette[768], target_palette[768];
 };
-extern LandscapeScrollerState landscape_scroller_state;
+extern LandscapeScrollerState state;
 
 // ---------------------------------------------------------------------------------------------
 // Music cues

@@ -24,7 +24,7 @@ struct LogoState {
   uint8_t logo_palette[768];  // the picture's own palette
   uint8_t logo_fade[768];     // working palette
 };
-static LogoState logo_state;
+static LogoState state;
 
 }  // namespace parts::logo
 
@@ -34,7 +34,7 @@ namespace parts {
 void logo_part() {
   using namespace logo;
   host::DisplayState& d = host::display;
-  LogoState& s = logo_state;
+  LogoState& s = state;
   const uint8_t* picture = DATA_BLOB(logo_picture_bin).bytes;
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   fx::wait_frames(kPreRoll, fx::OnQuit::finish);  // the part always runs to its end

@@ -60,7 +60,7 @@ struct MirrorPlanesState {
   uint8_t bright_palettes[16][768];
   uint8_t file_buffer[80000];
 };
-extern MirrorPlanesState mirror_planes_state;
+extern MirrorPlanesState state;
 
 // ---------------------------------------------------------------------------------------------
 // Music cues

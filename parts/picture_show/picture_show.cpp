@@ -26,7 +26,7 @@ struct PictureShowState {
   uint8_t show_palette[768];  // the picture's own palette
   uint8_t show_fade[768];     // working palette
 };
-static PictureShowState picture_show_state;
+static PictureShowState state;
 
 }  // namespace parts::picture_show
 
@@ -37,7 +37,7 @@ namespace parts {
 void picture_show_part() {
   using namespace picture_show;
   host::DisplayState& d = host::display;
-  PictureShowState& s = picture_show_state;
+  PictureShowState& s = state;
   const uint8_t* picture = DATA_BLOB(show_picture_bin).bytes;
   std::memset(s.show_palette, 0, sizeof s.show_palette);
   std::memset(s.show_fade, 0, sizeof s.show_fade);

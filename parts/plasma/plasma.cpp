@@ -43,7 +43,7 @@ const int32_t kPlasmaPhaseSets[4][8] = {
 const int32_t kPlasmaStageTicks[kStages] = {723, 1491, 1875};
 
 PlasmaTables plasma_tables;
-PlasmaState plasma_state;
+PlasmaState state;
 
 void build_plasma_tables() {
   static bool built = false;
@@ -67,7 +67,7 @@ void build_plasma_tables() {
 }
 
 void build_delta_sets() {
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   for (int e = 0; e < 256; e++) {
     int i = e & 63, h = kPlasmaHump[i], g = kPlasmaHump[63 - i], block = e >> 6;
     int t[3][3];
@@ -119,7 +119,7 @@ void compute_layer(uint8_t (*rows)[kPlasmaColumns], const int32_t* p) {
 }
 
 void weave(uint8_t* screen, int32_t top) {
-  const PlasmaState& s = plasma_state;
+  const PlasmaState& s = state;
   for (int y = 0; y < kPlasmaRows && top + y < kScreenRows; y++) {
     const uint8_t* even = (y & 1) == 0 ? s.layer_b[y] : s.layer_a[y];  // x + y even: layer B
     const uint8_t* odd = (y & 1) == 0 ? s.layer_a[y] : s.layer_b[y];
@@ -153,13 +153,13 @@ static void advance(int32_t* p, int d1, int d2, int d3, int d4) {
 }
 
 static void take_pending() {
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   std::memcpy(s.phase_b, s.pending, sizeof s.phase_b);
   std::memcpy(s.phase_a, s.pending + 4, sizeof s.phase_a);
 }
 
 void plasma_scene() {
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   host::DisplayState& d = host::display;
   host::reset_display(kScreenWidth, kScreenRows, 0.0f);
   if (!fx::wait_until([] { return music::music_sync_value() >= 0; })) return;
@@ -223,7 +223,7 @@ namespace parts {
 // The plasma, then the cube; the display is left in the 320 x 400 mode with the sharp blend.
 void plasma_part() {
   using namespace plasma;
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   s = {};
   std::memcpy(s.pending, kPlasmaPhaseSets[0], sizeof s.pending);
   take_pending();

@@ -34,7 +34,7 @@ struct PlasmaState {
   const int16_t* delta;            // the current fade's deltas
   uint8_t layer_a[kPlasmaRows][kPlasmaColumns], layer_b[kPlasmaRows][kPlasmaColumns];
 };
-extern PlasmaState plasma_state;
+extern PlasmaState state;
 
 // plasma_wave and both warps from their formulas (once).
 void build_plasma_tables();

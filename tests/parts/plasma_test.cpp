@@ -39,7 +39,7 @@ TEST(Plasma, RuleBuiltTablesSpanTheirStatedRangesWithPeriod4096) {
 
 TEST(Plasma, DeltaSetsHoldTheirTargets) {
   build_delta_sets();
-  const PlasmaState& s = plasma_state;
+  const PlasmaState& s = state;
   EXPECT_EQ(s.deltas[0][0], -126);                   // set 0, entry 0 red: 2 h(0) - 126
   EXPECT_EQ(s.deltas[0][3 * 63], 2 * 62 - 126);      // entry 63 red: h(63)
   EXPECT_EQ(s.deltas[0][3 * 64], 2 * 62 - 126);      // entry 64 red: g(0) = h(63)
@@ -68,7 +68,7 @@ TEST(Plasma, FadeStepCarriesFromTheFractionAndWraps) {
 }
 
 TEST(Plasma, WeaveTakesLayerBOnEvenSumsFromColumnTwoOnAndStopsAtRow400) {
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   for (int y = 0; y < kPlasmaRows; y++)
     for (int k = 0; k < kPlasmaColumns; k++) {
       s.layer_a[y][k] = static_cast<uint8_t>(k);
