@@ -1,4 +1,4 @@
-// kit.cpp -- waits, palette read-back, stepping and crossfading.
+// kit.cpp -- waits, palette read-back, stepping, the fade from white and crossfading.
 #include "fx/kit.h"
 
 #include "fx/fx.h"
@@ -54,6 +54,14 @@ bool step_towards(uint8_t* work, const uint8_t* target, int32_t bytes, int32_t c
 
 bool step_towards_level(uint8_t* work, uint8_t level, int32_t bytes, int32_t cap) {
   return step_each(work, &level, 0, bytes, cap);
+}
+
+void present_fade_from_white(uint8_t* work, const uint8_t* target, int32_t count,
+                             int32_t steps) {
+  for (int32_t k = 0; k <= steps; k++) {
+    for (int32_t i = 0; i < 3 * count; i++) work[i] = white_fade_component(k, steps, target[i]);
+    present_palette(work, 0, count);
+  }
 }
 
 void crossfade(uint8_t* out, const uint8_t* from, const uint8_t* to, int32_t bytes, int32_t k,

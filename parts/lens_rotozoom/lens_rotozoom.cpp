@@ -256,6 +256,7 @@ void lens_rotozoom_part() {
   for (int f = 0; f < kRevealFrames && !host::quit_flag; f++) {
     if (f < kRevealMovingFrames)
       for (int k = 0; k < kSubSteps; k++) reveal_substep(pixels, screen);
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
   }
@@ -272,6 +273,7 @@ void lens_rotozoom_part() {
       fx::set_palette_block(s.lens_fade[e], 64, 192);
     }
     draw_lens(tables, pixels, screen, rd16(path + 4 * f), rd16(path + 4 * f + 2));
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
     if (host::quit_flag) return;

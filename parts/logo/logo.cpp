@@ -16,9 +16,6 @@ namespace parts::logo {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kRows = 400, kWidth = 320;
-constexpr int kPreRoll = 32;  // unpresented ticks before the white
-constexpr int kFadeSteps = 128;
-constexpr int kFadedEntries = 254;  // entries 254 (white) and 255 (black) stay as set
 
 struct LogoState {
   uint8_t logo_palette[768];  // the picture's own palette
@@ -45,11 +42,7 @@ void logo_part() {
   if (fx::picture_header(picture).colours <= 256)
     fx::decode_picture_row(s.logo_palette, -1, picture);
   for (int k = 0; k < kRows; k++) fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
-  for (int k = 0; k <= kFadeSteps; k++) {
-    for (int i = 0; i < kFadedEntries * 3; i++)
-      s.logo_fade[i] = fade_component(k, s.logo_palette[i]);
-    fx::present_palette(s.logo_fade, 0, kFadedEntries);
-  }
+  fx::present_fade_from_white(s.logo_fade, s.logo_palette, kFadedEntries, kFadeSteps);
   fx::set_palette_block(s.logo_palette, 0, kFadedEntries);
 }
 

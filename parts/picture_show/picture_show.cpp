@@ -51,11 +51,7 @@ void picture_show_part() {
   if (fx::picture_header(picture).colours <= 256) fx::decode_picture_row(s.show_palette, -1, picture);
   for (int32_t k = 0; k < kRows; k++)
     fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
-  for (int32_t b = 0; b <= kFadeInSteps; b++) {
-    for (int32_t i = 0; i < kFadedComponents; i++)
-      s.show_fade[i] = fade_in_component(b, s.show_palette[i]);
-    fx::present_palette(s.show_fade, 0, kFadedEntries);  // entries 0..254 at the tick
-  }
+  fx::present_fade_from_white(s.show_fade, s.show_palette, kFadedEntries, kFadeInSteps);
   int32_t held = 0;
   do {
     host::wait_frame();

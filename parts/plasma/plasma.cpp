@@ -210,6 +210,7 @@ void plasma_scene() {
     advance(s.phase_b, -1, -2, 2, 3);
     std::memset(d.display_memory, 0, kScreenWidth * kScreenRows);
     weave(d.display_memory, s.top);
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
     if (host::quit_flag) return;

@@ -121,6 +121,7 @@ int32_t run_board_drop() {
     for (int32_t r = top; r < bottom; r++, acc += row_step) copy_row(r, acc >> 8);
     for (int32_t k = 0; k < 8; k++) copy_row(bottom + k, 100 + k);
     for (int32_t k = 8; k < 16; k++) clear_row(bottom + k);
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
     frames++;

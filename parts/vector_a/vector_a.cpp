@@ -90,6 +90,7 @@ void vector_a_part() {
   while (!vector3d::scene.stream_ended && !host::quit_flag) {
     draw_frame();
     if (vector3d::apply_frame() == vector3d::FrameResult::bad_record) return;
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
   }

@@ -139,6 +139,7 @@ void vector_city_part() {
       draw_frame(state.scene_ticks);
     }
     if (!advance_scene()) return;
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
     state.presented_frames++;

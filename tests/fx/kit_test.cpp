@@ -56,6 +56,17 @@ TEST(Kit, FadeToBlackTakesTheBrightestComponentsSteps) {
   for (int i = 0; i < 6; i++) EXPECT_EQ(rgb[i], 0) << i;
 }
 
+// The fade from white starts white, ends on the target and truncates on the way.
+TEST(Kit, FadeFromWhiteRunsFromWhiteToTheTarget) {
+  for (int p = 0; p < 64; p++) {
+    uint8_t t = static_cast<uint8_t>(p);
+    EXPECT_EQ(fx::white_fade_component(0, 128, t), 63);
+    EXPECT_EQ(fx::white_fade_component(64, 128, t), (p + 63) / 2) << p;
+    EXPECT_EQ(fx::white_fade_component(128, 128, t), p);
+  }
+  EXPECT_EQ(fx::white_fade_component(1, 128, 0), 62);  // (8064 - 63) / 128 = 62.5, truncated
+}
+
 // k of steps of the way from one palette to the other, truncated towards zero.
 TEST(Kit, CrossfadeEndsOnBothPalettesAndTruncatesTowardsZero) {
   const uint8_t from[3] = {0, 63, 10}, to[3] = {63, 0, 11};

@@ -15,7 +15,8 @@ namespace {
 
 using namespace parts::plasma;
 
-TEST(Plasma, RuleBuiltTablesSpanTheirStatedRangesWithPeriod4096) {
+// The wave spans 2..125 and the warps 18..1005 and 73..1974, each repeating every 4,096.
+TEST(Plasma, RuleBuiltTablesSpanTheirRangesWithPeriod4096) {
   build_plasma_tables();
   const PlasmaTables& t = plasma_tables;
   EXPECT_EQ(*std::min_element(t.wave, t.wave + 16384), 2);
@@ -114,8 +115,9 @@ TEST(Cube, TablesFollowTheirRules) {
   for (int i = 3 * 192; i < 768; i++) ASSERT_EQ(p[i], 0);
 }
 
-// The blending bell, read as one kernel of 1,024 values.
-TEST(Cube, BlendWeightsAreTheStatedBell) {
+// The blending bell, read as one kernel of 1,024 values: symmetric, peaking at 16,179, within
+// 1% of a raised cosine.
+TEST(Cube, BlendWeightsAreARaisedCosineBell) {
   data::Blob b = DATA_BLOB(cube_blend_weights_bin);
   ASSERT_EQ(b.size, 2048);
   const int16_t* k = reinterpret_cast<const int16_t*>(b.bytes);
