@@ -34,6 +34,12 @@ bool parse_command_line(int argc, const char* const* argv, PartsTable table);
 const char* option_list_text(PartsTable table);
 extern const char kOptionListCaption[];
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Called first in main,
+// before anything opens a file: a program started with one of them closed would otherwise
+// give it to the next file it opens (the X connection, an output), and its messages would go
+// into that file.
+void open_standard_files();
+
 // Program entry: command line, window, presenter, the table's sequence, shutdown. Returns the
 // exit code.
 int run_program(int argc, const char* const* argv, PartsTable table);
