@@ -14,7 +14,7 @@ void BM_BulgeFrame(benchmark::State& state) {
   parts::bulge::build_band_curves();
   parts::bulge::load_picture();
   int t = static_cast<int>(state.range(0));
-  auto band = [&b](int i) {
+  auto band = [&](int i) {
     parts::bulge::draw_band(b.band_top_curve[i] / 16, b.band_bottom_curve[i] / 16);
   };
   for (auto _ : state) {

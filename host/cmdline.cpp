@@ -1,7 +1,5 @@
 // cmdline.cpp -- the one-letter command line: start row (the parts table's keys), looping,
 // window or full-screen; and the option list shown for an invalid one.
-#include <cstdio>
-
 #include "host/host.h"
 
 namespace host {
@@ -38,20 +36,24 @@ bool parse_command_line(int argc, const char* const* argv, PartsTable table) {
 const char* option_list_text(PartsTable table) {
   static char text[512];
   size_t n = 0;
-  auto append = [&](const char* format, auto... args) {
-    int k = std::snprintf(text + n, sizeof text - n, format, args...);
-    if (k > 0) n = n + static_cast<size_t>(k) < sizeof text ? n + static_cast<size_t>(k) : sizeof text - 1;
+  auto append = [&](const char* piece) {
+    for (; *piece && n + 1 < sizeof text; piece++) text[n++] = *piece;
   };
   append("Parameter List:\n\n");
   bool listed = false, gap = false;
   for (const PartEntry& row : table) {
     if (row.width == 0) gap = listed;
     if (!row.key) continue;
-    append("%s%c: %s\n", gap ? "\n" : "", row.key, row.title);
+    const char key[] = {row.key, ':', ' ', '\0'};
+    if (gap) append("\n");
+    append(key);
+    append(row.title);
+    append("\n");
     listed = true;
     gap = false;
   }
   append("\nL: Looping\n\nW: Window Mode\nF: Fullscreen Mode\n");
+  text[n] = '\0';
   return text;
 }
 
