@@ -1,4 +1,4 @@
-// terrain.cpp -- row 13: a flight over a height-mapped landscape at sunset. Each screen column
+// terrain.cpp -- a flight over a height-mapped landscape at sunset. Each screen column
 // is a ray marched front to back over the tiling height map; a step that rises above the
 // column's occlusion horizon fills the rows up to it, in the colour of its texel seen through
 // the haze of its distance. The sky and the low sun fill what the land leaves open. The flight
@@ -77,7 +77,7 @@ struct TerrainState {
   uint8_t palette[768];             // the landscape's own colours
   uint8_t faded[768];
 };
-static TerrainState terrain_state;
+static TerrainState state;
 
 // Path key of frame f of the loop.
 static PathKey path_key(int32_t f) {
@@ -108,7 +108,7 @@ static const uint8_t kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 
 static int32_t glint_width(int k) { return 3 + (kSteps - k) / 13; }
 
 void build_tables() {
-  TerrainState& s = terrain_state;
+  TerrainState& s = state;
   // Near the eye the steps grow with the square of the depth, so that each moves the ground
   // about two rows up the screen; further on they grow with the depth itself, to some twelve
   // texels for the last (about 390 texels away). None less than 1/16 texel.
@@ -202,7 +202,7 @@ static void transpose_block(const uint8_t* from, uint8_t* to) {
 // kNearWindow texels of the eye, and not even the highest ground there rises into the lowest
 // row at their depth in any column.
 static int nearest_step(const PathKey& key) {
-  const TerrainState& s = terrain_state;
+  const TerrainState& s = state;
   int32_t cx = key.x >> 8, cy = key.y >> 8, peak = 0;
   for (int j = -kNearWindow; j <= kNearWindow; j++)
     for (int i = -kNearWindow; i <= kNearWindow; i++)
@@ -244,13 +244,13 @@ static inline uint32_t ray_y(const Ray& r, const DepthStep& st) {
 // The rows of the highest corner of a cell below the horizon at step st: when they are not
 // above the reach, no point of the cell is, and the step shows nothing.
 static inline int32_t cell_rows(const DepthStep& st, uint32_t cell) {
-  return (st.eye_scale - terrain_state.cell_peak[cell] * st.cell_scale) >> 16;
+  return (st.eye_scale - state.cell_peak[cell] * st.cell_scale) >> 16;
 }
 
 // Depth step k of ray r at (px, py), once its cell may rise above the reach: draws what it
 // shows. False when nothing further can show in the column.
 static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v) {
-  const TerrainState& s = terrain_state;
+  const TerrainState& s = state;
   const DepthStep& st = s.steps[k];
   const uint8_t* height = DATA_BLOB(terrain_height_bin).bytes;
   const uint8_t* colour = DATA_BLOB(terrain_colour_bin).bytes;
@@ -299,7 +299,7 @@ static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v)
 // (eye - height) x scale >> 16, worked out as (eye x scale - height x scale) >> 16 with the
 // eye's term from the step's table.
 static void march(Ray& r, const View& v) {
-  const DepthStep* steps = terrain_state.steps;
+  const DepthStep* steps = state.steps;
   for (int k = v.first; k < kSteps; k++) {
     const DepthStep& st = steps[k];
     uint32_t px = ray_x(r, st), py = ray_y(r, st);
@@ -316,7 +316,7 @@ static void march(Ray& r, const View& v) {
 // reach in 32-bit lanes; the steps that may show go through visit() one column at a time, as
 // in march(), so the picture is the same.
 __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
-  const TerrainState& s = terrain_state;
+  const TerrainState& s = state;
   alignas(32) int32_t lane[5][8];  // x0, y0, dx, dy, reach
   for (int i = 0; i < 8; i++) {
     lane[0][i] = static_cast<int32_t>(r[i].x0), lane[1][i] = static_cast<int32_t>(r[i].y0);
@@ -374,7 +374,7 @@ static void march8(Ray*, const View&) {}
 // The sky above what the land covers in ray r's column: from its table away from the sun and
 // the table's ends, else row by row with the glow.
 static void draw_sky(const Ray& r) {
-  const TerrainState& s = terrain_state;
+  const TerrainState& s = state;
   int32_t horizon = r.horizon, top = r.top, sdx = r.sdx, x = r.x;
   uint8_t* column = r.column;
   if (sdx >= kHaloSize && horizon + 64 < kSkyTable && horizon + 64 - (top - 1) >= 0) {
@@ -396,7 +396,7 @@ static void draw_sky(const Ray& r) {
 }
 
 void draw_view(int32_t frame) {
-  TerrainState& s = terrain_state;
+  TerrainState& s = state;
   PathKey key = path_key(frame);
   int32_t fx_ = cos256(key.heading), fy_ = sin256(key.heading);  // forward, 8.8
   int32_t rx = -fy_, ry = fx_;                                     // right, 8.8
@@ -446,7 +446,7 @@ void draw_view(int32_t frame) {
 // ---------------------------------------------------------------------------------------------
 
 int32_t fly(int16_t (*sync)()) {
-  TerrainState& s = terrain_state;
+  TerrainState& s = state;
   build_tables();
   std::memcpy(s.palette, DATA_BLOB(terrain_palette_bin).bytes, sizeof s.palette);
   static const uint8_t kBlack[768] = {};
@@ -478,7 +478,7 @@ int32_t fly(int16_t (*sync)()) {
 
 namespace parts {
 
-// Row 13: the flight, following song 1.
+// The part: the flight, following song 1.
 void terrain_part() { terrain::fly(music::music_sync_value); }
 
 }  // namespace parts

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # terrain_capture.sh -- row 13 through zentrovia-capture from row 13 (song 1 from order 94): the
 # flight presents nothing until the sync value turns non-negative (98/0) and ends on sync -7
-# after song 1's wrap (2/57), black. Golden hashes of the presented index memory at fixed
+# after song 1's wrap (2/57), black. Golden hashes of the presented picture at fixed
 # distances from its first picture; GOLDEN_PRINT=1 prints them instead.
 set -euo pipefail
 build=$1
@@ -18,6 +18,6 @@ while [ "$(at "$last13" 12)" = "$(at $((last13 - 1)) 12)" ]; do last13=$((last13
 # Faded out: its last picture is the same black as the screen before it began.
 [ "$(at "$last13" 13)" = "$(at 0 13)" ] || fail "the flight does not end in black"
 
-check "row 13" "$(hashes 12 "$r13" 0 100 300 500 700 900)" \
-  "acfbb0e836038ac6 68ad4ff5f1fc4a8b a54c5cb2e4cbb79d 39a1b99fdde961fa 549136bcb509c485 dd68ec5c8c8ebe5b "
+check "row 13" "$(hashes "$r13" 0 100 300 500 700 900)" \
+  "c369805370caa325 ee8df1c0bc3c3b29 1c00ec7122f92765 9c210524d0ce6b49 5b834230024082e9 70972abbf7995331 "
 echo "terrain: ok"

@@ -53,7 +53,7 @@ tr '\r' '\n' <"$tmp/tty" | grep "^frame" | head -1 | grep -q "^frame [0-9]* of 4
 # (Tiny PNGs of every frame keep the run long enough in wall time for a line or two in row 17:
 # with no output it would be over before the first redraw.)
 script -qec "$cap --start-row 16 --stop-after-row 18:1 --png $tmp/rows --size 2x2" /dev/null >"$tmp/tty" </dev/null
-tr '\r' '\n' <"$tmp/tty" | grep -q "^frame [0-9]*, .*x real time, row 17, 1 row to go" ||
+tr '\r' '\n' <"$tmp/tty" | grep -q "^frame [0-9]*, .*x real time, row 17 credit_screens, 1 row to go" ||
   { cat -v "$tmp/tty" | head -c 600; fail "no rows to go from row 16"; }
 echo "ok: --stop-after-row, and its progress total or rows to go"
 
