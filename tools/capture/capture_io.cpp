@@ -1,12 +1,18 @@
 // capture_io.cpp -- PNG through libpng, WAV by hand.
 #include "tools/capture/capture_io.h"
 
+#ifndef ZV_NO_PNG
 #include <png.h>
+#endif
 
 #include <vector>
 
 namespace capture {
 
+#ifdef ZV_NO_PNG
+// The browser build (the capture tool under node) has no libpng: a PNG cannot be written.
+bool write_png(const char*, const uint32_t*, int, int) { return false; }
+#else
 bool write_png(const char* path, const uint32_t* pixels, int width, int height) {
   FILE* f = std::fopen(path, "wb");
   if (!f) return false;
@@ -36,6 +42,7 @@ bool write_png(const char* path, const uint32_t* pixels, int width, int height) 
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;
 }
+#endif
 
 static void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
