@@ -36,7 +36,10 @@ struct AudioData {
   uint32_t position = 0;   // the position last reported: it never goes back (demo thread)
   std::thread service;
   std::atomic<bool> stopping{false};
-  // The substitute's consumer (service thread).
+  // The substitute's consumer (service thread). It takes over at the first look that finds the
+  // page's substitute flag set: at the open, or later when the audio context stopped running
+  // (then at most the worklet's part of one buffer is counted twice, once).
+  bool substituting = false;
   uint64_t substitute_base_ns = 0;
   uint64_t substitute_base = 0;
   uint32_t substitute_head = 0;  // frames of the head buffer consumed
@@ -56,6 +59,11 @@ static void substitute_consume() {
   Shared& s = shared;
   AudioData& a = audio;
   uint64_t now = raw_clock_ns();
+  if (!a.substituting) {
+    a.substituting = true;
+    a.substitute_base_ns = now;
+    a.substitute_base = load(s.consumed);
+  }
   uint64_t due = a.substitute_base + (now - a.substitute_base_ns) * kRate / 1'000'000'000ull;
   uint64_t taken = load(s.consumed);
   while (taken < due) {
@@ -129,8 +137,7 @@ bool audio_open(AudioDoneFn on_done) {
   a.on_done = on_done;
   a.reported = 0;
   a.position = 0;
-  a.substitute_base_ns = raw_clock_ns();
-  a.substitute_base = 0;
+  a.substituting = false;
   a.substitute_head = 0;
   store(s.queued, 0);
   store(s.finished, 0);
