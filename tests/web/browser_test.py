@@ -16,6 +16,7 @@
 Skipped (77) without the web build, Chromium or python3-websocket.
     browser_test.py BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/web the web one)
 """
+import base64
 import os
 import subprocess
 import sys
@@ -59,7 +60,6 @@ def virtual_page(b, url, start, frame):
 
 
 def canvas_rgba(b):
-    import base64
     return base64.b64decode(b.eval(
         "(() => { const c = document.getElementById('screen');"
         " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';"

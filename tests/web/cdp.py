@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 import websocket
 
@@ -76,7 +77,6 @@ class Browser:
         targets = []
         for _ in range(100):
             try:
-                import urllib.request
                 targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json"))
                 targets = [t for t in targets if t.get("type") == "page"]
                 if targets:
