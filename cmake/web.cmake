@@ -8,6 +8,7 @@
 
 add_compile_options(-pthread)
 add_link_options(-pthread)
+find_package(Threads REQUIRED)
 
 # No libpng here: the capture tool for node writes no PNG frames (capture_io.cpp).
 add_library(PNG::PNG INTERFACE IMPORTED)

@@ -30,6 +30,12 @@ bool parse_command_line(int argc, const char* const* argv);
 extern const char kOptionListText[];
 extern const char kOptionListCaption[];
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Called first in main,
+// before anything opens a file: a program started with one of them closed would otherwise
+// give it to the next file it opens (the X connection, an output), and its messages would go
+// into that file.
+void open_standard_files();
+
 // Program entry: command line, window, presenter, sequence, shutdown. Returns the exit code.
 int run_program(int argc, const char* const* argv);
 // The same after a valid command line (the capture tool sets the flags itself).

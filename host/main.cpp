@@ -3,6 +3,7 @@
 #include "host/host.h"
 
 int main(int argc, char** argv) {
+  host::open_standard_files();  // before anything opens a file: see there
   assets::register_builtin_files();
   return host::run_program(argc, argv);
 }

@@ -1,10 +1,12 @@
 // window_sdl2.cpp -- the SDL2 window: creation in the two modes, its events (Alt+Enter and F11 toggle
-// full-screen here), the message box, and the servicing of the window during waits.
+// full-screen here), the mouse pointer, the message box, and the servicing of the window
+// during waits.
 // Needs SDL 2.26 (SDL_GetWindowSizeInPixels); main thread only.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -26,6 +28,8 @@ constexpr int kIconSide = 64;  // data/icon_64.rgba: the forge's icon, RGBA rows
 // Waits pump the window's events when they have not been pumped for this long, well inside
 // the 50 ms after which a window may count as not responding.
 constexpr uint64_t kServiceIntervalNs = 20'000'000;
+// In window mode the pointer hides after this long without movement, as video players do.
+constexpr uint64_t kPointerIdleNs = 2'000'000'000;
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -41,7 +45,11 @@ struct WindowData {
   bool full_screen = false;     // in full-screen now
   bool was_maximised = false;   // window mode before full-screen: maximised, or this rectangle
   SDL_Rect windowed{};
+  bool pointer_shown = true;    // what SDL was last told
+  uint64_t pointer_moved_ns = 0;  // the pointer's last movement over the window
   volatile bool lost = false;   // the X window was destroyed from outside: treated as a close
+  volatile bool display_lost = false;  // the X connection broke: treated as a close too
+  bool no_window_manager = false;  // X11 with no window manager running
 };
 static WindowData window_data;
 
@@ -71,9 +79,11 @@ static void set_fullscreen(SDL_Window* w, bool full) {
       SDL_SetWindowPosition(w, b.x, b.y);
       SDL_SetWindowSize(w, b.w, b.h);
     }
-    SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Asking for full-screen goes through the window manager, and SDL waits 100 ms for one
+    // that is not there to answer: without one, the geometry above is all there is to do.
+    if (!window_data.no_window_manager) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
-    SDL_SetWindowFullscreen(w, 0);
+    if (!window_data.no_window_manager) SDL_SetWindowFullscreen(w, 0);
     SDL_SetWindowBordered(w, SDL_TRUE);
     SDL_SetWindowSize(w, kClientWidth, kClientHeight);
     fit_client_to_pixels(w);
@@ -101,6 +111,23 @@ static void toggle_fullscreen(SDL_Window* w) {
   } else {
     SDL_MaximizeWindow(w);
   }
+}
+
+// Shows or hides the pointer, calling SDL only when that changes.
+static void set_pointer_shown(bool shown) {
+  WindowData& d = window_data;
+  if (shown == d.pointer_shown) return;
+  d.pointer_shown = shown;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// The pointer as it should be now: hidden in full-screen, and in window mode once it has
+// rested for kPointerIdleNs; a movement shows it again.
+static void update_pointer(uint64_t now, bool moved) {
+  WindowData& d = window_data;
+  if (moved) d.pointer_moved_ns = now;
+  bool resting = now - d.pointer_moved_ns >= kPointerIdleNs;
+  set_pointer_shown(!d.full_screen && !resting);
 }
 
 // Whether a key press asks for the other presentation: Alt+Enter or F11.
@@ -134,6 +161,51 @@ static int on_x_error(Display* display, XErrorEvent* e) {
   return previous_x_handler ? previous_x_handler(display, e) : 0;
 }
 
+// When the connection itself breaks (the X server dies, or another program kills this client),
+// Xlib calls its I/O error handler and then its exit handler, whose default calls exit() on the
+// spot, with the audio thread still running (std::terminate). Where Xlib lets the exit handler
+// return (libX11 1.7 on), the loss ends the program as a close does: every later Xlib call on
+// the dead connection returns at once. Where it does not, the I/O error handler leaves with
+// _exit(1) after its line, as no orderly way remains.
+using XIOErrorFn = int (*)(Display*);
+using XIOErrorExitFn = void (*)(Display*, void*);
+constexpr int kDisplayLostExit = 1;
+static bool x_exit_handler_set = false;
+
+static int on_x_io_error(Display*) {
+  static const char kLine[] = "zentrovia: the connection to the X display was lost\n";
+  if (!window_data.display_lost) (void)!write(2, kLine, sizeof kLine - 1);
+  window_data.display_lost = true;
+  window_data.lost = true;
+  if (!x_exit_handler_set) _exit(kDisplayLostExit);
+  return 0;
+}
+
+static void on_x_io_exit(Display*, void*) {}  // returning goes on, as after a close
+
+// Whether an EWMH window manager runs on the display: its check window is named on the root.
+static bool x_window_manager_runs(void* x11, Display* display) {
+  using InternAtomFn = unsigned long (*)(Display*, const char*, int);
+  using GetPropertyFn = int (*)(Display*, unsigned long, unsigned long, long, long, int,
+                                unsigned long, unsigned long*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+  auto intern_atom = reinterpret_cast<InternAtomFn>(dlsym(x11, "XInternAtom"));
+  auto get_property = reinterpret_cast<GetPropertyFn>(dlsym(x11, "XGetWindowProperty"));
+  auto root_window = reinterpret_cast<unsigned long (*)(Display*)>(dlsym(x11, "XDefaultRootWindow"));
+  auto x_free = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFree"));
+  if (!intern_atom || !get_property || !root_window || !x_free) return true;  // not known: ask
+  unsigned long check = intern_atom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+  if (check == 0) return false;  // no window manager ever named one on this display
+  unsigned long type = 0, items = 0, after = 0;
+  int format = 0;
+  unsigned char* value = nullptr;
+  constexpr unsigned long kAnyPropertyType = 0;
+  int rc = get_property(display, root_window(display), check, 0, 1, 0, kAnyPropertyType, &type,
+                        &format, &items, &after, &value);
+  if (value) x_free(value);
+  return rc != 0 || items > 0;  // rc != Success: not known, ask
+}
+
 static void watch_x_window(SDL_Window* w) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -142,11 +214,21 @@ static void watch_x_window(SDL_Window* w) {
   if (!x11) return;
   set_x_handler = reinterpret_cast<XErrorFn (*)(XErrorFn)>(dlsym(x11, "XSetErrorHandler"));
   x_sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XSync"));
+  auto set_io_handler =
+      reinterpret_cast<XIOErrorFn (*)(XIOErrorFn)>(dlsym(x11, "XSetIOErrorHandler"));
+  auto set_io_exit_handler = reinterpret_cast<void (*)(Display*, XIOErrorExitFn, void*)>(
+      dlsym(x11, "XSetIOErrorExitHandler"));
   if (!set_x_handler || !x_sync) return;
   x_display = info.info.x11.display;
   x_window_id = info.info.x11.window;
   XErrorFn before = set_x_handler(on_x_error);
   if (before != on_x_error) previous_x_handler = before;
+  if (set_io_exit_handler) {
+    set_io_exit_handler(x_display, on_x_io_exit, nullptr);
+    x_exit_handler_set = true;
+  }
+  if (set_io_handler) set_io_handler(on_x_io_error);
+  window_data.no_window_manager = !x_window_manager_runs(x11, x_display);
 }
 
 // Returns the player's meaning of one SDL event; Alt+Enter is acted on here and maps to none.
@@ -157,6 +239,9 @@ static Event translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE) return Event::escape;
       if (is_fullscreen_toggle(e.key) && window_data.window) toggle_fullscreen(window_data.window);
+      return Event::none;
+    case SDL_MOUSEMOTION:
+      update_pointer(sdl2::raw_clock_ns(), true);
       return Event::none;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -194,6 +279,7 @@ void sdl2::service_window_if_due(uint64_t now) {
     Event ev = translate(e);
     if (ev != Event::none && d.wait_handler) d.wait_handler(ev);
   }
+  update_pointer(now, false);
   d.servicing = false;
 }
 
@@ -296,6 +382,7 @@ bool window_create(bool fullscreen) {
   if (!d.window) return false;
   set_icon(d.window);
   d.lost = false;
+  d.no_window_manager = false;
   watch_x_window(d.window);
   if (fullscreen) {
     set_fullscreen(d.window, true);
@@ -306,7 +393,7 @@ bool window_create(bool fullscreen) {
   if (!fullscreen) SDL_MaximizeWindow(d.window);
   SDL_DisableScreenSaver();
   SDL_RaiseWindow(d.window);
-  d.last_pump_ns = sdl2::raw_clock_ns();
+  d.last_pump_ns = d.pointer_moved_ns = sdl2::raw_clock_ns();
   return true;
 }
 
@@ -318,23 +405,31 @@ void window_destroy() {
   // Tearing down a window that is already gone fails in X, and the failure arrives with the
   // next round trip: take it here, while the handler above is still in place (SDL puts the
   // default one back before it closes the display).
-  if (d.lost && x_sync) x_sync(x_display, 0);
+  if (d.lost && !d.display_lost && x_sync) x_sync(x_display, 0);
   d.window = nullptr;
   SDL_EnableScreenSaver();
 }
 
-// One show or hide call for the mouse cursor.
-void show_cursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+// The pointer shown or hidden now; from then on poll_event and the servicing keep it as
+// update_pointer says.
+void show_cursor(bool shown) {
+  WindowData& d = window_data;
+  d.pointer_shown = shown;
+  d.pointer_moved_ns = sdl2::raw_clock_ns();
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
 
 // Takes at most one pending event and returns what it means to the player.
 Event poll_event() {
   WindowData& d = window_data;
   if (!d.video) return Event::none;
-  d.last_pump_ns = sdl2::raw_clock_ns();
+  uint64_t now = d.last_pump_ns = sdl2::raw_clock_ns();
   if (d.lost) return Event::close;
   SDL_Event e;
-  if (!SDL_PollEvent(&e)) return Event::none;
-  return translate(e);
+  bool got = SDL_PollEvent(&e);
+  Event ev = got ? translate(e) : Event::none;
+  update_pointer(now, false);
+  return ev;
 }
 
 // Size of the window's client area in physical pixels (0 x 0 without a window).

@@ -10,8 +10,9 @@
 
 namespace capture {
 
-// Frame numbers (--frames, --quit-at, --png-frames) go up to 2^32: about 700 days at 70 Hz.
-constexpr uint64_t kMaxFrame = 1ull << 32;
+// Frame numbers and counts (--frames, --quit-at, --png-frames) go up to 2^32 - 1: about 700
+// days at 70 Hz.
+constexpr uint64_t kMaxFrame = (1ull << 32) - 1;
 
 struct Options {
   int start_row = 0;
@@ -29,7 +30,7 @@ struct Options {
   int stop_seconds = 0;
 };
 
-enum class ParseResult { ok, help, error };
+enum class ParseResult { ok, help, version, error };
 
 // Parses argv[1..argc-1] into options and song. error: the message for ParseResult::error.
 // The pointers it stores point into argv.
