@@ -126,7 +126,8 @@ static void set_pointer_shown(bool shown) {
 static void update_pointer(uint64_t now, bool moved) {
   WindowData& d = window_data;
   if (moved) d.pointer_moved_ns = now;
-  bool resting = now - d.pointer_moved_ns >= kPointerIdleNs;
+  // A movement taken after `now` was read is later than now: not at rest.
+  bool resting = now >= d.pointer_moved_ns && now - d.pointer_moved_ns >= kPointerIdleNs;
   set_pointer_shown(!d.full_screen && !resting);
 }
 

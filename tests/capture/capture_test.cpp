@@ -10,6 +10,7 @@
 #include "host/display.h"
 #include "host/host.h"
 #include "host/sequencer.h"
+#include "parts/parts.h"
 #include "platform/headless/headless.h"
 #include "tests/world.h"
 #include "tools/capture/capture_io.h"
@@ -42,8 +43,8 @@ TEST(CaptureRows, EachStartShowsTheRowsTheSequencerWalks) {
       {"the hidden part looped", 20, true, {20}},
   };
   for (const RowsCase& c : cases) {
-    int rows[host::kPartRows];
-    int n = capture::rows_shown(c.start, c.loop, rows, host::kPartRows);
+    int rows[capture::kMaxRows];
+    int n = capture::rows_shown(c.start, c.loop, rows, capture::kMaxRows);
     EXPECT_EQ(std::vector<int>(rows, rows + n), c.rows) << c.what;
   }
   EXPECT_FALSE(capture::row_shown(0, false, 19)) << "an end marker";
@@ -51,6 +52,7 @@ TEST(CaptureRows, EachStartShowsTheRowsTheSequencerWalks) {
   EXPECT_FALSE(capture::row_shown(0, true, 18)) << "the end scroller with --loop";
   EXPECT_TRUE(capture::row_shown(8, true, 3)) << "a row before the start, looped";
   EXPECT_FALSE(capture::row_shown(8, false, 3)) << "a row before the start";
+  EXPECT_EQ(capture::kEndScrollerRow, host::row_named(parts::parts_table, "end_scroller"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,7 +84,7 @@ TEST(CaptureRows, TheFirstFramesOfARunFromRowZeroAreTheProgressLinesOwn) {
   host::window_mode = true;
   host::set_present_hook(on_present);
   platform::headless::set_frame_hook(on_frame);
-  EXPECT_EQ(host::run_demo(), 0);
+  EXPECT_EQ(host::run_demo(parts::parts_table), 0);
   for (int row = 0; row <= capture::kEndScrollerRow; row++)
     EXPECT_EQ(capture::first_frame_of_row(0, row), watch.first[row]) << "row " << row;
   EXPECT_EQ(capture::first_frame_of_row(3, 5), -1) << "only a run from row 0 has its frames";

@@ -29,9 +29,9 @@ TEST_F(VectorScenes, VectorCitySceneLoadsAndEveryFrameDecodes) {
 TEST_F(VectorScenes, VectorCityFrames) {
   vector3d::reset_engine();
   ASSERT_EQ(vector3d::load_scene("U2E"), vector3d::LoadResult::ok);
-  parts::vector_city_start_view();
+  parts::vector_city::start_view();
   std::vector<uint64_t> h = test::render(
-      {600, 1000, 1500}, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
+      {600, 1000, 1500}, [](int decoded) { parts::vector_city::draw_frame(2 * decoded); });
   EXPECT_EQ(h, (std::vector<uint64_t>{0x5b0dd76d0afba087ull, 0xdc12b0c69485ff18ull,
                                       0x6390eceda5464128ull}));
   // The letterbox: colour 255 above the window, 0 below it.

@@ -24,7 +24,7 @@ expect() {
 }
 
 # Numbers: ranges are checked before narrowing; nothing may trail a number.
-for bad in 4294967295 2147483648 4294967275 21 -1 +3 " 3" 3x "" 99999999999999999999999; do
+for bad in 4294967295 2147483648 4294967275 21 -1 +3 " 3" 3x "" 99999999999999999999999 nosuch Logo; do
   expect 2 "start-row" --start-row "$bad"
 done
 expect 2 "frames" --frames 18446744073709551617

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # dot_tunnel_capture.sh -- row 5 through zentrovia-capture, in the music after row 4: it lasts
-# exactly 1,060 frames, and golden hashes of the presented index memory at fixed distances into
+# exactly 1,060 frames, and golden hashes of the presented picture at fixed distances into
 # the row (the tunnel filling, in flight and running empty). Set GOLDEN_PRINT=1 to print the
 # hashes instead.
 set -euo pipefail
@@ -13,6 +13,6 @@ start5=$(awk -F'\t' 'NR > 1 && $14 == 5 { print $1; exit }' "$tmp/t.tsv")
 start6=$(awk -F'\t' 'NR > 1 && $14 == 6 { print $1; exit }' "$tmp/t.tsv")
 [ $((start6 - start5)) = 1060 ] || fail "row 5 lasted $((start6 - start5)) frames"
 
-check "row 5" "$(hashes 12 "$(first_row 5)" 0 30 200 600 1000 1059)" \
-  "9118648dbff3d5a0 b0fe381486b82e3d b490a68aa987cff6 b79270868cf902d3 386d1981ee5bc678 dd14fcc6528cab25 "
+check "row 5" "$(hashes "$(first_row 5)" 0 30 200 600 1000 1059)" \
+  "c369805370caa325 54e6e155077f4cd1 f116ab02f7aa2649 579fa2e34f2f2a39 43e4c7769a85c6ad c369805370caa325 "
 echo "dot tunnel: ok"

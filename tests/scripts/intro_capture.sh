@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # intro_capture.sh -- the intro in a capture from row 0 with the real songs: the first title page
-# appears on position mark 1, and the intro ends a fixed scroll after mark 4.
+# appears on position mark 1, and the intro ends a fixed scroll after mark 4; golden hashes of
+# the presented picture at fixed frames. Set GOLDEN_PRINT=1 to print the hashes instead.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/lib/golden.sh"
@@ -19,4 +20,6 @@ last=$(awk -F'\t' -v r1="$r1" 'NR > 2 && $1 < r1 && $13 != prev { last = $1 } { 
 (( last - m4 >= 2944 - 64 && last - m4 <= 2947 )) || fail "the intro does not end a fixed scroll after mark 4"
 cue=$(position "$r1")
 [ "${cue%/*}" -gt 10 ] && [ "${cue#*/}" -gt 46 ] || fail "row 1 presents before its cue ($cue)"
+# Title pages 1-3, the landscape fading in and scrolling, the credits stamped, the closing fade.
+check "row 0" "$(hashes 0 1100 1300 1700 2100 2700 3200 4000 5000 6000)" "e02c2d3c8ccc7205 5396b54c4444f3c5 64afbec8f3d4e965 4ee924ed5df0aa45 724839fb1ed18605 4fb7b5d19baef625 55932b5ce336bf5d c3f81b5e926f3e6d dad4b65edb4abde1 "
 echo "intro: ok"

@@ -51,7 +51,7 @@ script -qec "$cap --stop-after-row 18:1" /dev/null >"$tmp/tty" </dev/null
 tr '\r' '\n' <"$tmp/tty" | grep "^frame" | head -1 | grep -q "^frame [0-9]* of 41994 " ||
   { cat -v "$tmp/tty" | head -c 600; fail "no total from the start of a run from row 0"; }
 script -qec "$cap --start-row 16 --stop-after-row 18:1" /dev/null >"$tmp/tty" </dev/null
-tr '\r' '\n' <"$tmp/tty" | grep -q "^frame [0-9]*, .*x real time, row 17, 1 row to go" ||
+tr '\r' '\n' <"$tmp/tty" | grep -q "^frame [0-9]*, .*x real time, row 17 credit_screens, 1 row to go" ||
   { cat -v "$tmp/tty" | head -c 600; fail "no rows to go from row 16"; }
 echo "ok: --stop-after-row, and its progress total or rows to go"
 

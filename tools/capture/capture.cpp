@@ -17,6 +17,7 @@
 #include "host/presenter.h"
 #include "host/sequencer.h"
 #include "music/music.h"
+#include "parts/parts.h"
 #include "platform/headless/headless.h"
 #include "tools/capture/capture_cmdline.h"
 #include "tools/capture/capture_errors.h"
@@ -56,7 +57,8 @@ static Capture cap;
 
 static const char kUsage[] =
     "usage: zentrovia-capture [options]\n"
-    "  --start-row N      parts-table row to start at, 0-20 (default 0; 19 ends at once)\n"
+    "  --start-row N      parts-table row to start at, 0-20 or its name (intro, logo, ...;\n"
+    "                     default 0; 19 ends at once)\n"
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends; the end\n"
     "                     scroller runs until Escape: see --stop-after-row)\n"
@@ -227,8 +229,8 @@ static void start_progress(const Options& o) {
     int64_t first = first_frame_of_row(o.start_row, o.stop_row);
     int64_t stop = first >= 0 ? first + 70ll * o.stop_seconds : -1;
     if (stop >= 0 && (total < 0 || stop < total)) total = stop;
-    int rows[host::kPartRows];
-    int n = rows_shown(o.start_row, o.loop, rows, host::kPartRows);
+    int rows[kMaxRows];
+    int n = rows_shown(o.start_row, o.loop, rows, kMaxRows);
     for (int i = 0; i < n; i++)
       if (rows[i] == o.stop_row) n = i + 1;
     progress_set_rows(rows, n);
@@ -297,7 +299,7 @@ static int run(int argc, char** argv) {
   platform::headless::set_frame_hook(on_frame);
   platform::headless::set_audio_sink(on_audio);
   start_progress(o);
-  int code = host::run_demo();
+  int code = host::run_demo(parts::parts_table);
   int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
   progress_end(end_frame);
 

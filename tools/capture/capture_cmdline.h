@@ -15,7 +15,7 @@ namespace capture {
 constexpr uint64_t kMaxFrame = (1ull << 32) - 1;
 
 struct Options {
-  int start_row = 0;
+  int start_row = 0;     // --start-row: by number or by the row's name
   bool loop = false;
   int64_t frames = -1;   // -1: until the sequence ends
   int64_t quit_at = -1;  // -1: never

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "parts/parts.h"
+
 namespace capture {
 
 // ---------------------------------------------------------------------------------------------
@@ -65,8 +67,9 @@ static void show_progress(int64_t done, uint64_t now) {
     for (int i = 0; i < p.row_count; i++)
       if (p.rows[i] == p.row) to_go = p.row_count - 1 - i;
     if (to_go >= 0)
-      std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ", row %d, %d %s to go", p.row,
-                    to_go, to_go == 1 ? "row" : "rows");
+      std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ", row %d %s, %d %s to go",
+                    p.row, parts::parts_table[static_cast<size_t>(p.row)].name, to_go,
+                    to_go == 1 ? "row" : "rows");
   }
   std::fprintf(stderr, "\r%s\033[K", line);
 }

@@ -3,6 +3,7 @@
 #include "tools/capture/capture_rows.h"
 
 #include "host/sequencer.h"
+#include "parts/parts.h"
 
 namespace capture {
 
@@ -14,11 +15,12 @@ constexpr int64_t kFirstFrames[kEndScrollerRow + 1] = {
     20774, 24120, 26722, 27773, 28761, 29545, 33733, 34321, 41924};
 
 int rows_shown(int start, bool loop, int rows[], int capacity) {
-  const host::PartEntry* table = host::parts_table;
-  bool seen[host::kPartRows] = {};
+  host::PartsTable table = parts::parts_table;
+  int count = static_cast<int>(table.size()) < kMaxRows ? static_cast<int>(table.size()) : kMaxRows;
+  bool seen[kMaxRows] = {};
   int n = 0;
   int i = start;
-  while (i >= 0 && i < host::kPartRows && !seen[i] && n < capacity) {
+  while (i >= 0 && i < count && !seen[i] && n < capacity) {
     if (table[i].width == 0) {  // an end marker: the end, or with loop the start again
       if (!loop || n == 0) break;
       i = start;
@@ -33,8 +35,8 @@ int rows_shown(int start, bool loop, int rows[], int capacity) {
 }
 
 bool row_shown(int start, bool loop, int row) {
-  int rows[host::kPartRows];
-  int n = rows_shown(start, loop, rows, host::kPartRows);
+  int rows[kMaxRows];
+  int n = rows_shown(start, loop, rows, kMaxRows);
   for (int i = 0; i < n; i++)
     if (rows[i] == row) return true;
   return false;

@@ -6,8 +6,11 @@
 
 namespace capture {
 
-// The end scroller: it runs until Escape, so a run that reaches it needs an end of its own.
+// The end scroller's row ("end_scroller" in the parts table, checked by the capture tests): it
+// runs until Escape, so a run that reaches it needs an end of its own.
 constexpr int kEndScrollerRow = 18;
+// Rows of the parts table the walks below look at, at most.
+constexpr int kMaxRows = 32;
 
 // The rows a run from start shows, in the order of their first showing, as the sequencer walks
 // the parts table (with loop, row loop_to after a row that has one, and the start again after
