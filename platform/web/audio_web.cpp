@@ -25,15 +25,15 @@ namespace platform::web {
 // Constants and state
 // ---------------------------------------------------------------------------------------------
 
-constexpr double kIdleWaitMs = 50;           // the service thread looks again at least this often
-constexpr double kSubstituteTickMs = 5;      // the substitute consumes every 5 ms
-constexpr double kCloseAnswerMs = 200;       // longest wait for the worklet to stop at a close
+constexpr double kIdleWaitMs = 50;       // the service thread looks again at least this often
+constexpr double kSubstituteTickMs = 5;  // the substitute consumes every 5 ms
+constexpr double kCloseAnswerMs = 200;   // longest wait for the worklet to stop at a close
 
 struct AudioData {
   std::mutex lock;  // open, close and every on_done
   AudioDoneFn on_done = nullptr;
-  uint32_t reported = 0;   // buffers handed to on_done since open (service thread)
-  uint32_t position = 0;   // the position last reported: it never goes back (demo thread)
+  uint32_t reported = 0;  // buffers handed to on_done since open (service thread)
+  uint32_t position = 0;  // the position last reported: it never goes back (demo thread)
   std::thread service;
   std::atomic<bool> stopping{false};
   // The substitute's consumer (service thread). It takes over at the first look that finds the
@@ -154,7 +154,8 @@ void audio_queue(const int16_t* frames, uint32_t frame_count) {
   if (shared.virtual_clock) return platform_virtual::audio_queue(frames, frame_count);
   Shared& s = shared;
   uint32_t q = __atomic_load_n(&s.queued, __ATOMIC_RELAXED);
-  store(s.slot_address[q % kAudioSlots], static_cast<uint32_t>(reinterpret_cast<uintptr_t>(frames)));
+  store(s.slot_address[q % kAudioSlots],
+        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(frames)));
   store(s.slot_frames[q % kAudioSlots], frame_count);
   store(s.queued, q + 1);
 }

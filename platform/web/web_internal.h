@@ -24,7 +24,7 @@ namespace platform::web {
 constexpr uint32_t kMagic = 0x5a56574bu;  // "KWVZ": the page checks it before it reads on
 constexpr int kImageWidth = 640, kImageHeight = 400;
 constexpr int kEventRing = 16;
-constexpr int kFrameSlots = 3;  // triple buffer: the demo writes one while the page shows one
+constexpr int kFrameSlots = 3;       // triple buffer: the demo writes one while the page shows one
 constexpr uint32_t kFrameFresh = 4;  // frame_state: bit 2 set = a slot the page has not taken
 constexpr uint32_t kAudioSlots = 4;  // at most two buffers are ever queued
 constexpr uint32_t kRate = 44100;
@@ -52,17 +52,17 @@ struct Shared {
   // worklet answers a close by copying generation into acknowledged once it has stopped.
   uint32_t audio_generation, audio_open, audio_acknowledged;
   uint32_t slot_address[kAudioSlots], slot_frames[kAudioSlots];  // written before queued
-  uint32_t queued;     // buffers queued since open (audio thread)
-  uint32_t finished;   // buffers the worklet played to the end since open
-  uint32_t consumed;   // sample frames the worklet took since open
-  uint32_t underruns;  // render quanta that found too few frames queued
+  uint32_t queued;          // buffers queued since open (audio thread)
+  uint32_t finished;        // buffers the worklet played to the end since open
+  uint32_t consumed;        // sample frames the worklet took since open
+  uint32_t underruns;       // render quanta that found too few frames queued
   uint32_t latency_frames;  // the page: frames between the worklet and the loudspeaker
   uint32_t audio_running;   // the page: the audio context runs (its worklet answers)
   uint32_t substitute;      // the page: no audio context; the backend consumes in real time
   // Settings from the page's address (read at init) and the program's state.
-  uint32_t virtual_clock;   // 1: the capture tool's virtual clock and silent device
-  uint32_t stop_frame;      // virtual clock: show 70 Hz frame N and end there (0: never)
-  uint32_t ended;           // the program has shut its backend down
+  uint32_t virtual_clock;  // 1: the capture tool's virtual clock and silent device
+  uint32_t stop_frame;     // virtual clock: show 70 Hz frame N and end there (0: never)
+  uint32_t ended;          // the program has shut its backend down
 };
 
 extern Shared shared;
