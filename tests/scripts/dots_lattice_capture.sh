@@ -42,5 +42,5 @@ check "row 11" "$(hashes "$r11" 120 200 700 1200 2000 2510 2560)" \
   "9c2dc7c7cbeda325 bac4a1ffff164135 63cae6e829e14781 c1edbab1055d52f9 d4ae7335d15ef821 a9396970b902c325 da4f2001d92be325 "
 # Row 12: fading in, the picture standing, the scroll, the fade out.
 check "row 12" "$(hashes "$r12" 60 200 500 800 1000 1040)" \
-  "d7184aa81449f0c1 eb6e2d22027243d1 0195a8f9515f2cfd da0e65d63a5b147d 1ab2a6c563613171 215ffa4a93d990b5 "
+  "d7184aa81449f0c1 eb6e2d22027243d1 eddd36e8c784d609 f4c7413402b506ed 82a0df5bb2c4d7e9 71dda671e9302145 "
 echo "dots and lattice: ok"

@@ -34,9 +34,9 @@ check "row 6 lens" "$(hashes 12 0 300 600 1100 1240)" "e89406a9683b0578 0abc0634
 check "row 6 flash" "$(hashes 13 0 1248 1250)" "c1808944cf68ee71 1cad24c5bb2ba179 "
 check "row 6 curtain" "$(hashes 12 0 1300 1340 1400)" "366eae759d0957d5 7149e92f8ea3f255 c4353bd6ca45bfb5 "
 check "row 6 gratings" "$(hashes 12 0 1500 2200 3000 3370)" "be10062b8a52988e e40f54e406e5dac2 0394af50b3feabb9 4a19777181bf7390 "
-check "row 6 picture" "$(hashes 13 0 3590 3615 3620 3900)" "aea84d4fd6f63cb5 b070e86663b3f5a1 b8f05ac3b46d44b9 d043070df3430fb5 "
+check "row 6 picture" "$(hashes 13 0 3590 3615 3620 3900)" "f4abd2f3cd2020f1 a61bd7f599a57661 cb4e6086ccc4bac1 d043070df3430fb5 "
 # Row 7: flash, squeeze, line, dot (pulsing in the palette).
 check "row 7" "$(hashes 13 "$r7" 1 2 6 40 100 120)" "ea00dc90ef86b195 769c9571e135a525 e81e3b6019feaa65 f1b5b2544a6461d5 7190b1a02c2b7725 e3b347d4dc6f4325 "
 # Row 8: landscape fade-in, the band, the scroll, the fade to black.
-check "row 8" "$(hashes 13 "$r8" 30 200 600 1000)" "2ae0e6a6abb34511 3af37051514df009 63dd42c487835289 74cdb292f373728d "
+check "row 8" "$(hashes 13 "$r8" 30 200 600 1000)" "2ae0e6a6abb34511 82ddceb59d505485 f6419d3402d8a49d 4ed7f61087df2d7d "
 echo "rows 6-8 capture: ok"

@@ -18,11 +18,12 @@ r1=$(first_row 1); r2=$(first_row 2); r3=$(first_row 3)
 echo "mark 1 at $m1, title at $first_lit; mark 4 at $m4, row 1 at $r1; mark 10 at $m10, row 2 at $r2, row 3 at $r3"
 
 (( first_lit - m1 >= 1 && first_lit - m1 <= 5 )) || fail "title page 1 is not on mark 1"
-# 135 frames of fade-in, 304 scroll pixels at 9 frames, the last step, the 64-frame crossfade.
-# Row 1 first waits for its cue (order > 10, row > 46) without presenting, so the intro's end
-# shows as the end of its last crossfade: the picture's last change lies in those 64 frames.
+# 135 frames of fade-in (the first on mark 4's own frame), 304 scroll pixels at 9 frames, the
+# last step, the 64-frame crossfade: 2,944 frames from mark 4's frame on. Row 1 first waits for
+# its cue (order > 10, row > 46) without presenting, so the intro's end shows as the end of its
+# last crossfade: the picture's last change lies in those 64 frames.
 last=$(awk -F'\t' -v r1="$r1" 'NR > 2 && $1 < r1 && $13 != prev { last = $1 } { prev = $13 } END { print last }' "$tmp/t.tsv")
-(( last - m4 >= 2944 - 64 && last - m4 <= 2947 )) || fail "the intro does not end a fixed scroll after mark 4"
+(( last - m4 >= 2943 - 64 && last - m4 <= 2946 )) || fail "the intro does not end a fixed scroll after mark 4"
 cue=$(awk -F'\t' -v r1="$r1" '$1 == r1 { print $7 "/" $8 }' "$tmp/t.tsv")
 [ "${cue%/*}" -gt 10 ] && [ "${cue#*/}" -gt 46 ] || fail "row 1 presents before its cue ($cue)"
 (( r2 - m10 >= 0 && r2 - m10 <= 6 )) || fail "row 2 does not start on mark 10"
