@@ -18,7 +18,9 @@ namespace parts::logo {
 constexpr int kRows = 400, kWidth = 320;
 constexpr int kPreRoll = 32;  // unpresented ticks before the white
 constexpr int kFadeSteps = 128;
-constexpr int kFadedEntries = 254;  // entries 254 (white) and 255 (black) stay as set
+// Entries 254 and 255 stay white: no logo pixel uses them, and the next part's curtains are
+// drawn in colour 255 over the logo, so they close white.
+constexpr int kFadedEntries = 254;
 
 struct LogoState {
   uint8_t logo_palette[768];  // the picture's own palette
@@ -39,8 +41,7 @@ void logo_part() {
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   fx::wait_frames(kPreRoll, fx::OnQuit::finish);  // the part always runs to its end
   host::dac_set_write_index(0);
-  for (int i = 0; i < 255 * 3; i++) host::dac_write(63);
-  for (int c = 0; c < 3; c++) host::dac_write(0);
+  for (int i = 0; i < 256 * 3; i++) host::dac_write(63);
   std::memset(s.logo_palette, 0, sizeof s.logo_palette);
   if (fx::picture_header(picture).colours <= 256)
     fx::decode_picture_row(s.logo_palette, -1, picture);
