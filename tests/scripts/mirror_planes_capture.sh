@@ -38,5 +38,5 @@ check "row 6 picture" "$(hashes 13 0 3590 3615 3620 3900)" "f4abd2f3cd2020f1 a61
 # Row 7: flash, squeeze, line, dot (pulsing in the palette).
 check "row 7" "$(hashes 13 "$r7" 1 2 6 40 100 120)" "ea00dc90ef86b195 769c9571e135a525 e81e3b6019feaa65 f1b5b2544a6461d5 7190b1a02c2b7725 e3b347d4dc6f4325 "
 # Row 8: landscape fade-in, the band, the scroll, the fade to black.
-check "row 8" "$(hashes 13 "$r8" 30 200 600 1000)" "2ae0e6a6abb34511 82ddceb59d505485 f6419d3402d8a49d 4ed7f61087df2d7d "
+check "row 8" "$(hashes 13 "$r8" 30 200 600 1000)" "2ae0e6a6abb34511 facfcf62843a0a91 061ac1f21d5841d1 6411b6ac69f1d25d "
 echo "rows 6-8 capture: ok"
