@@ -34,5 +34,5 @@ start6=$(awk -F'\t' 'NR > 1 && $14 == 6 { print $1; exit }' "$tmp/t.tsv")
 check "row 4" "$(hashes "$tmp/t.tsv" 4 0 720 760 900 1200 1450 2000 2700 3150 3290)" \
   "b7b725b914373325 608d79958260f0a5 cb7c7603ba3dd16b ad7685109acaf728 664339c837188a84 5a162f8488a74e14 9d23ee8205f7ded1 f507508330d37427 b7b2485af01c1bf9 1369a9c6c12c7d8d "
 check "row 5" "$(hashes "$tmp/t.tsv" 5 0 30 200 600 1000 1059)" \
-  "9118648dbff3d5a0 b0fe381486b82e3d b490a68aa987cff6 b79270868cf902d3 386d1981ee5bc678 dd14fcc6528cab25 "
+  "9118648dbff3d5a0 fd889cbd84018d00 5840868e937dc89d 86b8a95d4e1ce5a2 ad82304c2d52d55c dd14fcc6528cab25 "
 echo "polyhedra and tunnel capture: ok"
