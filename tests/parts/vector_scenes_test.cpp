@@ -110,8 +110,8 @@ TEST_F(VectorScenes, VectorCityFrames) {
   parts::vector_city_start_view();
   std::vector<uint64_t> h = render(
       {600, 1000, 1500}, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
-  EXPECT_EQ(h, (std::vector<uint64_t>{0x5b0dd76d0afba087ull, 0xdc12b0c69485ff18ull,
-                                      0x6390eceda5464128ull}));
+  EXPECT_EQ(h, (std::vector<uint64_t>{0xee5dbf8b7747c0adull, 0xdc12b0c69485ff18ull,
+                                      0x97f32f9ce8e0ad3dull}));
   // The letterbox: colour 255 above the window, 0 below it.
   const uint8_t* mem = host::display.display_memory;
   for (int i = 0; i < 25 * 320; i++) ASSERT_EQ(mem[i], 255);

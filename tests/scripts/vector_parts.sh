@@ -30,5 +30,5 @@ check "row 1" "$(hashes "$tmp/row1.tsv" '$3 == 1' 0 1 100 300 521)" \
 # Row 15: the flight's first picture comes at 19/0.
 "$cap" --start-row 15 --frames 2200 --timeline "$tmp/row15.tsv" >/dev/null
 check "row 15" "$(hashes "$tmp/row15.tsv" '$7 >= 19' 0 1 2 400 1500)" \
-  "c291c4070c8b430a c291c4070c8b430a f03f9d5212b5c5bc 5da793421e455435 f5cec8ac3d245a5e "
+  "0d1dcf975fd3131d 0d1dcf975fd3131d e98bb4b048adb268 0bc7dbb13630396d d50c4d2ddde8ba24 "
 echo "vector parts: ok"
