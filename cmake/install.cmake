@@ -1,6 +1,7 @@
 # install.cmake -- `cmake --install <build> --prefix P`: the demo and the capture tool in
 # P/bin, a desktop entry, the forge's icon in the hicolor theme (64, 128, 256), and the man
-# pages. The programs carry all their data; nothing else is installed.
+# pages (the component "man": the package has them gzipped, cmake/package.cmake). The programs
+# carry all their data; nothing else is installed.
 include(GNUInstallDirs)
 
 if(TARGET zentrovia)
@@ -12,8 +13,9 @@ if(TARGET zentrovia)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME zentrovia.png)
   endforeach()
-  install(FILES ${CMAKE_SOURCE_DIR}/dist/zentrovia.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/zentrovia.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+          COMPONENT man)
 endif()
 install(TARGETS zentrovia-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/zentrovia-capture.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)

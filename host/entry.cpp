@@ -1,6 +1,7 @@
 // entry.cpp -- program entry: command line, window, presenter, the sequence, orderly shutdown;
 // and the window procedure that turns close and Escape into the quit flag.
 #include <cstdio>
+#include <cstring>
 
 #include "host/display.h"
 #include "host/host.h"
@@ -60,9 +61,23 @@ int run_demo() {
   return 0;
 }
 
+// Whether an argument is --version: then the program says its name and version, and nothing
+// else happens.
+static bool asks_for_version(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; i++)
+    if (std::strcmp(argv[i], "--version") == 0) return true;
+  return false;
+}
+
 int run_program(int argc, const char* const* argv) {
+  if (asks_for_version(argc, argv)) {
+    std::printf("zentrovia %s\n", ZV_VERSION);
+    return 0;
+  }
   if (!parse_command_line(argc, argv)) {
-    std::fprintf(stderr, "%s\n%s", kOptionListCaption, kOptionListText);
+    // On stdout before the box, so that a terminal shows it while the box waits for OK.
+    std::printf("%s\n%s", kOptionListCaption, kOptionListText);
+    std::fflush(stdout);
     platform::message_box(kOptionListCaption, kOptionListText);
     return 0;
   }

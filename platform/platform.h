@@ -32,7 +32,9 @@ void shutdown();
 // when fullscreen. Keeps the screen saver off while it exists. false on failure.
 bool window_create(bool fullscreen);
 void window_destroy();
-// One show or hide call for the mouse cursor over the window.
+// The mouse pointer over the window, shown (window mode) or hidden (full-screen) from now on.
+// The backend then keeps it hidden in full-screen (also after Alt+Enter) and, in window mode,
+// hides it after 2 s without movement and shows it again when it moves, as video players do.
 void show_cursor(bool shown);
 // Takes at most one pending window event (Alt+Enter is handled inside: it toggles full-screen).
 Event poll_event();

@@ -19,6 +19,7 @@ PACKAGES=(
   libgl1-mesa-dri                             # OpenGL in software under Xvfb (the window tests' GPU)
   fonts-dejavu-core libfreetype-dev           # the forge's glyphs
   desktop-file-utils man-db                   # the install test: the desktop file, the man pages
+  dpkg-dev file                               # the package test: cpack's dependency fields
 )
 
 presets=("$@"); ((${#presets[@]})) || presets=(release)
@@ -34,10 +35,19 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   # The player's set takes no recommended extras.
   extra=(); [ "${presets[*]}" != player ] || extra=(--no-install-recommends)
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${extra[@]}" "${missing[@]}" >/dev/null
+  # env after sudo: sudo would drop the variables. No debconf warning that apt-utils is missing.
+  $SUDO env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
+    apt-get install -y -qq "${extra[@]}" "${missing[@]}" >/dev/null
 fi
 
 for p in "${presets[@]}"; do
-  cmake --preset "$p" >/dev/null
-  cmake --build --preset "$p"
+  if [ ! -f "build/$p/build.ninja" ]; then
+    echo "setup: building build/$p"
+    cmake --preset "$p" >/dev/null
+    cmake --build --preset "$p"
+  else
+    # A built tree: only what the compiler says, no progress and no "no work to do".
+    cmake --preset "$p" >/dev/null
+    cmake --build --preset "$p" -- --quiet | { grep -v '^ninja: no work to do\.$' || true; }
+  fi
 done

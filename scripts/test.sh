@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh release asan clang
-jobs=$(nproc)
+# As many tests at once as CTEST_PARALLEL_LEVEL or CMAKE_BUILD_PARALLEL_LEVEL says (the same
+# limit as the build's), else one per core.
+jobs=${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 status=0
 for p in release asan; do
   echo "== tests ($p)"

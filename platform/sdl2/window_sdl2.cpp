@@ -1,5 +1,6 @@
 // window_sdl2.cpp -- the SDL2 window: creation in the two modes, its events (Alt+Enter and F11 toggle
-// full-screen here), the message box, and the servicing of the window during waits.
+// full-screen here), the mouse pointer, the message box, and the servicing of the window
+// during waits.
 // Needs SDL 2.26 (SDL_GetWindowSizeInPixels); main thread only.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -26,6 +27,8 @@ constexpr int kIconSide = 64;  // data/icon_64.rgba: the forge's icon, RGBA rows
 // Waits pump the window's events when they have not been pumped for this long, well inside
 // the 50 ms after which a window may count as not responding.
 constexpr uint64_t kServiceIntervalNs = 20'000'000;
+// In window mode the pointer hides after this long without movement, as video players do.
+constexpr uint64_t kPointerIdleNs = 2'000'000'000;
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -41,6 +44,8 @@ struct WindowData {
   bool full_screen = false;     // in full-screen now
   bool was_maximised = false;   // window mode before full-screen: maximised, or this rectangle
   SDL_Rect windowed{};
+  bool pointer_shown = true;    // what SDL was last told
+  uint64_t pointer_moved_ns = 0;  // the pointer's last movement over the window
   volatile bool lost = false;   // the X window was destroyed from outside: treated as a close
 };
 static WindowData window_data;
@@ -103,6 +108,23 @@ static void toggle_fullscreen(SDL_Window* w) {
   }
 }
 
+// Shows or hides the pointer, calling SDL only when that changes.
+static void set_pointer_shown(bool shown) {
+  WindowData& d = window_data;
+  if (shown == d.pointer_shown) return;
+  d.pointer_shown = shown;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// The pointer as it should be now: hidden in full-screen, and in window mode once it has
+// rested for kPointerIdleNs; a movement shows it again.
+static void update_pointer(uint64_t now, bool moved) {
+  WindowData& d = window_data;
+  if (moved) d.pointer_moved_ns = now;
+  bool resting = now - d.pointer_moved_ns >= kPointerIdleNs;
+  set_pointer_shown(!d.full_screen && !resting);
+}
+
 // Whether a key press asks for the other presentation: Alt+Enter or F11.
 static bool is_fullscreen_toggle(const SDL_KeyboardEvent& k) {
   if (k.repeat) return false;
@@ -158,6 +180,9 @@ static Event translate(const SDL_Event& e) {
       if (e.key.keysym.sym == SDLK_ESCAPE) return Event::escape;
       if (is_fullscreen_toggle(e.key) && window_data.window) toggle_fullscreen(window_data.window);
       return Event::none;
+    case SDL_MOUSEMOTION:
+      update_pointer(sdl2::raw_clock_ns(), true);
+      return Event::none;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: return Event::close;
@@ -194,6 +219,7 @@ void sdl2::service_window_if_due(uint64_t now) {
     Event ev = translate(e);
     if (ev != Event::none && d.wait_handler) d.wait_handler(ev);
   }
+  update_pointer(now, false);
   d.servicing = false;
 }
 
@@ -306,7 +332,7 @@ bool window_create(bool fullscreen) {
   if (!fullscreen) SDL_MaximizeWindow(d.window);
   SDL_DisableScreenSaver();
   SDL_RaiseWindow(d.window);
-  d.last_pump_ns = sdl2::raw_clock_ns();
+  d.last_pump_ns = d.pointer_moved_ns = sdl2::raw_clock_ns();
   return true;
 }
 
@@ -323,18 +349,26 @@ void window_destroy() {
   SDL_EnableScreenSaver();
 }
 
-// One show or hide call for the mouse cursor.
-void show_cursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+// The pointer shown or hidden now; from then on poll_event and the servicing keep it as
+// update_pointer says.
+void show_cursor(bool shown) {
+  WindowData& d = window_data;
+  d.pointer_shown = shown;
+  d.pointer_moved_ns = sdl2::raw_clock_ns();
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
 
 // Takes at most one pending event and returns what it means to the player.
 Event poll_event() {
   WindowData& d = window_data;
   if (!d.video) return Event::none;
-  d.last_pump_ns = sdl2::raw_clock_ns();
+  uint64_t now = d.last_pump_ns = sdl2::raw_clock_ns();
   if (d.lost) return Event::close;
   SDL_Event e;
-  if (!SDL_PollEvent(&e)) return Event::none;
-  return translate(e);
+  bool got = SDL_PollEvent(&e);
+  Event ev = got ? translate(e) : Event::none;
+  update_pointer(now, false);
+  return ev;
 }
 
 // Size of the window's client area in physical pixels (0 x 0 without a window).

@@ -68,9 +68,9 @@ options=$(grep -o -- '--[a-z][a-z-]*' "$tmp/help.txt" | sort -u)
 for o in $options; do
   grep -q -- "$o\b" "$tmp/capture.txt" || fail "zentrovia-capture.1 does not mention $o"
 done
-# The demo's option list, without a display: on stderr, exit code 0.
+# The demo's option list, without a display: on stdout, exit code 0.
 set +e
-env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zentrovia" -x </dev/null >/dev/null 2>"$tmp/list.txt"
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zentrovia" -x </dev/null >"$tmp/list.txt" 2>/dev/null
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "the installed demo's option list gave exit code $rc"
@@ -79,6 +79,13 @@ letters=$(sed -n 's/^\([0-9A-Z]\): .*/\1/p' "$tmp/list.txt")
 for l in $letters; do
   grep -Eq "^ +$l( |$)" "$tmp/zentrovia.txt" || fail "zentrovia.6 does not list the option $l"
 done
+# Both programs say their name and version, and their man pages show how to ask.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+for p in zentrovia zentrovia-capture; do
+  v=$("$prefix/bin/$p" --version) || fail "$p --version failed"
+  [ "$v" = "$p $version" ] || fail "$p --version printed '$v', not '$p $version'"
+done
+grep -q -- '--version' "$tmp/zentrovia.txt" || fail "zentrovia.6 does not mention --version"
 echo "man pages: the capture tool's $(echo $options | wc -w) options and the demo's" \
   "$(echo $letters | wc -w) letters"
 

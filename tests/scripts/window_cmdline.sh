@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# window_cmdline.sh -- start-up outside the demo proper: an invalid argument prints the option
-# list on stderr and shows it in a message box (dismissed here with Return), with no demo
-# window, exit code 0; without a display the option list still goes to stderr (exit 0), and the
-# demo itself ends at once with exit code -3 (253) and one line saying how to capture instead.
+# window_cmdline.sh -- start-up outside the demo proper: an invalid argument (--help too) prints
+# the option list on stdout and shows it in a message box (dismissed here with Return), with no
+# demo window, exit code 0; without a display the option list still goes to stdout (exit 0),
+# --version prints the name and version alone, and the demo itself ends at once with exit code
+# -3 (253) and one line saying how to capture instead.
 set -euo pipefail
 source "$(dirname "$0")/window_common.bash"
 start_xvfb
@@ -21,10 +22,10 @@ L: Looping
 
 W: Window Mode
 F: Fullscreen Mode
-" >"$tmp/expected.err"
+" >"$tmp/expected.out"
 
 # Each bad command line: the message box, no demo window, Return dismisses it, exit code 0.
-for args in "-w" "W x" "/2" "L 2 window q" ""; do
+for args in "-w" "W x" "/2" "L 2 window q" "" "--help"; do
   # shellcheck disable=SC2086
   if [ -n "$args" ]; then run_bg cmdline "$demo" $args; else run_bg cmdline "$demo" ""; fi
   pid=$bg_pid
@@ -33,19 +34,27 @@ for args in "-w" "W x" "/2" "L 2 window q" ""; do
   press "$box" Return
   wait_exit "$pid" 20 || fail "the message box for '$args' did not go away on Return"
   [ "$exit_code" -eq 0 ] || fail "'$args' gave exit code $exit_code"
-  cmp -s "$tmp/cmdline.err" "$tmp/expected.err" || { cat "$tmp/cmdline.err"; fail "'$args' printed another text"; }
-  echo "'$args': option list on stderr and in a message box, exit code 0"
+  cmp -s "$tmp/cmdline.out" "$tmp/expected.out" || { cat "$tmp/cmdline.out"; fail "'$args' printed another text"; }
+  echo "'$args': option list on stdout and in a message box, exit code 0"
 done
 
 # No display at all.
 unset DISPLAY
 start=$(now)
 set +e
-timeout 60 "$demo" -x 2>"$tmp/nodisplay.err" </dev/null
+timeout 60 "$demo" -x >"$tmp/nodisplay.out" </dev/null
 rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "invalid arguments without a display gave exit code $rc"
-cmp -s "$tmp/nodisplay.err" "$tmp/expected.err" || fail "no option list on stderr without a display"
+cmp -s "$tmp/nodisplay.out" "$tmp/expected.out" || fail "no option list on stdout without a display"
+# --version wins over everything else on the line, and says only the name and the version.
+for args in "--version" "W --version x"; do
+  # shellcheck disable=SC2086
+  out=$(timeout 60 "$demo" $args </dev/null 2>"$tmp/version.err") || fail "'$args' gave exit code $?"
+  [[ "$out" =~ ^zentrovia\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "'$args' printed '$out'"
+  [ ! -s "$tmp/version.err" ] || fail "'$args' printed on stderr"
+done
+echo "--version: $out"
 for args in "W" ""; do
   start=$(now)
   set +e

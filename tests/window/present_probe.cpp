@@ -9,8 +9,13 @@
 //   zv-present-probe nonblack FILE.xwd                       some pixel is clearly not black
 //   zv-present-probe bars FILE.xwd                           black outside the centred
 //                                                            320s x 200s rectangle, not inside
+//   zv-present-probe pointer                                 "shown" or "hidden": whether the
+//                                                            X pointer's image (XFixes) has a
+//                                                            visible pixel
 // compare and compare-png print the largest channel difference and exit 1 when it exceeds 2.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <png.h>
 
 #include <algorithm>
@@ -242,6 +247,21 @@ int compare_reference(int mode_w, int mode_h, float blend, const char* xwd) {
 
 }  // namespace
 
+// Prints whether the pointer's current image on $DISPLAY shows anything: a hidden pointer is
+// an image with every pixel transparent.
+static int pointer() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 2;
+  XFixesCursorImage* c = XFixesGetCursorImage(d);
+  if (!c) return 2;
+  bool visible = false;
+  for (int i = 0; i < c->width * c->height; i++) visible |= (c->pixels[i] >> 24) != 0;
+  std::printf("%s\n", visible ? "shown" : "hidden");
+  XFree(c);
+  XCloseDisplay(d);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 7 && !std::strcmp(argv[1], "show"))
     return show(std::atoi(argv[2]), std::atoi(argv[3]), std::strtof(argv[4], nullptr),
@@ -268,6 +288,8 @@ int main(int argc, char** argv) {
     if (!read_xwd(argv[2], &pic)) return 2;
     return black_bars(pic) ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: zv-present-probe show|wait|compare|compare-png|nonblack|bars ...\n");
+  if (argc == 2 && !std::strcmp(argv[1], "pointer")) return pointer();
+  std::fprintf(stderr,
+               "usage: zv-present-probe show|wait|compare|compare-png|nonblack|bars|pointer ...\n");
   return 2;
 }

@@ -156,6 +156,8 @@ ParseResult parse_command_line(int argc, const char* const* argv, Options* o, So
       if ((ok = p.number(0, 255, &n))) song->start_order = static_cast<int>(n);
     } else if (is("--help") || is("-h")) {
       return ParseResult::help;
+    } else if (is("--version")) {
+      return ParseResult::version;
     } else {
       ok = p.fail(std::string("unknown option ") + a);
     }

@@ -74,9 +74,12 @@ int main(int argc, char** argv) {
   forge::output_dir = argv[1];
   mkdir(argv[1], 0755);
   forge::gen_songs();
-  forge::gen_endscroll();
-  forge::gen_opening();
-  forge::gen_vector_scenes();
+  forge::gen_end_scroller();
+  forge::gen_intro();
+  forge::gen_flash_anim();
+  forge::gen_logo();
+  forge::gen_vector_a();
+  forge::gen_vector_city();
   forge::gen_terrain();
   forge::gen_bulge();
   forge::gen_lens_rotozoom();

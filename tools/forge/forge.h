@@ -20,11 +20,14 @@ int32_t named_file_size(const char* name);
 // Stops the forge with a message (a generator found its own output invalid).
 [[noreturn]] void fail(const char* what);
 
-// ---- generators, one per asset family; each in its own gen_<family>.cpp
+// ---- generators, one per asset family; each in its own gen_<part>.cpp
 void gen_songs();               // song0.tvk, song1.tvk
-void gen_endscroll();           // scroller_font.bin, files/endscrol.txt (row 18)
-void gen_opening();             // intro, flash animation, logo data (rows 0, 2, 3)
-void gen_vector_scenes();       // U2A and U2E scenes and their pictures (rows 1, 15)
+void gen_end_scroller();        // scroller_font.bin, files/endscrol.txt (row 18)
+void gen_intro();               // intro landscape, palette and font (row 0)
+void gen_flash_anim();          // anim_palette.bin, anim_stream.bin (row 2)
+void gen_logo();                // logo_picture.bin (row 3)
+void gen_vector_a();            // the U2A scene and its picture (row 1)
+void gen_vector_city();         // the U2E scene (row 15)
 void gen_terrain();             // the height-map flight: maps, palette, path (row 13)
 void gen_bulge();               // stretch_picture (row 14)
 void gen_lens_rotozoom();       // hall picture, glass lens tables, lens and roto paths (row 9)

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "tools/forge/forge.h"
-#include "tools/forge/opening/opening.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/paint/picture.h"
+#include "tools/forge/paint/raster.h"
 
 namespace forge {
 
 namespace {
 
-using opening::clamp01;
-using opening::hash01;
-using opening::hex;
-using opening::mix;
-using opening::Rgb;
-using opening::smooth;
+using paint::clamp01;
+using paint::hash01;
+using paint::hex;
+using paint::mix;
+using paint::Rgb;
+using paint::smooth;
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -179,7 +179,7 @@ void gen_bulge() {
         }
       image[static_cast<size_t>(y * kShown + x)] = sum * 0.25f;
     }
-  std::vector<Rgb> chosen = opening::choose_palette(image, kColours, 10);
+  std::vector<Rgb> chosen = paint::choose_palette(image, kColours, 10);
   // Palette: 0 black, chosen colours in 1..63 and 66..252, 64 and 65 white, the rest black.
   std::vector<Rgb> pal(256, Rgb{0, 0, 0});
   std::vector<int> entry_of(chosen.size());
@@ -193,14 +193,14 @@ void gen_bulge() {
   for (int y = 0; y < kH; y++)
     for (int x = 0; x < kShown; x++) {
       Rgb c = image[static_cast<size_t>(y * kShown + x)];
-      uint8_t v = static_cast<uint8_t>(entry_of[static_cast<size_t>(opening::nearest_dithered(chosen, c, x, y, 0.02f))]);
+      uint8_t v = static_cast<uint8_t>(entry_of[static_cast<size_t>(paint::nearest_dithered(chosen, c, x, y, 0.02f))]);
       // The frame: white at the left, top and bottom (the part adds the right edge).
       if (x == 0 || y == 0 || y == kH - 1) v = 65;
       pixels[static_cast<size_t>(y * kW + kFirst + x)] = v;
     }
   uint8_t palette[768];
-  opening::six_bit_palette(pal, palette);
-  write_file("stretch_picture.bin", opening::code_picture(pixels.data(), kW, kH, palette, 256));
+  paint::six_bit_palette(pal, palette);
+  write_file("stretch_picture.bin", paint::code_picture(pixels.data(), kW, kH, palette, 256));
 }
 
 }  // namespace forge

@@ -7,14 +7,14 @@
 #include <cmath>
 
 #include "tools/forge/forge.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/paint/raster.h"
 
 namespace forge {
 
 namespace {
 
-using opening::bayer4;
-using opening::smooth;
+using paint::bayer4;
+using paint::smooth;
 
 // ---------------------------------------------------------------------------------------------
 // Constants: the floor as row 4's projection sees it (sy = 213 Y / z + 130, sx = 256 X / z +

@@ -8,19 +8,19 @@
 
 #include "parts/terrain/terrain_internal.h"
 #include "tools/forge/forge.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/paint/raster.h"
 
 namespace forge {
 
 namespace {
 
 using namespace parts::terrain;
-using opening::clamp01;
-using opening::hash01;
-using opening::hex;
-using opening::mix;
-using opening::Rgb;
-using opening::smooth;
+using paint::clamp01;
+using paint::hash01;
+using paint::hex;
+using paint::mix;
+using paint::Rgb;
+using paint::smooth;
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -314,15 +314,15 @@ void gen_terrain() {
   std::vector<Rgb> shaded(N * N);
   for (int y = 0; y < N; y++)
     for (int x = 0; x < N; x++) shaded[y * N + x] = shade_texel(h, lit, x, y);
-  std::vector<Rgb> base = opening::choose_palette(shaded, kBaseShades, 14);
+  std::vector<Rgb> base = paint::choose_palette(shaded, kBaseShades, 14);
   Bytes heights(N * N), colours(N * N);
   for (int y = 0; y < N; y++)
     for (int x = 0; x < N; x++) {
       int i = y * N + x;
       heights[i] = static_cast<uint8_t>(std::lround(std::max(h[i], static_cast<float>(kWaterLevel))));
-      float d = opening::bayer4(x, y) * 0.05f;
+      float d = paint::bayer4(x, y) * 0.05f;
       Rgb c = shaded[i] + Rgb{d, d, d};
-      colours[i] = static_cast<uint8_t>(opening::nearest(base, c, 0));
+      colours[i] = static_cast<uint8_t>(paint::nearest(base, c, 0));
     }
   Bytes palette(768);
   for (int f = 0; f < kHazeLevels; f++)
@@ -330,16 +330,16 @@ void gen_terrain() {
       float t = static_cast<float>(f) / (kHazeLevels - 1);
       Rgb v = mix(base[c], haze(), 0.95f * std::pow(t, 1.4f));
       int e = (f * kBaseShades + c) * 3;
-      palette[e] = opening::six_bit(v.r);
-      palette[e + 1] = opening::six_bit(v.g);
-      palette[e + 2] = opening::six_bit(v.b);
+      palette[e] = paint::six_bit(v.r);
+      palette[e + 1] = paint::six_bit(v.g);
+      palette[e + 2] = paint::six_bit(v.b);
     }
   for (int s = 0; s < kSkyLevels; s++) {
     Rgb v = sky_level(s);
     int e = (kSkyFirst + s) * 3;
-    palette[e] = opening::six_bit(v.r);
-    palette[e + 1] = opening::six_bit(v.g);
-    palette[e + 2] = opening::six_bit(v.b);
+    palette[e] = paint::six_bit(v.r);
+    palette[e + 1] = paint::six_bit(v.g);
+    palette[e + 2] = paint::six_bit(v.b);
   }
   Bytes path;
   for (const Pose& p : plan_path(h)) {

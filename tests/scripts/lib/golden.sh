@@ -1,11 +1,33 @@
-# golden.sh -- sourced by the capture scripts: their failure line, the golden comparison and
-# the first frame of a row in the timeline "$tmp/t.tsv".
-#   check NAME GOT WANT   fails unless GOT is WANT; with GOLDEN_PRINT=1 prints GOT instead
+# golden.sh -- sourced by the capture scripts (after build=$1): one capture's timeline, lookups in
+# it, the failure line and the golden comparison.
+#   capture ROW FRAMES        zentrovia-capture from parts-table row ROW for FRAMES frames; the
+#                             timeline goes to "$tmp/t.tsv", removed on exit
+#   first_row ROW             the first frame showing row ROW (column 3, part_row)
+#   at FRAME COLUMN           one column of the timeline at FRAME
+#   position FRAME            "order/row" of the music at FRAME
+#   hashes COLUMN START OFFS  the hash column (12 pixels_hash, 13 image_hash) at START + each
+#                             offset, each followed by a space
+#   check NAME GOT WANT       fails unless GOT is WANT; with GOLDEN_PRINT=1 prints GOT instead
+# Timeline columns: 1 frame, 2 ms, 3 part_row, 4 mode_w, 5 mode_h, 6 display_start, 7 order,
+# 8 row, 9 ticks, 10 sync, 11 mark, 12 pixels_hash, 13 image_hash, 14 seq_row.
 fail() { echo "FAIL: $*"; exit 1; }
 check() {
   local name=$1 got=$2 want=$3
   if [ "${GOLDEN_PRINT:-}" = 1 ]; then echo "$name: $got"; return; fi
   [ "$got" = "$want" ] || fail "$name: got '$got', want '$want'"
 }
-# The first frame showing row $1 (column 3, part_row).
+capture() {
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  "$build/zentrovia-capture" --start-row "$1" --frames "$2" --timeline "$tmp/t.tsv" >/dev/null
+}
 first_row() { awk -F'\t' -v r="$1" 'NR > 1 && $3 == r { print $1; exit }' "$tmp/t.tsv"; }
+at() { awk -F'\t' -v f="$1" -v c="$2" '$1 == f { print $c }' "$tmp/t.tsv"; }
+position() { awk -F'\t' -v f="$1" '$1 == f { print $7 "/" $8 }' "$tmp/t.tsv"; }
+hashes() {
+  local col=$1 start=$2
+  shift 2
+  awk -F'\t' -v c="$col" -v s="$start" -v offs="$*" 'NR > 1 { h[$1 - s] = $c }
+    END { n = split(offs, o, " "); for (i = 1; i <= n; i++) printf "%s ", h[o[i]]; print "" }' \
+    "$tmp/t.tsv"
+}

@@ -8,7 +8,7 @@
 
 #include "parts/credit_screens/credit_texts.h"
 #include "tools/forge/credit_screens/credit_screens.h"
-#include "tools/forge/opening/type.h"
+#include "tools/forge/paint/type.h"
 
 namespace forge::credit_screens {
 
@@ -40,7 +40,7 @@ static float metal(int r) {
 
 // Pastes one glyph at column x: levels from coverage and metal, the shadow where no ink is;
 // returns the width (every column between its first and last made non-empty).
-static int paste_glyph(const opening::GlyphBitmap& g, Bytes* font, int x) {
+static int paste_glyph(const paint::GlyphBitmap& g, Bytes* font, int x) {
   const int rows = kCreditsFontRows, w = g.width + 1;
   std::vector<uint8_t> levels(static_cast<size_t>(rows * w), 0);
   auto cov = [&](int c, int r) {
@@ -77,15 +77,15 @@ static int paste_glyph(const opening::GlyphBitmap& g, Bytes* font, int x) {
 
 Bytes paint_credits_font() {
   Bytes font(static_cast<size_t>(kCreditsFontRows * kCreditsFontColumns), 0);
-  float em = static_cast<float>(kBaseline - kCapTop) / opening::kCapHeight;
-  opening::Face f = opening::open_face(opening::kSansBold, em, kWidthScale);
+  float em = static_cast<float>(kBaseline - kCapTop) / paint::kCapHeight;
+  paint::Face f = paint::open_face(paint::kSansBold, em, kWidthScale);
   int x = 0;
   for (const char* p = kCreditsCharset; *p; p++)
-    x += paste_glyph(opening::render_glyph(&f, static_cast<uint8_t>(*p), kCreditsFontRows,
+    x += paste_glyph(paint::render_glyph(&f, static_cast<uint8_t>(*p), kCreditsFontRows,
                                            kBaseline, 0),
                      &font, x) +
          kGlyphGap;
-  opening::close_face(&f);
+  paint::close_face(&f);
   if (x > kCreditsSpaceOffset) fail("credits font: the glyphs run into the space");
   return font;
 }

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "tools/forge/forge.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/paint/raster.h"
 
 namespace forge::credit_screens {
 
-using opening::Rgb;
+using paint::Rgb;
 
 constexpr int kPicW = 160, kPicH = 100;
 
@@ -138,7 +138,7 @@ inline void splat(Image* img, float x, float y, float r, Rgb c) {
     for (int px = x0; px <= x1; px++) {
       if (px < 0 || py < 0 || px >= kPicW || py >= kPicH) continue;
       float dx = px + 0.5f - x, dy = py + 0.5f - y;
-      float k = opening::clamp01(r + 0.5f - std::sqrt(dx * dx + dy * dy));
+      float k = paint::clamp01(r + 0.5f - std::sqrt(dx * dx + dy * dy));
       Rgb& o = (*img)[static_cast<size_t>(py * kPicW + px)];
       o = o + c * k;
     }

@@ -10,13 +10,17 @@
 
 #include "tools/forge/credit_screens/credit_screens.h"
 #include "tools/forge/credit_screens/look.h"
-#include "tools/forge/opening/opening.h"
-#include "tools/forge/opening/type.h"
+#include "tools/forge/intro/intro.h"
+#include "tools/forge/logo/logo.h"
+#include "tools/forge/paint/type.h"
 #include "tools/forge/picture_show/picture_show.h"
 
 namespace forge::credit_screens {
 
-using namespace opening;
+using namespace paint;
+using intro::kLandscapeWidth;
+using intro::paint_landscape;
+using logo::paint_logo;
 
 // ---------------------------------------------------------------------------------------------
 // Constants

@@ -9,17 +9,17 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/forge/opening/raster.h"
-#include "tools/forge/opening/type.h"
+#include "tools/forge/paint/raster.h"
+#include "tools/forge/paint/type.h"
 
 namespace forge::icon {
 
-using opening::Canvas;
-using opening::clamp01;
-using opening::hex;
-using opening::mix;
-using opening::Rgb;
-using opening::smooth;
+using paint::Canvas;
+using paint::clamp01;
+using paint::hex;
+using paint::mix;
+using paint::Rgb;
+using paint::smooth;
 
 // ---------------------------------------------------------------------------------------------
 // Constants (fractions of the side)
@@ -55,11 +55,11 @@ static Rgb background(float u, float v, int x, int y, int size) {
   Rgb c = v < 0.55f ? mix(hex(0x04030c), hex(0x130e36), v / 0.55f)
                     : mix(hex(0x130e36), hex(0x2c1446), (v - 0.55f) / 0.45f);
   // Stars: sparse single pixels on the upper half, a little denser on the small icon.
-  float star = opening::hash01(x, y, 4101u + static_cast<uint32_t>(size));
+  float star = paint::hash01(x, y, 4101u + static_cast<uint32_t>(size));
   float keep = size <= 64 ? 0.988f : 0.993f;
   if (star > keep && v < 0.6f)
     c = mix(c, hex(0xe8e4ff),
-            (0.35f + 0.65f * opening::hash01(x, y, 4103)) * (1 - smooth(0.3f, 0.6f, v)));
+            (0.35f + 0.65f * paint::hash01(x, y, 4103)) * (1 - smooth(0.3f, 0.6f, v)));
   float du = u - kPlanetX, dv = v - kPlanetY;
   float d = (std::sqrt(du * du + dv * dv) - kPlanetR) * 64.0f;  // in 64ths of the side
   if (d > 0) {
@@ -84,7 +84,7 @@ static Rgb chrome(float t) {
 
 // Dilation of a coverage canvas by a disc of radius r pixels.
 static Canvas dilate(const Canvas& c, float r) {
-  Canvas out = opening::make_canvas(c.width, c.height);
+  Canvas out = paint::make_canvas(c.width, c.height);
   int ir = static_cast<int>(std::ceil(r));
   for (int y = 0; y < c.height; y++)
     for (int x = 0; x < c.width; x++) {
@@ -111,8 +111,8 @@ static float sample(const Canvas& c, float x, float y) {
 Bytes paint(int size) {
   float s = static_cast<float>(size);
   auto at = [s](float f) { return static_cast<int>(std::lround(f * s)); };
-  Canvas letter = opening::make_canvas(size, size), plus = opening::make_canvas(size, size);
-  opening::render_text_span(&letter, opening::kSansBold, "Z", at(kZLeft), at(kZRight), at(kZTop),
+  Canvas letter = paint::make_canvas(size, size), plus = paint::make_canvas(size, size);
+  paint::render_text_span(&letter, paint::kSansBold, "Z", at(kZLeft), at(kZRight), at(kZTop),
                             at(kZBase), 0);
   // The pluses: square arms, their coverage antialiased at the edges.
   for (float left : kPlusLeft) {
@@ -127,7 +127,7 @@ Bytes paint(int size) {
         plus.at(x, y) = std::max(plus.at(x, y), along * across);
       }
   }
-  Canvas mask = opening::make_canvas(size, size);
+  Canvas mask = paint::make_canvas(size, size);
   for (size_t i = 0; i < mask.v.size(); i++) mask.v[i] = std::min(1.0f, letter.v[i] + plus.v[i]);
   Canvas outline = dilate(mask, kOutline * s);
   int bevel = std::max(1, size / 64);

@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "tools/forge/landscape_scroller/landscape_scroller.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/paint/raster.h"
 
 namespace forge::landscape_scroller {
 
-using opening::bayer4;
-using opening::clamp01;
-using opening::fbm1;
-using opening::hash01;
-using opening::hex;
-using opening::mix;
-using opening::noise2;
-using opening::Rgb;
-using opening::six_bit;
-using opening::smooth;
+using paint::bayer4;
+using paint::clamp01;
+using paint::fbm1;
+using paint::hash01;
+using paint::hex;
+using paint::mix;
+using paint::noise2;
+using paint::Rgb;
+using paint::six_bit;
+using paint::smooth;
 
 // ---------------------------------------------------------------------------------------------
 // Constants

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "tools/forge/landscape_scroller/landscape_scroller.h"
-#include "tools/forge/opening/type.h"
+#include "tools/forge/paint/type.h"
 
 namespace forge::landscape_scroller {
 
@@ -16,8 +16,8 @@ constexpr int kFirstColumn = 2, kLastColumn = 396;
 constexpr float kTracking = 3.0f;
 
 Bytes render_text() {
-  opening::Canvas c = opening::make_canvas(kTextColumns, kBandRows);
-  opening::render_text_span(&c, opening::kSansBold, kText, kFirstColumn, kLastColumn, kCapTop,
+  paint::Canvas c = paint::make_canvas(kTextColumns, kBandRows);
+  paint::render_text_span(&c, paint::kSansBold, kText, kFirstColumn, kLastColumn, kCapTop,
                             kBaseline, kTracking);
   Bytes out(static_cast<size_t>(kBandRows * kTextColumns));
   for (size_t i = 0; i < out.size(); i++)

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "tools/forge/lens_rotozoom/lens_rotozoom.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/paint/raster.h"
 
 namespace forge::lens_rotozoom {
 
-using opening::bayer4;
-using opening::clamp01;
-using opening::hex;
-using opening::mix;
-using opening::noise2;
-using opening::Rgb;
-using opening::smooth;
+using paint::bayer4;
+using paint::clamp01;
+using paint::hex;
+using paint::mix;
+using paint::noise2;
+using paint::Rgb;
+using paint::smooth;
 
 // ---------------------------------------------------------------------------------------------
 // Constants: the hall in metres, the camera at (0, kEye, 0) looking down +z
@@ -223,15 +223,15 @@ Bytes paint_hall() {
       Rgb c = sum * (1.0f / (kSamples * kSamples));
       image[static_cast<size_t>(py * kWidth + px)] = {clamp01(c.r), clamp01(c.g), clamp01(c.b)};
     }
-  std::vector<Rgb> palette = opening::choose_palette(image, kColours, 12);
+  std::vector<Rgb> palette = paint::choose_palette(image, kColours, 12);
   Bytes out(16 + 768 + kWidth * kHeight, 0);
   const char kSignature[4] = {'H', 'A', 'L', 'L'};
   for (int i = 0; i < 4; i++) out[static_cast<size_t>(i)] = static_cast<uint8_t>(kSignature[i]);
   out[4] = kWidth & 255, out[5] = kWidth >> 8, out[6] = kHeight, out[7] = 0;
   for (int i = 0; i < kColours; i++) {
-    out[16 + 3 * static_cast<size_t>(i)] = opening::six_bit(palette[static_cast<size_t>(i)].r);
-    out[17 + 3 * static_cast<size_t>(i)] = opening::six_bit(palette[static_cast<size_t>(i)].g);
-    out[18 + 3 * static_cast<size_t>(i)] = opening::six_bit(palette[static_cast<size_t>(i)].b);
+    out[16 + 3 * static_cast<size_t>(i)] = paint::six_bit(palette[static_cast<size_t>(i)].r);
+    out[17 + 3 * static_cast<size_t>(i)] = paint::six_bit(palette[static_cast<size_t>(i)].g);
+    out[18 + 3 * static_cast<size_t>(i)] = paint::six_bit(palette[static_cast<size_t>(i)].b);
   }
   for (int py = 0; py < kHeight; py++)
     for (int px = 0; px < kWidth; px++) {
@@ -239,7 +239,7 @@ Bytes paint_hall() {
       float dither = bayer4(px, py) * 0.03f;
       c = {c.r + dither, c.g + dither, c.b + dither};
       out[784 + static_cast<size_t>(py * kWidth + px)] =
-          static_cast<uint8_t>(opening::nearest(palette, c, 0));
+          static_cast<uint8_t>(paint::nearest(palette, c, 0));
     }
   return out;
 }

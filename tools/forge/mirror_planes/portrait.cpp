@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "tools/forge/mirror_planes/mirror_planes.h"
-#include "tools/forge/opening/opening.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/paint/picture.h"
+#include "tools/forge/paint/raster.h"
 
 namespace forge::mirror_planes {
 
-using opening::clamp01;
-using opening::hash32;
-using opening::hex;
-using opening::mix;
-using opening::Rgb;
-using opening::smooth;
+using paint::clamp01;
+using paint::hash32;
+using paint::hex;
+using paint::mix;
+using paint::Rgb;
+using paint::smooth;
 
 // ---------------------------------------------------------------------------------------------
 // Constants and vectors
@@ -294,20 +294,20 @@ Bytes paint_portrait(int32_t size) {
       }
       image[static_cast<size_t>(y * kPortraitWidth + x)] = c;
     }
-  std::vector<Rgb> pal = opening::choose_palette(image, kColours - 1, 10);
+  std::vector<Rgb> pal = paint::choose_palette(image, kColours - 1, 10);
   pal.insert(pal.begin(), Rgb{0, 0, 0});  // entry 0 black: the screen before the slide
   std::vector<uint8_t> pixels(image.size());
   for (size_t i = 0; i < image.size(); i++) {
     const Rgb& c = image[i];
-    bool black = opening::six_bit(c.r) == 0 && opening::six_bit(c.g) == 0 && opening::six_bit(c.b) == 0;
-    pixels[i] = static_cast<uint8_t>(black ? 0 : opening::nearest(pal, c, 0));
+    bool black = paint::six_bit(c.r) == 0 && paint::six_bit(c.g) == 0 && paint::six_bit(c.b) == 0;
+    pixels[i] = static_cast<uint8_t>(black ? 0 : paint::nearest(pal, c, 0));
   }
   Bytes palette(768, 0);
-  opening::six_bit_palette(pal, palette.data());
+  paint::six_bit_palette(pal, palette.data());
   // The picture as the coder writes it (every pixel below 128, so runs and literals only),
   // split into the header and the coded rows, which are then padded to the file's size.
-  Bytes out = opening::code_picture(pixels.data(), kPortraitWidth, kPortraitRows, palette.data(), 256);
-  size_t header = opening::code_picture(pixels.data(), kPortraitWidth, 0, palette.data(), 256).size();
+  Bytes out = paint::code_picture(pixels.data(), kPortraitWidth, kPortraitRows, palette.data(), 256);
+  size_t header = paint::code_picture(pixels.data(), kPortraitWidth, 0, palette.data(), 256).size();
   Bytes rows(out.begin() + static_cast<long>(header), out.end());
   out.resize(header);
   int32_t extra = size - static_cast<int32_t>(out.size() + rows.size());

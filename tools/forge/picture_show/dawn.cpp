@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/forge/opening/opening.h"
-#include "tools/forge/opening/raster.h"
+#include "tools/forge/paint/picture.h"
+#include "tools/forge/paint/raster.h"
 #include "tools/forge/picture_show/picture_show.h"
 
 namespace forge::picture_show {
 
-using namespace opening;
+using namespace paint;
 
 // ---------------------------------------------------------------------------------------------
 // Constants (screen units: x 0..640, y 0..400)

@@ -22,7 +22,7 @@ Bytes stream_index();
 // The palette as 6-bit RGB bytes.
 Bytes palette_bytes(const Palette& p, int first, int count);
 
-// The two scenes.
+// The two scenes (vector_a/scene.cpp, vector_city/scene.cpp).
 void make_scene_a();
 void make_scene_city();
 

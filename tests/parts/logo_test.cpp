@@ -1,0 +1,92 @@
+// logo_test.cpp -- the logo's fade from white and the part's frames; the built-in
+// picture.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "data/blobs.h"
+#include "fx/fx.h"
+#include "host/display.h"
+#include "host/host.h"
+#include "host/presenter.h"
+#include "parts/logo/logo_internal.h"
+#include "parts/parts.h"
+#include "platform/headless/headless.h"
+#include "tests/world.h"
+
+namespace {
+
+using parts::logo::fade_component;
+
+TEST(Logo, FadeRunsFromWhiteToThePicturesColours) {
+  for (int p = 0; p < 64; p++) {
+    EXPECT_EQ(fade_component(0, static_cast<uint8_t>(p)), 63);
+    EXPECT_EQ(fade_component(64, static_cast<uint8_t>(p)), (p + 63) / 2) << p;
+    EXPECT_EQ(fade_component(128, static_cast<uint8_t>(p)), p);
+  }
+  EXPECT_EQ(fade_component(1, 0), 62);  // (8064 - 63) / 128 = 62.5, truncated
+}
+
+TEST(Logo, BuiltInPictureRowsAre320PixelsOfTheFirst80Colours) {
+  const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;
+  fx::PictureHeader h = fx::picture_header(pic);
+  EXPECT_EQ(h.width, 320);
+  EXPECT_EQ(h.rows, 400);
+  EXPECT_EQ(h.colours, 256);
+  EXPECT_EQ(h.header_units, 49);
+  const uint8_t* p = pic + 784;
+  for (int r = 0; r < 400; r++) {
+    int n = p[0] | p[1] << 8, pixels = 0, top = 0;
+    for (int i = 2; i < n + 2; i++) {
+      int count = 1, value = p[i];
+      if (p[i] & 0x80) count = p[i] & 0x7F, value = p[++i];
+      pixels += count;
+      top = value > top ? value : top;
+    }
+    ASSERT_EQ(pixels, 320) << r;
+    ASSERT_LT(top, 80) << r;
+    p += n + 2;
+  }
+  EXPECT_EQ(p - pic, DATA_BLOB(logo_picture_bin).size);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint32_t> first_frame;
+
+// Keeps the first converted picture of a run.
+void keep_first() {
+  if (first_frame.empty())
+    first_frame.assign(host::display.colour_image, host::display.colour_image + 640 * 400);
+}
+
+TEST(Logo, StartsWhiteAndLeavesTheLogoWithItsPalette) {
+  test::World world(320, 400, 1.0f);
+  first_frame.clear();
+  host::set_present_hook(keep_first);
+  host::quit_flag = true;  // the logo does not look at it: it always runs to its end
+  parts::logo_part();
+  EXPECT_EQ(platform::headless::last_picture().presents, 129u);
+  ASSERT_FALSE(first_frame.empty());
+  for (int y = 0; y < 400; y++)
+    for (int x = 0; x < 320; x++) ASSERT_EQ(first_frame[y * 640 + x], 0xFCFCFCu) << x << "," << y;
+  uint8_t pal[768];
+  const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;
+  fx::decode_picture_row(pal, -1, pic);
+  for (int i = 0; i < 254; i++)
+    EXPECT_EQ(
+        host::display.palette[i],
+        static_cast<uint32_t>(pal[i * 3] * 4 << 16 | pal[i * 3 + 1] * 4 << 8 | pal[i * 3 + 2] * 4));
+  // 254 and 255 white and unused by the logo: the next part's curtains (colour 255) close white.
+  EXPECT_EQ(host::display.palette[254], 0xFCFCFCu);
+  EXPECT_EQ(host::display.palette[255], 0xFCFCFCu);
+  for (int i = 0; i < 320 * 400; i++) ASSERT_LT(host::display.display_memory[i], 254) << i;
+  std::vector<uint8_t> row(320);
+  fx::decode_picture_row(row.data(), 250, pic);
+  EXPECT_EQ(std::memcmp(row.data(), host::display.display_memory + 250 * 320, 320), 0);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// terrain_test.cpp -- the flight's contract with the music on the headless clock (the frozen
+// wait, each exit, one tick per frame), and a landscape that covers every pixel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/display.h"
+#include "host/host.h"
+#include "parts/terrain/terrain_internal.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+constexpr uint64_t kFrameNs = 1000000000ull / 70;
+
+// ---- the flight's contract, with a scripted sync value
+
+// The sync value as a function of virtual time: `value` from `from_ns` on (the last step that
+// has begun wins). quit_at_ns > 0 sets the quit flag from then on.
+struct SyncStep {
+  uint64_t from_ns;
+  int16_t value;
+};
+std::vector<SyncStep> script;
+uint64_t quit_at_ns;
+
+int16_t scripted_sync() {
+  uint64_t now = platform::headless::now_ns();
+  if (quit_at_ns && now >= quit_at_ns) host::quit_flag = true;
+  int16_t v = -32;
+  for (const SyncStep& s : script)
+    if (now >= s.from_ns) v = s.value;
+  return v;
+}
+
+// The virtual time of every present.
+std::vector<uint64_t> present_times;
+void log_present_time() { present_times.push_back(platform::headless::now_ns()); }
+
+struct Flight {
+  int32_t frames;
+  std::vector<uint64_t> presents;
+};
+
+Flight fly(std::vector<SyncStep> steps, uint64_t quit_at = 0) {
+  platform::headless::reset();
+  host::reset_pacer();
+  host::quit_flag = false;
+  host::reset_display(320, 200, 0.8f);
+  script = std::move(steps);
+  quit_at_ns = quit_at;
+  present_times.clear();
+  host::set_present_hook(log_present_time);
+  int32_t frames = parts::terrain::fly(scripted_sync);
+  host::set_present_hook(nullptr);
+  host::quit_flag = false;
+  return {frames, present_times};
+}
+
+// Every frame after the first comes one tick after the one before: never two.
+void expect_one_tick_per_frame(const Flight& f) {
+  for (size_t i = 1; i < f.presents.size(); i++) {
+    uint64_t gap = f.presents[i] - f.presents[i - 1];
+    ASSERT_LT(gap, kFrameNs * 3 / 2) << "frame " << i;
+  }
+}
+
+bool palette_black() {
+  for (int i = 0; i < 256; i++)
+    if (host::display.palette[i] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+// Nothing is presented while the value is negative -- not even in -7..-1, which only ends the
+// flight once it runs; the first frame follows the value turning non-negative.
+TEST(TerrainContract, WaitsFrozenUntilTheValueIsNonNegative) {
+  Flight f = fly({{0, -32}, {100 * kFrameNs, -3}, {200 * kFrameNs, 2}, {300 * kFrameNs, -5}});
+  ASSERT_FALSE(f.presents.empty());
+  EXPECT_GE(f.presents.front(), 200 * kFrameNs);
+  EXPECT_LT(f.presents.front(), 202 * kFrameNs);
+  EXPECT_NEAR(f.frames, 100, 2);
+  EXPECT_EQ(static_cast<size_t>(f.frames), f.presents.size());
+  expect_one_tick_per_frame(f);
+}
+
+// Each value of -7..-1 ends the flight at the next frame; -8 and 0 let it run on.
+TEST(TerrainContract, EndsOnMinusSevenToMinusOne) {
+  struct Case {
+    int16_t value;
+    bool ends;
+  };
+  const Case cases[] = {{-8, false}, {-7, true}, {-4, true}, {-1, true}, {0, false}, {31, false}};
+  for (const Case& c : cases) {
+    Flight f = fly({{0, 0}, {50 * kFrameNs, c.value}, {150 * kFrameNs, -3}});
+    EXPECT_NEAR(f.frames, c.ends ? 50 : 150, 2) << c.value;
+  }
+}
+
+// Without an ending value the flight stops after 4,444 frames of one tick each, faded out.
+TEST(TerrainContract, StopsAtTheFrameLimitFadedOut) {
+  Flight f = fly({{0, 10}, {40 * kFrameNs, -32}});
+  EXPECT_EQ(f.frames, parts::terrain::kFrameLimit);
+  EXPECT_EQ(f.presents.size(), static_cast<size_t>(parts::terrain::kFrameLimit));
+  expect_one_tick_per_frame(f);
+  EXPECT_TRUE(palette_black());
+}
+
+// The way out: 25 rows before the section's end the picture fades, black before -7 comes.
+TEST(TerrainContract, FadesToBlackBeforeTheSyncExit) {
+  Flight f = fly({{0, 0}, {100 * kFrameNs, -32}, {200 * kFrameNs, -25}, {272 * kFrameNs, -7}});
+  EXPECT_NEAR(f.frames, 272, 2);
+  EXPECT_TRUE(palette_black());
+}
+
+// The quit flag: during the wait nothing is presented; during the flight it ends after the
+// frame in which it is seen.
+TEST(TerrainContract, QuitEndsTheWaitAndTheFlight) {
+  Flight waiting = fly({{0, -32}}, 30 * kFrameNs);
+  EXPECT_EQ(waiting.frames, 0);
+  EXPECT_TRUE(waiting.presents.empty());
+  Flight flying = fly({{0, 5}}, 60 * kFrameNs);
+  EXPECT_NEAR(flying.frames, 60, 2);
+  expect_one_tick_per_frame(flying);
+}
+
+// The landscape covers every pixel: land or sky, never a hole left from the last picture
+// (drawn over two different fillings, the pictures agree).
+TEST(TerrainDraw, EveryPixelIsDrawn) {
+  parts::terrain::build_tables();
+  static uint8_t first[64000];
+  for (int32_t frame : {0, 300, 470, 800}) {
+    std::memset(host::display.display_memory, 0x11, 64000);
+    parts::terrain::draw_view(frame);
+    std::memcpy(first, host::display.display_memory, 64000);
+    std::memset(host::display.display_memory, 0xEE, 64000);
+    parts::terrain::draw_view(frame);
+    EXPECT_EQ(std::memcmp(first, host::display.display_memory, 64000), 0) << frame;
+  }
+}
+

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# terrain_capture.sh -- row 13 through zentrovia-capture from row 13 (song 1 from order 94): the
+# flight presents nothing until the sync value turns non-negative (98/0) and ends on sync -7
+# after song 1's wrap (2/57), black. Golden hashes of the presented index memory at fixed
+# distances from its first picture; GOLDEN_PRINT=1 prints them instead.
+set -euo pipefail
+build=$1
+source "$(dirname "$0")/lib/golden.sh"
+capture 13 1800
+
+r13=$(first_row 13); r14=$(first_row 14)
+echo "row 13 at $r13 ($(position "$r13")), row 14 at $r14 ($(position "$r14"))"
+[ "$(at "$r13" 7)" = 98 ] && (( $(at "$r13" 8) <= 1 )) || fail "the flight does not start at 98/0"
+last13=$((r14 - 1))
+while [ "$(at "$last13" 12)" = "$(at $((last13 - 1)) 12)" ]; do last13=$((last13 - 1)); done
+[ "$(at "$last13" 7)" = 2 ] && (( $(at "$last13" 8) >= 55 && $(at "$last13" 8) <= 57 )) ||
+  fail "the flight does not end at 2/57 (last picture at $(position "$last13"))"
+# Faded out: its last picture is the same black as the screen before it began.
+[ "$(at "$last13" 13)" = "$(at 0 13)" ] || fail "the flight does not end in black"
+
+check "row 13" "$(hashes 12 "$r13" 0 100 300 500 700 900)" \
+  "7cadd08794938793 4bce10b52aa16ba8 9be10bf4c6989b92 16343c1e85622dcc b42dd8dc40e9029c 438b86bc228e8367 "
+echo "terrain: ok"

@@ -1,0 +1,93 @@
+// capture_progress.cpp -- the progress line: one line on stderr, redrawn in place with "\r" and
+// cleared to its end, at most four times a second.
+#include "tools/capture/capture_progress.h"
+
+#include <time.h>
+
+#include <cstdio>
+
+namespace capture {
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+struct Progress {
+  bool on = false;
+  int64_t total = -1;  // frames the run will take; -1: not known
+  uint64_t start_ns = 0, next_ns = 0;
+};
+static Progress progress;
+
+constexpr uint64_t kRedrawNs = 250000000ull;
+
+// ---------------------------------------------------------------------------------------------
+// The line
+// ---------------------------------------------------------------------------------------------
+
+static uint64_t wall_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// m:ss.s of a number of seconds.
+static void clock_text(char* out, size_t size, double seconds) {
+  if (seconds < 0) seconds = 0;
+  int64_t tenths = static_cast<int64_t>(seconds * 10 + 0.5);
+  std::snprintf(out, size, "%lld:%02lld.%lld", static_cast<long long>(tenths / 600),
+                static_cast<long long>(tenths / 10 % 60), static_cast<long long>(tenths % 10));
+}
+
+static void show_progress(int64_t done, uint64_t now) {
+  Progress& p = progress;
+  double wall = static_cast<double>(now - p.start_ns) / 1e9;
+  double virtual_s = static_cast<double>(done) / 70.0;
+  double speed = wall > 0 ? virtual_s / wall : 0;
+  char at[32], line[192];
+  clock_text(at, sizeof at, virtual_s);
+  if (p.total > 0) {
+    char of[32], left[32];
+    clock_text(of, sizeof of, static_cast<double>(p.total) / 70.0);
+    clock_text(left, sizeof left, speed > 0 ? static_cast<double>(p.total - done) / 70.0 / speed : 0);
+    std::snprintf(line, sizeof line, "frame %lld of %lld (%lld%%), %s of %s, %.1fx real time, %s left",
+                  static_cast<long long>(done), static_cast<long long>(p.total),
+                  static_cast<long long>(done * 100 / p.total), at, of, speed, left);
+  } else {
+    std::snprintf(line, sizeof line, "frame %lld, %s, %.1fx real time", static_cast<long long>(done),
+                  at, speed);
+  }
+  std::fprintf(stderr, "\r%s\033[K", line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+// ---------------------------------------------------------------------------------------------
+
+void progress_start(bool on, int64_t total) {
+  Progress& p = progress;
+  p.on = on;
+  p.total = total;
+  p.start_ns = wall_ns();
+  p.next_ns = p.start_ns + kRedrawNs;
+}
+
+void progress_set_total(int64_t total) { progress.total = total; }
+
+void progress_frame(uint64_t k) {
+  Progress& p = progress;
+  if (!p.on || (k & 3) != 0) return;
+  uint64_t now = wall_ns();
+  if (now < p.next_ns) return;
+  p.next_ns = now + kRedrawNs;
+  show_progress(static_cast<int64_t>(k), now);
+}
+
+void progress_end(int64_t done) {
+  Progress& p = progress;
+  if (!p.on) return;
+  show_progress(p.total >= 0 && done > p.total ? p.total : done, wall_ns());
+  std::fputc('\n', stderr);
+}
+
+}  // namespace capture

@@ -1,0 +1,19 @@
+// capture_progress.h -- zentrovia-capture's progress line on a terminal: frames done (of how
+// many), virtual time, speed against real time, time left; rewritten a few times a second on
+// stderr, and only when stderr is a terminal.
+#pragma once
+#include <cstdint>
+
+namespace capture {
+
+// Starts the clock; total: frames the run will take, -1 when not known. Shown only when on.
+void progress_start(bool on, int64_t total);
+// The total once it becomes known during the run.
+void progress_set_total(int64_t total);
+// Frame k is being captured: the line is redrawn when its time has come.
+void progress_frame(uint64_t k);
+// The last state (done, at most the total), and the line ended, so that what follows starts
+// on a line of its own.
+void progress_end(int64_t done);
+
+}  // namespace capture

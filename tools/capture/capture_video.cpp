@@ -1,0 +1,250 @@
+// capture_video.cpp -- video through ffmpeg: raw frames into a pipe, then a second run muxes
+// the audio in. Arguments go to ffmpeg as a vector (no shell); file names get the "file:"
+// prefix so that a name that starts with '-' or names a protocol is still only a file.
+#include "tools/capture/capture_video.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "tools/capture/capture_errors.h"
+#include "tools/capture/capture_signals.h"
+
+extern char** environ;
+
+namespace capture {
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+// The temporary folder and what goes into it, removed on every way out: return, exit and the
+// usual signals. Fixed buffers, so that the signal handler needs nothing but unlink and rmdir.
+struct VideoTemp {
+  char dir[64];
+  char video[96];
+  char audio[96];
+  const char* output;  // the output file when this run made it, until the run succeeds
+};
+static VideoTemp video_temp;
+
+struct Video {
+  FILE* pipe = nullptr;
+  pid_t pid = -1;
+  const char* output = nullptr;
+  const char* format = nullptr;  // ffmpeg's name of the output container
+  int fps = 70;
+  int64_t frames = 0;  // frames sent to ffmpeg
+  std::string tmp, wav;
+};
+static Video video;
+
+// ---------------------------------------------------------------------------------------------
+// The temporary folder
+// ---------------------------------------------------------------------------------------------
+
+static void remove_video_temp() {
+  VideoTemp& t = video_temp;
+  if (t.output) unlink(t.output);
+  t.output = nullptr;
+  if (!t.dir[0]) return;
+  unlink(t.video);
+  unlink(t.audio);
+  rmdir(t.dir);
+  t.dir[0] = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running ffmpeg
+// ---------------------------------------------------------------------------------------------
+
+// Starts args[0] from PATH with stdin from stdin_fd (or inherited when -1) and, when quiet,
+// stdout on /dev/null.
+static bool spawn(std::vector<std::string>& args, int stdin_fd, pid_t* pid, bool quiet = false) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (stdin_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stdin_fd, 0);
+  if (quiet) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  // ffmpeg gets the default SIGPIPE back (this process ignores it).
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  int rc = posix_spawnp(pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0;
+}
+
+// Waits for pid; 0 when it exited with 0, else a description of how it ended in *how.
+static int wait_for(pid_t pid, std::string* how = nullptr) {
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  int code = -1;
+  std::string text = "could not be waited for";
+  if (r >= 0 && WIFEXITED(status)) {
+    code = WEXITSTATUS(status);
+    text = "exited with status " + std::to_string(code);
+  } else if (r >= 0 && WIFSIGNALED(status)) {
+    text = std::string("was killed by signal ") + std::to_string(WTERMSIG(status));
+  }
+  if (how) *how = text;
+  return code;
+}
+
+static bool ffmpeg_available() {
+  std::vector<std::string> args = {"ffmpeg", "-loglevel", "quiet", "-version"};
+  pid_t pid;
+  return spawn(args, -1, &pid, true) && wait_for(pid) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The output
+// ---------------------------------------------------------------------------------------------
+
+// ffmpeg's container for the output's extension; nullptr for one this tool does not write.
+static const char* video_format(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* dot = std::strrchr(slash ? slash : path, '.');
+  if (!dot) return nullptr;
+  static const char* const formats[][2] = {{".mp4", "mp4"}, {".m4v", "mp4"}, {".mov", "mov"},
+                                           {".mkv", "matroska"}};
+  for (auto& f : formats)
+    if (strcasecmp(dot, f[0]) == 0) return f[1];
+  return nullptr;
+}
+
+// Before a frame is rendered: the output can be made (or an existing file written over). A
+// file made here is removed again if the run does not end with the video in it.
+static void check_video_output(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool made = fd >= 0;
+  if (fd < 0 && errno == EEXIST) fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) output_error("cannot write the video", path);
+  close(fd);
+  if (made) video_temp.output = path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+// ---------------------------------------------------------------------------------------------
+
+void video_start(const Options& o, const char** wav) {
+  Video& v = video;
+  v.output = o.video;
+  v.fps = o.fps;
+  v.format = video_format(o.video);
+  if (!v.format)
+    usage_error((std::string("--video writes .mp4, .m4v, .mov or .mkv files, not \"") + o.video +
+                 "\"").c_str());
+  if (o.width % 2 || o.height % 2)
+    usage_error("--video needs an even width and height (--size), as H.264 in yuv420p does");
+  if (!ffmpeg_available())
+    usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
+  clean_up_on_exit(remove_video_temp);
+  check_video_output(o.video);
+  VideoTemp& t = video_temp;
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (!tmpdir || !*tmpdir || std::strlen(tmpdir) > 30) tmpdir = "/tmp";
+  std::snprintf(t.dir, sizeof t.dir, "%s/zentrovia-capture-XXXXXX", tmpdir);
+  if (!mkdtemp(t.dir)) {
+    t.dir[0] = 0;
+    output_error("cannot make a temporary folder in", tmpdir);
+  }
+  std::snprintf(t.video, sizeof t.video, "%.63s/video.mp4", t.dir);
+  std::snprintf(t.audio, sizeof t.audio, "%.63s/audio.wav", t.dir);
+  ignore_broken_pipes();
+  v.tmp = t.video;
+  if (!*wav) {
+    v.wav = t.audio;
+    *wav = v.wav.c_str();
+  }
+  int fds[2];
+  // Close-on-exec, so that ffmpeg holds only its own end and sees the end of the frames.
+  if (pipe2(fds, O_CLOEXEC) != 0) output_error("cannot open a pipe to", "ffmpeg");
+  char size[32];
+  std::snprintf(size, sizeof size, "%dx%d", o.width, o.height);
+  // The RGB picture goes to limited-range BT.709 YUV 4:2:0 and is tagged so, as players and
+  // video sites expect of HD H.264.
+  std::vector<std::string> args = {
+      "ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size,
+      "-r", std::to_string(o.fps), "-i", "pipe:0",
+      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+      "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+      "-color_range", "tv", "file:" + v.tmp};
+  if (!spawn(args, fds[0], &v.pid)) output_error("cannot start", "ffmpeg");
+  close(fds[0]);
+  v.pipe = fdopen(fds[1], "wb");
+}
+
+bool video_running() { return video.pipe != nullptr; }
+
+bool video_frame(const uint32_t* pixels, size_t count) {
+  Video& v = video;
+  if (!v.pipe) return true;
+  v.frames++;
+  if (std::fwrite(pixels, 4, count, v.pipe) == count) return true;
+  std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n", std::strerror(errno));
+  std::fclose(v.pipe);
+  v.pipe = nullptr;
+  return false;
+}
+
+bool video_finish(const char* wav, bool failed) {
+  Video& v = video;
+  if (v.pipe && std::fclose(v.pipe) != 0 && !failed) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n",
+                 std::strerror(errno));
+    failed = true;
+  }
+  v.pipe = nullptr;
+  if (v.pid < 0) return true;
+  std::string how;
+  int code = wait_for(v.pid, &how);
+  v.pid = -1;
+  if (code != 0 || failed) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while encoding the frames\n", how.c_str());
+    return false;
+  }
+  std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-i",
+                                   "file:" + v.tmp, "-i", std::string("file:") + wav,
+                                   "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest"};
+  if (std::strcmp(v.format, "matroska") != 0)
+    args.insert(args.end(), {"-movflags", "+faststart"});  // the index before the data
+  args.insert(args.end(), {"-f", v.format, std::string("file:") + v.output});
+  pid_t pid;
+  if (!spawn(args, -1, &pid)) {
+    std::fprintf(stderr, "zentrovia-capture: cannot start ffmpeg to mux the audio\n");
+    return false;
+  }
+  if (wait_for(pid, &how) != 0) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while muxing the audio into %s\n",
+                 how.c_str(), v.output);
+    return false;
+  }
+  return true;
+}
+
+int64_t video_frames() { return video.frames; }
+
+void video_keep() { video_temp.output = nullptr; }
+
+}  // namespace capture
