@@ -30,6 +30,7 @@ void gen_vector_a();            // the U2A scene and its picture (row 1)
 void gen_vector_city();         // the U2E scene (row 15)
 void gen_terrain();             // the height-map flight: maps, palette, path (row 13)
 void gen_bulge();               // stretch_picture (row 14)
+Bytes paint_stretch_picture();  // its lava lamp, also seen small on the credit screens
 void gen_lens_rotozoom();       // hall picture, glass lens tables, lens and roto paths (row 9)
 void gen_plasma();              // cube_blend_weights (row 10)
 void gen_landscape_scroller();  // landscape, text band and plot tables (row 8)
