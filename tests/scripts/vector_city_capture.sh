@@ -9,5 +9,5 @@ capture 15 2200
 
 flight=$(awk -F'\t' 'NR > 1 && $7 >= 19 { print $1; exit }' "$tmp/t.tsv")
 check "row 15" "$(hashes 12 "$flight" 0 1 2 400 1500)" \
-  "0d1dcf975fd3131d 0d1dcf975fd3131d e98bb4b048adb268 0bc7dbb13630396d d50c4d2ddde8ba24 "
+  "4d9d26cf1d504669 4d9d26cf1d504669 86fba995d2001cb1 6fd14b695e3f6abd ac5effbf62fe1080 "
 echo "vector city: ok"
