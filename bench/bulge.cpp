@@ -10,17 +10,16 @@ namespace {
 // One bulge frame of the band's curve at frame t, drawn after frame t - 1 (so only the rows
 // that change are written, as in the part).
 void BM_BulgeFrame(benchmark::State& state) {
-  using parts::bulge::bulge_state;
+  parts::bulge::BulgeState& b = parts::bulge::state;
   parts::bulge::build_band_curves();
   parts::bulge::load_picture();
   int t = static_cast<int>(state.range(0));
-  auto band = [](int i) {
-    parts::bulge::draw_band(bulge_state.band_top_curve[i] / 16,
-                            bulge_state.band_bottom_curve[i] / 16);
+  auto band = [&](int i) {
+    parts::bulge::draw_band(b.band_top_curve[i] / 16, b.band_bottom_curve[i] / 16);
   };
   for (auto _ : state) {
     state.PauseTiming();
-    for (int r = 0; r < 400; r++) bulge_state.row_source_cache[r] = bulge_state.row_width_cache[r] = -1;
+    for (int r = 0; r < 400; r++) b.row_source_cache[r] = b.row_width_cache[r] = -1;
     band(t - 1);
     state.ResumeTiming();
     band(t);

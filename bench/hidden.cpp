@@ -10,16 +10,16 @@
 namespace {
 
 void BM_HiddenFrame(benchmark::State& state) {
-  using parts::hidden::hidden_state;
-  std::memset(&hidden_state, 0, sizeof hidden_state);
+  parts::hidden::HiddenState& h = parts::hidden::state;
+  std::memset(&h, 0, sizeof h);
   parts::hidden::init_hidden();
-  while (hidden_state.frame_number < 1600) parts::hidden::hidden_frame();
+  while (h.frame_number < 1600) parts::hidden::hidden_frame();
   for (auto _ : state) {
     parts::hidden::hidden_frame();
     // Stay in phase B with the page open: the frame number stands still.
-    hidden_state.frame_number = 1600;
-    hidden_state.open_counter = 99;
-    hidden_state.close_counter = 1000;
+    h.frame_number = 1600;
+    h.open_counter = 99;
+    h.close_counter = 1000;
     benchmark::DoNotOptimize(host::display.display_memory[64000]);
   }
 }

@@ -12,11 +12,11 @@ namespace lattice = parts::lattice_scroller;
 
 // One frame of the lattice in one phase: every cell's pixels, text or background.
 void BM_LatticeFrame(benchmark::State& state) {
-  lattice::LatticeState& s = lattice::lattice_state;
+  lattice::LatticeState& s = lattice::state;
   s = {};
   if (state.range(0)) {  // the grid as the scroll fills it, text everywhere
     const uint8_t* text = DATA_BLOB(lattice_text_bin).bytes;
-    lattice::lattice_state.text_column = 0;
+    lattice::state.text_column = 0;
     for (int t = 0; t < lattice::kGridColumns; t++) lattice::feed_column(text);
   }
   int phase = 0;
@@ -31,11 +31,11 @@ BENCHMARK(BM_LatticeFrame)->Arg(0)->Arg(1);
 // The shift and feed of every third frame.
 void BM_LatticeFeed(benchmark::State& state) {
   const uint8_t* text = DATA_BLOB(lattice_text_bin).bytes;
-  lattice::lattice_state = {};
+  lattice::state = {};
   for (auto _ : state) {
     lattice::feed_column(text);
-    if (lattice::lattice_state.text_column == lattice::kLastTextColumn)
-      lattice::lattice_state.text_column = 0;
+    if (lattice::state.text_column == lattice::kLastTextColumn)
+      lattice::state.text_column = 0;
     benchmark::ClobberMemory();
   }
 }

@@ -15,7 +15,7 @@ namespace mp = parts::mirror_planes;
 
 // The band picture's three planes mirrored, the lens plane filled with rings.
 void build_planes() {
-  mp::MirrorPlanesState& s = mp::mirror_planes_state;
+  mp::MirrorPlanesState& s = mp::state;
   mp::build_tables();
   const uint8_t* band = DATA_BLOB(band_planes_picture_bin).bytes;
   static uint8_t source[mp::kSlotBytes];
@@ -42,7 +42,7 @@ BENCHMARK(BM_ConvertWindow)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 // arg: the size k (50 starts phase 3, 100 phase 4; larger bars cover more of the screen).
 void BM_GratingFrame(benchmark::State& state) {
   build_planes();
-  std::memset(mp::mirror_planes_state.echo, 0x5a, sizeof mp::mirror_planes_state.echo);
+  std::memset(mp::state.echo, 0x5a, sizeof mp::state.echo);
   int32_t k = static_cast<int32_t>(state.range(0)), angle = 45;
   for (auto _ : state) {
     mp::clear_shape();
@@ -62,7 +62,7 @@ void BM_XorFill(benchmark::State& state) {
   mp::draw_grating(45, 100, 160, 100);
   for (auto _ : state) {
     mp::fill_into_slot(0, 0);
-    benchmark::DoNotOptimize(mp::mirror_planes_state.echo[0][0][4000]);
+    benchmark::DoNotOptimize(mp::state.echo[0][0][4000]);
   }
 }
 BENCHMARK(BM_XorFill)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@ namespace pl = parts::plasma;
 // One plasma frame: both layers computed, the screen cleared and woven.
 void BM_PlasmaFrame(benchmark::State& state) {
   pl::build_plasma_tables();
-  pl::PlasmaState& s = pl::plasma_state;
+  pl::PlasmaState& s = pl::state;
   for (int i = 0; i < 4; i++) s.phase_a[i] = pl::kPlasmaPhaseSets[0][4 + i], s.phase_b[i] = pl::kPlasmaPhaseSets[0][i];
   for (auto _ : state) {
     pl::compute_layer(s.layer_a, s.phase_a);

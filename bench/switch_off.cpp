@@ -8,7 +8,7 @@ namespace {
 
 // The switch-off's view, doubled (the squeeze frames).
 void BM_SwitchOffView(benchmark::State& state) {
-  parts::switch_off::SwitchOffState& s = parts::switch_off::switch_off_state;
+  parts::switch_off::SwitchOffState& s = parts::switch_off::state;
   s.view_start = 0;
   s.view_stride = 1280;
   s.view_double = true;

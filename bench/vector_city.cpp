@@ -15,7 +15,7 @@ namespace {
 void city_at(int frame) {
   vector3d::reset_engine();
   vector3d::load_scene("U2E");
-  parts::vector_city_start_view();
+  parts::vector_city::start_view();
   for (int i = 0; i < frame; i++) vector3d::apply_frame();
 }
 
@@ -24,7 +24,7 @@ void BM_CityFrame(benchmark::State& state) {
   assets::register_builtin_files();
   city_at(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    parts::vector_city_draw_frame(static_cast<int32_t>(2 * state.range(0)));
+    parts::vector_city::draw_frame(static_cast<int32_t>(2 * state.range(0)));
     benchmark::DoNotOptimize(host::display.display_memory[64000 / 2]);
   }
 }
@@ -38,7 +38,7 @@ void BM_CityFlight(benchmark::State& state) {
     city_at(0);
     for (int f = 1; f <= 1801; f++) {
       vector3d::apply_frame();
-      parts::vector_city_draw_frame(2 * f);
+      parts::vector_city::draw_frame(2 * f);
     }
   }
   state.SetItemsProcessed(state.iterations() * 1801);

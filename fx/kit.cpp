@@ -1,4 +1,4 @@
-// kit.cpp -- waits, palette read-back, stepping and crossfading.
+// kit.cpp -- waits, palette read-back, stepping, the fade from white and crossfading.
 #include "fx/kit.h"
 
 #include "fx/fx.h"
@@ -44,28 +44,35 @@ void read_palette(uint8_t* rgb, uint8_t first, int32_t count) {
   for (int32_t k = 0; k < 3 * count; k++) rgb[k] = static_cast<uint8_t>(host::dac_read());
 }
 
-bool step_towards(uint8_t* work, const uint8_t* target, int32_t bytes, int32_t cap) {
+// Moves each work[i] by at most cap towards target[i * stride] (stride 0: one level for all).
+static bool step_each(uint8_t* work, const uint8_t* target, int32_t stride, int32_t bytes,
+                      int32_t cap) {
   bool differs = false;
   for (int32_t i = 0; i < bytes; i++) {
-    int32_t d = target[i] - work[i];
+    int32_t goal = target[i * stride];
+    int32_t d = goal - work[i];
     if (d > cap) d = cap;
     if (d < -cap) d = -cap;
     work[i] = static_cast<uint8_t>(work[i] + d);
-    differs |= work[i] != target[i];
+    differs |= work[i] != goal;
   }
   return differs;
 }
 
+bool step_towards(uint8_t* work, const uint8_t* target, int32_t bytes, int32_t cap) {
+  return step_each(work, target, 1, bytes, cap);
+}
+
 bool step_towards_level(uint8_t* work, uint8_t level, int32_t bytes, int32_t cap) {
-  bool differs = false;
-  for (int32_t i = 0; i < bytes; i++) {
-    int32_t d = level - work[i];
-    if (d > cap) d = cap;
-    if (d < -cap) d = -cap;
-    work[i] = static_cast<uint8_t>(work[i] + d);
-    differs |= work[i] != level;
+  return step_each(work, &level, 0, bytes, cap);
+}
+
+void present_fade_from_white(uint8_t* work, const uint8_t* target, int32_t count,
+                             int32_t steps) {
+  for (int32_t k = 0; k <= steps; k++) {
+    for (int32_t i = 0; i < 3 * count; i++) work[i] = white_fade_component(k, steps, target[i]);
+    present_palette(work, 0, count);
   }
-  return differs;
 }
 
 void crossfade(uint8_t* out, const uint8_t* from, const uint8_t* to, int32_t bytes, int32_t k,

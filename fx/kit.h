@@ -1,9 +1,9 @@
 // kit.h -- the frame-loop pieces every part is made of: presenting and frozen waits, waits on a
 // music condition, reading the palette back, stepping and crossfading palettes. Main thread only.
 //
-// A part's steps say, for each stretch, whether the screen keeps being presented (the picture
-// stays live at 70 Hz) or is frozen (only the pacer runs, or the music is polled). These are the
-// two shapes; anything that draws between frames writes its own loop around present_frame.
+// Each stretch of a part either keeps the screen presented (the picture stays live at 70 Hz) or
+// keeps it frozen (only the pacer runs, or the music is polled). These are the two shapes;
+// anything that draws between frames writes its own loop around present_frame.
 #pragma once
 #include <cstdint>
 
@@ -13,7 +13,7 @@
 namespace fx {
 
 // Whether a fixed wait ends early on quit_flag (stop) or runs its count out whatever happens
-// (finish: for the stretches a part's steps say do not look at the flag).
+// (finish: for the stretches that do not look at the flag, such as a fade that always runs).
 enum class OnQuit : uint8_t { stop, finish };
 
 // n frames of wait_frame then present_frame. Returns false when quit_flag is set at the end.
@@ -73,6 +73,15 @@ void read_palette(uint8_t* rgb, uint8_t first, int32_t count);
 bool step_towards(uint8_t* work, const uint8_t* target, int32_t bytes, int32_t cap);
 // The same with one target level for every component (a fade to white, 63, or to black, 0).
 bool step_towards_level(uint8_t* work, uint8_t level, int32_t bytes, int32_t cap);
+
+// The fade from white: a component at step k of steps (0 white .. steps the target t),
+// (k (t - 63) + 63 steps) / steps, truncated.
+inline uint8_t white_fade_component(int32_t k, int32_t steps, uint8_t t) {
+  return static_cast<uint8_t>((k * (t - 63) + 63 * steps) / steps);
+}
+// steps + 1 fade frames from white to the count entries of target (6-bit triples, from entry
+// 0), each computed into work and shown with present_palette. Runs whatever quit_flag says.
+void present_fade_from_white(uint8_t* work, const uint8_t* target, int32_t count, int32_t steps);
 
 // One crossfade: out = from + (to - from) * k / steps per component, truncated towards zero
 // (k 0 gives from, k == steps gives to).

@@ -1,30 +1,60 @@
-// cmdline.cpp -- the one-letter command line: start row, looping, window or full-screen.
+// cmdline.cpp -- the one-letter command line: start row (the parts table's keys), looping,
+// window or full-screen; and the option list shown for an invalid one.
 #include "host/host.h"
 
 namespace host {
 
-const char kOptionListText[] =
-    "Parameter List:\n\n2: Logo\n3: Zozid Oduzidi\n4: Vector Part II\n5: End Scrolling\n\n"
-    "U: Hidden Part\n\nL: Looping\n\nW: Window Mode\nF: Fullscreen Mode\n";
 const char kOptionListCaption[] = "Zentrovia++ - Invalid Parameter(s)";
 
+// Letters count in either case; digits and other characters as they are.
+static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Each argument counts by its first character alone; later ones override earlier ones.
-bool parse_command_line(int argc, const char* const* argv) {
+bool parse_command_line(int argc, const char* const* argv, PartsTable table) {
   bool valid = true;
   for (int i = 1; i < argc; i++) {
-    switch (argv[i][0]) {
-      case '2': start_index = 3; break;
-      case '3': start_index = 8; break;
-      case '4': start_index = 15; break;
-      case '5': start_index = 18; break;
-      case 'U': case 'u': start_index = 20; break;
-      case 'L': case 'l': loop_flag = true; break;
-      case 'W': case 'w': window_mode = true; break;
-      case 'F': case 'f': window_mode = false; break;
+    char c = upper(argv[i][0]);
+    int32_t row = -1;
+    for (size_t r = 0; c != 0 && r < table.size(); r++)
+      if (table[r].key == c) row = static_cast<int32_t>(r);
+    if (row >= 0) {
+      start_index = row;
+      continue;
+    }
+    switch (c) {
+      case 'L': loop_flag = true; break;
+      case 'W': window_mode = true; break;
+      case 'F': window_mode = false; break;
       default: valid = false; break;
     }
   }
   return valid;
+}
+
+// The keyed rows in table order, a blank line where an end marker separates two of them, then
+// the fixed options.
+const char* option_list_text(PartsTable table) {
+  static char text[512];
+  size_t n = 0;
+  auto append = [&](const char* piece) {
+    for (; *piece && n + 1 < sizeof text; piece++) text[n++] = *piece;
+  };
+  append("Parameter List:\n\n");
+  bool listed = false, gap = false;
+  for (const PartEntry& row : table) {
+    if (row.width == 0) gap = listed;
+    if (!row.key) continue;
+    const char key[] = {row.key, ':', ' ', '\0'};
+    if (gap) append("\n");
+    append(key);
+    append(row.title);
+    append("\n");
+    listed = true;
+    gap = false;
+  }
+  append("\nL: Looping\n\nW: Window Mode\nF: Fullscreen Mode\n");
+  text[n] = '\0';
+  return text;
 }
 
 }  // namespace host

@@ -17,8 +17,7 @@ void reset_display(int width, int height, float blend) {
   d.mode_width = width;
   d.mode_height = height;
   d.blend_factor = blend;
-  d.frame_counter = d.upload_pending = d.crtc_start = d.pixel_pan = 0;
-  d.fade_steps = d.effect_phase = 0;
+  d.frame_counter = d.upload_pending = d.fade_steps = 0;
   d.upload_source = nullptr;
   d.fade_delta = nullptr;
   std::memset(d.fade_accum, 0, sizeof d.fade_accum);

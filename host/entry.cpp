@@ -1,5 +1,8 @@
 // entry.cpp -- program entry: command line, window, presenter, the sequence, orderly shutdown;
 // and the window procedure that turns close and Escape into the quit flag.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -38,7 +41,7 @@ void handle_event(uint8_t event) {
 static void handle_wait_event(platform::Event e) { handle_event(static_cast<uint8_t>(e)); }
 
 // The run after the command line: window, presenter, sequence, shutdown.
-int run_demo() {
+int run_demo(PartsTable table) {
   if (!platform::init()) return kStartupFailure;
   if (!platform::window_create(!window_mode)) {
     platform::shutdown();
@@ -53,12 +56,20 @@ int run_demo() {
   platform::show_cursor(window_mode);
   platform::set_wait_event_handler(handle_wait_event);
   quit_flag = false;
-  run_sequence();
+  run_sequence(table);
   music::stop_music();
   platform::presenter_destroy();
   platform::window_destroy();
   platform::shutdown();
   return 0;
+}
+
+void open_standard_files() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) >= 0) continue;
+    // open() takes the lowest free descriptor, which is this one.
+    open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  }
 }
 
 // Whether an argument is --version: then the program says its name and version, and nothing
@@ -69,19 +80,20 @@ static bool asks_for_version(int argc, const char* const* argv) {
   return false;
 }
 
-int run_program(int argc, const char* const* argv) {
+int run_program(int argc, const char* const* argv, PartsTable table) {
   if (asks_for_version(argc, argv)) {
     std::printf("zentrovia %s\n", ZV_VERSION);
     return 0;
   }
-  if (!parse_command_line(argc, argv)) {
+  if (!parse_command_line(argc, argv, table)) {
+    const char* text = option_list_text(table);
     // On stdout before the box, so that a terminal shows it while the box waits for OK.
-    std::printf("%s\n%s", kOptionListCaption, kOptionListText);
+    std::printf("%s\n%s", kOptionListCaption, text);
     std::fflush(stdout);
-    platform::message_box(kOptionListCaption, kOptionListText);
+    platform::message_box(kOptionListCaption, text);
     return 0;
   }
-  return run_demo();
+  return run_demo(table);
 }
 
 }  // namespace host

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/sequencer.h"
+
 namespace host {
 
 // Row of the parts table where the sequence begins (command line).
@@ -26,15 +28,24 @@ void reset_pacer();
 // backend's servicing of the window during waits.
 void handle_event(uint8_t event);
 
-// Command line: parses the arguments (argv[1..argc-1]) into start_index, loop_flag and
-// window_mode. false: the command line is invalid.
-bool parse_command_line(int argc, const char* const* argv);
-extern const char kOptionListText[];
+// Command line: parses the arguments (argv[1..argc-1]) into start_index (the row of the table
+// whose key an argument names), loop_flag and window_mode. false: the command line is invalid.
+bool parse_command_line(int argc, const char* const* argv, PartsTable table);
+// What an invalid command line shows: the table's keys and the fixed options (one static
+// buffer, rewritten by each call).
+const char* option_list_text(PartsTable table);
 extern const char kOptionListCaption[];
 
-// Program entry: command line, window, presenter, sequence, shutdown. Returns the exit code.
-int run_program(int argc, const char* const* argv);
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Called first in main,
+// before anything opens a file: a program started with one of them closed would otherwise
+// give it to the next file it opens (the X connection, an output), and its messages would go
+// into that file.
+void open_standard_files();
+
+// Program entry: command line, window, presenter, the table's sequence, shutdown. Returns the
+// exit code.
+int run_program(int argc, const char* const* argv, PartsTable table);
 // The same after a valid command line (the capture tool sets the flags itself).
-int run_demo();
+int run_demo(PartsTable table);
 
 }  // namespace host

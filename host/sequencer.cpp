@@ -1,5 +1,7 @@
 // sequencer.cpp -- run_sequence: walks the parts table, starts songs, resets the display,
 // holds where a row asks for it until the next section of the music begins, and loops back.
+#include <cstring>
+
 #include "host/display.h"
 #include "host/host.h"
 #include "host/sequencer.h"
@@ -31,9 +33,15 @@ static void hold_for_next_section(const SequencerMusic& music) {
   }
 }
 
-void run_sequence() { run_sequence(parts_table, kEngineMusic); }
+int32_t row_named(PartsTable table, const char* name) {
+  for (size_t i = 0; i < table.size(); i++)
+    if (std::strcmp(table[i].name, name) == 0) return static_cast<int32_t>(i);
+  return -1;
+}
 
-void run_sequence(const PartEntry* table, const SequencerMusic& music) {
+void run_sequence(PartsTable table) { run_sequence(table, kEngineMusic); }
+
+void run_sequence(PartsTable table, const SequencerMusic& music) {
   uint8_t current_song = kNoSong;
   for (;;) {
     int i = start_index;

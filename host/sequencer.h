@@ -1,11 +1,16 @@
-// sequencer.h -- the parts table and the sequencer that walks it. Main thread only.
+// sequencer.h -- the sequencer that walks a parts table it is given (the program's own is
+// parts::parts_table), and the lookups by row name. Main thread only.
 #pragma once
 #include <cstdint>
+#include <span>
 
 namespace host {
 
 // One row of the parts table.
 struct PartEntry {
+  const char* name;     // the part's folder name in parts/; "end" in end markers
+  char key;             // command-line key that starts the sequence here; 0: none
+  const char* title;    // the key's line in the option list; nullptr without a key
   uint8_t song;         // 0 or 1; 2 in end markers
   uint8_t start_order;  // order at which the song starts when this row starts it
   uint16_t width;       // display mode; 0 marks the end of a run
@@ -15,21 +20,24 @@ struct PartEntry {
   int8_t loop_to;       // with looping, the row that follows this one; -1: the next row
 };
 
-constexpr int kPartRows = 22;
-extern const PartEntry parts_table[kPartRows];
+// A whole table: its rows in playing order, the last an end marker.
+using PartsTable = std::span<const PartEntry>;
 
 // Row whose entry is running (or last ran).
 extern int32_t current_row;
 
-// Walks the parts table from start_index; returns when the sequence ends or quit_flag is set.
-void run_sequence();
+// The first row of the table called name; -1 when there is none.
+int32_t row_named(PartsTable table, const char* name);
+
+// Walks the table from start_index; returns when the sequence ends or quit_flag is set.
+void run_sequence(PartsTable table);
 
 // What the sequencer asks of the music: start song s at order k, and the sync value.
 struct SequencerMusic {
   void (*start_song)(uint8_t song, uint8_t start_order);
   int16_t (*sync_value)();
 };
-// The same walk over any table, with any music (tests).
-void run_sequence(const PartEntry* table, const SequencerMusic& music);
+// The same walk with any music (tests).
+void run_sequence(PartsTable table, const SequencerMusic& music);
 
 }  // namespace host

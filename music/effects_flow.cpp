@@ -120,67 +120,67 @@ static void special_other(PlayerChannel& c) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Handler tables, by command 1 (A) .. 26 (Z)
+// Handler tables, by Command
 // ---------------------------------------------------------------------------------------------
 
-const EffectFn tick0_effects[27] = {
-    nullptr,             // -
-    set_speed,           // A
-    position_jump,       // B
-    pattern_break,       // C
-    volume_slide_tick0,  // D
-    porta_down_tick0,    // E
-    porta_up_tick0,      // F
-    nullptr,             // G
-    nullptr,             // H
-    tremor,              // I
-    arpeggio,            // J
-    nullptr,             // K
-    nullptr,             // L
-    nullptr,             // M
-    nullptr,             // N
-    nullptr,             // O (the note start reads it)
-    nullptr,             // P
-    retrigger,           // Q
-    nullptr,             // R
-    special_tick0,       // S
-    set_tempo,           // T
-    nullptr,             // U
-    nullptr,             // V
-    nullptr,             // W
-    set_panning,         // X
-    nullptr,             // Y
-    nullptr,             // Z
+const EffectFn tick0_effects[kCommandCount] = {
+    nullptr,             // kCmdNone
+    set_speed,           // kCmdSetSpeed
+    position_jump,       // kCmdPositionJump
+    pattern_break,       // kCmdPatternBreak
+    volume_slide_tick0,  // kCmdVolumeSlide
+    porta_down_tick0,    // kCmdPortaDown
+    porta_up_tick0,      // kCmdPortaUp
+    nullptr,             // kCmdTonePorta
+    nullptr,             // kCmdVibrato
+    tremor,              // kCmdTremor
+    arpeggio,            // kCmdArpeggio
+    nullptr,             // kCmdVibratoVolumeSlide
+    nullptr,             // kCmdPortaVolumeSlide
+    nullptr,             // kCmdChannelVolume
+    nullptr,             // kCmdChannelVolumeSlide
+    nullptr,             // kCmdSampleOffset (the note start reads it)
+    nullptr,             // kCmdPanningSlide
+    retrigger,           // kCmdRetrigger
+    nullptr,             // kCmdTremolo
+    special_tick0,       // kCmdSpecial
+    set_tempo,           // kCmdSetTempo
+    nullptr,             // kCmdFineVibrato
+    nullptr,             // kCmdGlobalVolume
+    nullptr,             // kCmdGlobalVolumeSlide
+    set_panning,         // kCmdSetPanning
+    nullptr,             // kCmdPanbrello
+    nullptr,             // kCmdMidiMacro
 };
 
-const EffectFn other_tick_effects[27] = {
-    nullptr,               // -
-    nullptr,               // A
-    nullptr,               // B
-    nullptr,               // C
-    volume_slide_other,    // D
-    porta_down,            // E
-    porta_up,              // F
-    tone_porta,            // G
-    vibrato,               // H
-    tremor,                // I
-    arpeggio,              // J
-    vibrato_volume_slide,  // K
-    porta_volume_slide,    // L
-    nullptr,               // M
-    nullptr,               // N
-    nullptr,               // O
-    nullptr,               // P
-    retrigger,             // Q
-    tremolo,               // R
-    special_other,         // S
-    nullptr,               // T
-    fine_vibrato,          // U
-    set_global_volume,     // V
-    nullptr,               // W
-    nullptr,               // X
-    nullptr,               // Y
-    nullptr,               // Z
+const EffectFn other_tick_effects[kCommandCount] = {
+    nullptr,               // kCmdNone
+    nullptr,               // kCmdSetSpeed
+    nullptr,               // kCmdPositionJump
+    nullptr,               // kCmdPatternBreak
+    volume_slide_other,    // kCmdVolumeSlide
+    porta_down,            // kCmdPortaDown
+    porta_up,              // kCmdPortaUp
+    tone_porta,            // kCmdTonePorta
+    vibrato,               // kCmdVibrato
+    tremor,                // kCmdTremor
+    arpeggio,              // kCmdArpeggio
+    vibrato_volume_slide,  // kCmdVibratoVolumeSlide
+    porta_volume_slide,    // kCmdPortaVolumeSlide
+    nullptr,               // kCmdChannelVolume
+    nullptr,               // kCmdChannelVolumeSlide
+    nullptr,               // kCmdSampleOffset
+    nullptr,               // kCmdPanningSlide
+    retrigger,             // kCmdRetrigger
+    tremolo,               // kCmdTremolo
+    special_other,         // kCmdSpecial
+    nullptr,               // kCmdSetTempo
+    fine_vibrato,          // kCmdFineVibrato
+    set_global_volume,     // kCmdGlobalVolume
+    nullptr,               // kCmdGlobalVolumeSlide
+    nullptr,               // kCmdSetPanning
+    nullptr,               // kCmdPanbrello
+    nullptr,               // kCmdMidiMacro
 };
 
 }  // namespace music

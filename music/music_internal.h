@@ -93,6 +93,39 @@ struct PlayerState {
   uint32_t samples_per_tick;
 };
 
+// The effect commands, numbered as the pattern data stores them: 1..26 for the tracker's letters
+// A..Z, 0 for none. The player, both handler tables and the tests name them by these names.
+enum Command : uint8_t {
+  kCmdNone = 0,
+  kCmdSetSpeed,            // A
+  kCmdPositionJump,        // B
+  kCmdPatternBreak,        // C
+  kCmdVolumeSlide,         // D
+  kCmdPortaDown,           // E
+  kCmdPortaUp,             // F
+  kCmdTonePorta,           // G
+  kCmdVibrato,             // H
+  kCmdTremor,              // I
+  kCmdArpeggio,            // J
+  kCmdVibratoVolumeSlide,  // K
+  kCmdPortaVolumeSlide,    // L
+  kCmdChannelVolume,       // M
+  kCmdChannelVolumeSlide,  // N
+  kCmdSampleOffset,        // O
+  kCmdPanningSlide,        // P
+  kCmdRetrigger,           // Q
+  kCmdTremolo,             // R
+  kCmdSpecial,             // S
+  kCmdSetTempo,            // T
+  kCmdFineVibrato,         // U
+  kCmdGlobalVolume,        // V
+  kCmdGlobalVolumeSlide,   // W
+  kCmdSetPanning,          // X
+  kCmdPanbrello,           // Y
+  kCmdMidiMacro,           // Z
+  kCommandCount
+};
+
 struct PlayerChannel {
   int8_t base_volume;
   int8_t current_volume;
@@ -109,7 +142,7 @@ struct PlayerChannel {
   uint8_t note;       // event: 0xFF none, 0xFE note off
   uint8_t instrument;
   uint8_t volume_column;
-  uint8_t command;
+  uint8_t command;    // a Command
   uint8_t info;
   uint8_t current_instrument;
   uint8_t last_note;
@@ -147,10 +180,10 @@ uint16_t octave_period(uint32_t octave, uint32_t semitone, uint16_t c2spd);
 // Clears the 32 channels to their song-start state (channel k gets number k).
 void clear_channels();
 
-// Effect handlers, two tables indexed by command 1..26 (entry 0 unused; none = nothing to do).
+// Effect handlers, two tables indexed by Command (kCmdNone unused; none = nothing to do).
 using EffectFn = void (*)(PlayerChannel&);
-extern const EffectFn tick0_effects[27];
-extern const EffectFn other_tick_effects[27];
+extern const EffectFn tick0_effects[kCommandCount];
+extern const EffectFn other_tick_effects[kCommandCount];
 
 // The memories: a parameter of 0 takes `memory` (written back into info).
 uint8_t param_with_memory(PlayerChannel& c);

@@ -174,7 +174,7 @@ void start_note(int k) {
     }
   }
   if (c.current_instrument == 0) return;
-  if (c.command == 15) {
+  if (c.command == kCmdSampleOffset) {
     if (c.info != 0) c.last_offset = static_cast<uint16_t>(c.info * 256);
     c.sample_offset = c.last_offset;
   }
@@ -189,7 +189,8 @@ void start_note(int k) {
   } else if (c.note != 0xFF) {
     // Tone portamento only retargets a sounding note; on a channel without one (base period 0)
     // the note starts as any other.
-    bool porta = (c.command == 7 || c.command == 12) && c.base_period != 0;
+    bool porta =
+        (c.command == kCmdTonePorta || c.command == kCmdPortaVolumeSlide) && c.base_period != 0;
     if (!porta) {
       v.position = c.sample_offset;
       v.fraction = 0;
@@ -271,21 +272,22 @@ static void tick0_pass() {
   for (int k = 0; k <= player.highest_channel; k++) {
     PlayerChannel& c = channels[k];
     if (c.info != 0) c.memory = c.info;
-    if (c.command == 0 || c.command == 4) {
+    if (c.command == kCmdNone || c.command == kCmdVolumeSlide) {
       c.retrig_count = 0;
       if (c.period != c.base_period) {
         c.period = c.base_period;
         set_step(c);
       }
     } else {
-      if (c.command != 9) {
+      if (c.command != kCmdTremor) {
         c.tremor_count = 0;
         c.tremor_on = 1;
       }
-      if (c.command != 8 && c.command != 11 && c.command != 18 && c.command != 21)
+      if (c.command != kCmdVibrato && c.command != kCmdVibratoVolumeSlide &&
+          c.command != kCmdTremolo && c.command != kCmdFineVibrato)
         c.wave_position |= 128;
     }
-    if (c.command >= 1 && c.command <= 26 && tick0_effects[c.command]) tick0_effects[c.command](c);
+    if (c.command < kCommandCount && tick0_effects[c.command]) tick0_effects[c.command](c);
   }
 }
 
@@ -297,7 +299,7 @@ static void read_row() {
     c.note = 0xFF;
     c.instrument = 0;
     c.volume_column = 0xFF;
-    c.command = 0;
+    c.command = kCmdNone;
     c.info = 0;
   }
   if (p.read_offset == -1 && pattern_readable()) seek_row(p.row);
@@ -305,7 +307,7 @@ static void read_row() {
     if ((song.channel_settings[k] & 0x7F) >= 16) continue;
     if (k > p.highest_channel) p.highest_channel = static_cast<int8_t>(k + 1 < 31 ? k + 1 : 31);
     PlayerChannel& c = channels[k];
-    if (c.command == 19 && (c.info & 0xF0) == 0xD0) continue;
+    if (c.command == kCmdSpecial && (c.info & 0xF0) == 0xD0) continue;  // SDx: a delayed note
     start_note(k);
   }
 }
@@ -319,7 +321,7 @@ void player_tick() {
   if (p.tick != 0) {
     for (int k = 0; k <= p.highest_channel; k++) {
       PlayerChannel& c = channels[k];
-      if (c.command >= 1 && c.command <= 26 && other_tick_effects[c.command])
+      if (c.command < kCommandCount && other_tick_effects[c.command])
         other_tick_effects[c.command](c);
     }
   } else if (p.pattern_delay > 0) {

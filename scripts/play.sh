@@ -32,8 +32,14 @@ if [ "$png" -eq 1 ]; then
   echo "play: no display; writing the demo as PNG frames and a WAV file to $out/ instead"
   "$build/zentrovia-capture" --stop-after-row 18:60 --png "$out/frames" --wav "$out/zentrovia.wav"
   echo "play: wrote $out/frames/frame_*.png ($(du -sh "$out/frames" | cut -f1)) and $out/zentrovia.wav"
-  echo "play: a video of them: ffmpeg -framerate 70 -i $out/frames/frame_%06d.png -i $out/zentrovia.wav" \
-    "-c:v libx264 -pix_fmt yuv420p -c:a aac $out/zentrovia.mp4"
+  # The encoding --video gives: H.264 in limited-range BT.709 YUV 4:2:0, tagged so, AAC, and
+  # the index at the front (as tools/capture/capture_video.cpp asks ffmpeg for it).
+  echo "play: a video of them, encoded as --video encodes:" \
+    "ffmpeg -framerate 70 -i $out/frames/frame_%06d.png -i $out/zentrovia.wav" \
+    "-vf scale=out_color_matrix=bt709:out_range=tv,format=yuv420p" \
+    "-c:v libx264 -preset medium -crf 18 -pix_fmt yuv420p" \
+    "-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv" \
+    "-c:a aac -b:a 192k -shortest -movflags +faststart $out/zentrovia.mp4"
   exit 0
 fi
 if ! command -v ffmpeg >/dev/null; then
@@ -41,5 +47,4 @@ if ! command -v ffmpeg >/dev/null; then
   exit 1
 fi
 echo "play: no display; rendering the demo to $out/zentrovia.mp4 instead (a few minutes)"
-"$build/zentrovia-capture" --stop-after-row 18:60 --video "$out/zentrovia.mp4"
-echo "play: wrote $out/zentrovia.mp4 ($(du -h "$out/zentrovia.mp4" | cut -f1))"
+"$build/zentrovia-capture" --stop-after-row 18:60 --video "$out/zentrovia.mp4"  # says its size

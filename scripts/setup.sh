@@ -19,6 +19,7 @@ PACKAGES=(
   libgl1-mesa-dri                             # OpenGL in software under Xvfb (the window tests' GPU)
   fonts-dejavu-core libfreetype-dev           # the forge's glyphs
   desktop-file-utils man-db                   # the install test: the desktop file, the man pages
+  clang-format-14                             # scripts/format.sh
   dpkg-dev file                               # the package test: cpack's dependency fields
 )
 

@@ -15,8 +15,17 @@
 
 namespace vector3d {
 
+// 1.14: rotation coefficients, unit normals, clip fractions.
 constexpr int kFixShift = 14;
 constexpr int32_t kFixOne = 1 << kFixShift;  // 1.0 in 1.14
+
+// 16.16: span x positions and steps; a start x sits on its pixel's centre.
+constexpr int kSpanShift = 16;
+constexpr int32_t kSpanOne = 1 << kSpanShift, kSpanHalf = kSpanOne / 2;
+
+// 8.8: the smooth filler's shades (colour index x 256), the projection's aspect and the fov
+// table's focal lengths.
+constexpr int kShadeShift = 8, kRatioShift = 8;
 
 // (a . b) >> 14 of three 64-bit products: one row of a 1.14 matrix times a vector.
 inline int32_t fix_dot3(int64_t a0, int64_t a1, int64_t a2, int64_t b0, int64_t b1, int64_t b2) {

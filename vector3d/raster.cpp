@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "vector3d/fixed.h"
+
 namespace vector3d {
 
 // ---------------------------------------------------------------------------------------------
@@ -57,8 +59,8 @@ bool next_edge(SpanWriter& w, Side& side, const WorkPolygon& p, int32_t top, int
     put(w, static_cast<uint32_t>(s0));
     put(w, static_cast<uint32_t>((p.v[next].shade - s0) / h));
   }
-  int32_t x0 = p.v[cur].x * 65536 + 32768;
-  int32_t x1 = p.v[next].x * 65536 + 32768;
+  int32_t x0 = p.v[cur].x * kSpanOne + kSpanHalf;
+  int32_t x1 = p.v[next].x * kSpanOne + kSpanHalf;
   put32(w, x0);
   put32(w, static_cast<int32_t>((static_cast<int64_t>(x1) - x0) / h));
   side.remaining = h;
@@ -165,7 +167,7 @@ void fill_flat_spans(const uint16_t* p, uint8_t* target) {
       right.x += right.step;
       if (static_cast<uint32_t>(y) >= kScreenHeight) continue;  // the frame's rows only
       uint8_t* row = target + y * kScreenWidth;
-      uint32_t a = left.x >> 16, b = right.x >> 16;
+      uint32_t a = left.x >> kSpanShift, b = right.x >> kSpanShift;
       if (a == b) continue;
       uint32_t lo = a < b ? a : b, hi = a < b ? b : a;
       if (hi > kScreenWidth) hi = kScreenWidth;
@@ -189,8 +191,8 @@ void fill_smooth_spans(const uint16_t* p, uint8_t* target) {
       right.shade = static_cast<uint16_t>(right.shade + right.shade_step);
       if (static_cast<uint32_t>(y) >= kScreenHeight) continue;  // the frame's rows only
       uint8_t* row = target + y * kScreenWidth;
-      uint32_t a = left.x >> 16, b = right.x >> 16;
-      int32_t cl = left.shade >> 8, cr = right.shade >> 8;
+      uint32_t a = left.x >> kSpanShift, b = right.x >> kSpanShift;
+      int32_t cl = left.shade >> kShadeShift, cr = right.shade >> kShadeShift;
       if (static_cast<int32_t>(left.x) > static_cast<int32_t>(right.x)) {
         uint32_t t = a;
         a = b;

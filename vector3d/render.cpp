@@ -54,24 +54,14 @@ void set_projection(int32_t fov) {
   if (i < 512) i = 512;
   if (i > 16383) i = 16383;
   i >>= 6;
-  pr.x_factor = static_cast<int32_t>((static_cast<int64_t>(fov_table[i]) * (pr.right - pr.centre_x)) >> 8);
-  pr.y_factor = static_cast<int32_t>((static_cast<int64_t>(pr.aspect) * pr.x_factor) >> 8);
+  pr.x_factor = static_cast<int32_t>(
+      (static_cast<int64_t>(fov_table[i]) * (pr.right - pr.centre_x)) >> kRatioShift);
+  pr.y_factor = static_cast<int32_t>((static_cast<int64_t>(pr.aspect) * pr.x_factor) >> kRatioShift);
 }
 
 void start_letterboxed_view(const uint8_t* palette) {
-  Projection& pr = scene.projection;
-  pr.aspect = 225;
-  pr.x_factor = 250;
-  pr.y_factor = 220;
+  scene.projection = kLetterboxView;
   fx::set_palette_block(palette, 0, 256);
-  pr.left = 0;
-  pr.right = 319;
-  pr.top = 25;
-  pr.bottom = 174;
-  pr.centre_x = 159;
-  pr.centre_y = 99;
-  pr.near_z = 512;
-  pr.far_z = 9999999;
   std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
   scene.fov = 0;
 }
@@ -180,9 +170,9 @@ int32_t clip_window(const WorkPolygon& in, WorkPolygon& out, int32_t bound, bool
     int32_t po = y_axis ? p.x : p.y, qo = y_axis ? q.x : q.y;
     int32_t other = po, shade = p.shade;
     if (d != 0) {
-      int64_t t = (static_cast<int64_t>(bound - pc) * 16384) / d;
-      other = static_cast<int32_t>(po + ((t * (qo - po)) >> 14));
-      shade = static_cast<int32_t>(p.shade + ((t * (static_cast<int32_t>(q.shade) - p.shade)) >> 14));
+      int64_t t = (static_cast<int64_t>(bound - pc) * kFixOne) / d;  // 1.14
+      other = static_cast<int32_t>(po + ((t * (qo - po)) >> kFixShift));
+      shade = static_cast<int32_t>(p.shade + ((t * (static_cast<int32_t>(q.shade) - p.shade)) >> kFixShift));
     }
     PolyPoint& r = out.v[n++];
     r.x = static_cast<int16_t>(y_axis ? other : bound);

@@ -106,7 +106,7 @@ void reset_engine() {
   s.header_size = 0;
   s.mode = 0;
   s.fov = 0;
-  s.projection = Projection{250, 220, 256, 160, 100, 0, 319, 0, 199, 256, 1000000000};
+  s.projection = kFullView;
   s.draw_count = 0;
 }
 

@@ -79,6 +79,12 @@ struct Projection {
   int32_t near_z, far_z;
 };
 
+// The vector parts' letterboxed view: a 320 x 150 window (rows 25..174) centred on 159, 99,
+// depth 512..9,999,999.
+constexpr Projection kLetterboxView = {250, 220, 225, 159, 99, 0, 319, 25, 174, 512, 9999999};
+// The view after reset_engine: the whole 320 x 200 screen.
+constexpr Projection kFullView = {250, 220, 256, 160, 100, 0, 319, 0, 199, 256, 1000000000};
+
 // Why a scene could not be loaded.
 enum class LoadResult { ok, missing_file, bad_copy, pool_full, bad_file };
 
@@ -128,8 +134,7 @@ using DepthRule = void (*)(int32_t slot_index, Slot& slot);
 // ---------------------------------------------------------------------------------------------
 
 // Empties every pool, the slots, the streams and the drawing list; camera cleared; the
-// projection at its defaults (factors 250, 220, aspect 256, centre 160, 100, window 0..319 x
-// 0..199, near 256, far 1000000000).
+// projection kFullView.
 void reset_engine();
 
 // Loads object file `name` into the pools; none when it is missing or does not fit.
@@ -145,8 +150,7 @@ LoadResult load_scene(const char* base);
 FrameResult apply_frame();
 
 // The vector parts' letterboxed view: sends the scene palette (256 entries), sets the
-// projection (factors 250, 220, aspect 225, centre 159, 99, window 0..319 x 25..174, near 512,
-// far 9999999), clears display memory and sets the FOV to 0.
+// projection kLetterboxView, clears display memory and sets the FOV to 0.
 void start_letterboxed_view(const uint8_t* palette);
 
 // Sets the factors from a FOV value: index (FOV >> 1 clamped to 512..16383) >> 6.

@@ -1,4 +1,4 @@
-// bouncing_dots.cpp -- row 11: 512 shaded balls fall and bounce over a grey floor, casting
+// bouncing_dots.cpp -- 512 shaded balls fall and bounce over a grey floor, casting
 // shadows, while the swarm turns; one ball is re-launched every step, from a fountain, a ring, a
 // pulsing circle and at random; the picture fades in, flashes white and fades to black.
 #include <cstring>
@@ -18,7 +18,7 @@ namespace parts::bouncing_dots {
 // ---------------------------------------------------------------------------------------------
 
 DotsCarry dots_carry;
-DotsState dots_state;
+DotsState state;
 
 // ---------------------------------------------------------------------------------------------
 // Definitions
@@ -39,7 +39,7 @@ static void put_colour(int e, int r, int g, int b) {
 }
 
 void set_up() {
-  DotsState& s = dots_state;
+  DotsState& s = state;
   Dot* dots = dots_carry.dots;
   host::DisplayState& d = host::display;
   std::memset(s.floor_picture, 0, sizeof s.floor_picture);
@@ -115,7 +115,7 @@ void set_up() {
 }
 
 void step() {
-  DotsState& s = dots_state;
+  DotsState& s = state;
   s.bounce_keep = 13;
   int32_t m = ++s.step;
   Dot& dot = dots_carry.dots[s.launch_order[s.launch_cursor]];
@@ -179,7 +179,7 @@ static inline void restore(uint8_t* screen, const uint8_t* floor, int32_t at, in
 }
 
 void draw_dots() {
-  DotsState& s = dots_state;
+  DotsState& s = state;
   uint8_t* screen = host::display.display_memory;
   const uint8_t* floor = s.floor_picture;
   for (int i = 0; i < s.dot_count; i++) {
@@ -229,10 +229,10 @@ void draw_dots() {
 
 namespace parts {
 
-// Row 11: set-up, the fade-in from black, then up to 2,450 steps until the music's cue.
+// The part: set-up, the fade-in from black, then up to 2,450 steps until the music's cue.
 void bouncing_dots_part() {
   using namespace bouncing_dots;
-  DotsState& s = dots_state;
+  DotsState& s = state;
   set_up();
 
   for (int n = 64; n >= 0; n--) {  // the floor comes up out of black; quit is not looked at

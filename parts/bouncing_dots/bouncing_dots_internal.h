@@ -55,7 +55,7 @@ struct DotsState {
 };
 
 extern DotsCarry dots_carry;
-extern DotsState dots_state;
+extern DotsState state;
 
 // ---------------------------------------------------------------------------------------------
 // Stages

@@ -1,4 +1,4 @@
-// bulge.cpp -- row 14: a tall picture slides up into view, then the band of rows that shows it
+// bulge.cpp -- a tall picture slides up into view, then the band of rows that shows it
 // drops onto the bottom of the screen like a soft body: it falls, bounces and settles, the
 // picture squeezed or stretched into it and each row widened by a sine bulge that grows as the
 // band flattens. Rows are written plane by plane by a family of fixed scalers, one per width,
@@ -28,7 +28,7 @@ constexpr int kSamples = 200;
 constexpr int32_t kSlideStart = 25600, kSlideSpeed = 64, kSlideGain = 6;
 constexpr int32_t kHiddenStart = kRows * kWidth;  // display row 400: the cleared second half
 
-BulgeState bulge_state;
+BulgeState state;
 
 // ---------------------------------------------------------------------------------------------
 // Row writers
@@ -36,7 +36,7 @@ BulgeState bulge_state;
 
 void copy_plane_row(int32_t row, int k) {
   uint8_t* out = host::display.display_memory + row + k;
-  for (int b = 0; b < 80; b++) out[4 * b] = bulge_state.staging_row[b];
+  for (int b = 0; b < 80; b++) out[4 * b] = state.staging_row[b];
 }
 
 // The source pixel of each staging byte of each plane for half-width I; -1 outside the span.
@@ -57,8 +57,8 @@ constexpr std::array<int16_t, 4 * 64> scaler_offsets() {
 template <int I>
 void scale_row(int32_t row, int32_t source) {
   static constexpr std::array<int16_t, 4 * 64> kOffsets = scaler_offsets<I>();
-  const uint8_t* src = bulge_state.source_rows[source];
-  uint8_t* staging = bulge_state.staging_row + kStagingFirst;
+  const uint8_t* src = state.source_rows[source];
+  uint8_t* staging = state.staging_row + kStagingFirst;
   for (int k = 0; k < 4; k++) {
 #pragma GCC unroll 64
     for (int b = 0; b < 64; b++) {
@@ -70,7 +70,7 @@ void scale_row(int32_t row, int32_t source) {
 }
 
 static void blank_row(int32_t row, int32_t) {
-  std::memset(bulge_state.staging_row + kStagingFirst, 0, kStagingEnd - kStagingFirst);
+  std::memset(state.staging_row + kStagingFirst, 0, kStagingEnd - kStagingFirst);
   for (int k = 0; k < 4; k++) copy_plane_row(row, k);
 }
 
@@ -99,7 +99,7 @@ void write_scaled_row(int32_t row, int32_t source, int32_t width) {
 // ---------------------------------------------------------------------------------------------
 
 void load_picture() {
-  BulgeState& s = bulge_state;
+  BulgeState& s = state;
   const uint8_t* picture = DATA_BLOB(stretch_picture_bin).bytes;
   fx::decode_picture_row(s.palette, -1, picture);
   s.palette[64 * 3] = s.palette[64 * 3 + 1] = s.palette[64 * 3 + 2] = 0;
@@ -116,7 +116,7 @@ void load_picture() {
 }
 
 void build_band_curves() {
-  BulgeState& s = bulge_state;
+  BulgeState& s = state;
   int32_t top_sample[kSamples], bottom_sample[kSamples];
   int32_t bottom = 6384, top = 0, bottom_speed = 500, top_speed = 500, bounce = 1;
   int32_t previous_error = 0;
@@ -159,7 +159,7 @@ void build_band_curves() {
 }
 
 void draw_band(int32_t top_row, int32_t bottom_row) {
-  BulgeState& s = bulge_state;
+  BulgeState& s = state;
   for (int32_t r = 0; r < kRows; r++) {
     if (r < top_row || r >= bottom_row) {
       row_writers[0](r * kWidth, 0);
@@ -181,10 +181,10 @@ void draw_band(int32_t top_row, int32_t bottom_row) {
 
 namespace parts {
 
-// Row 14: set-up, the slide, the wait for the music, 700 bulge frames.
+// The part: set-up, the slide, the wait for the music, 700 bulge frames.
 void bulge_part() {
   using namespace bulge;
-  BulgeState& s = bulge_state;
+  BulgeState& s = state;
   host::DisplayState& d = host::display;
   s = {};
   std::memset(d.display_memory, 0, sizeof d.display_memory);

@@ -1,4 +1,4 @@
-// bulge_internal.h -- row 14's stages for its tests and benchmarks: the source rows, the row
+// bulge_internal.h -- the bulge's stages for its tests and benchmarks: the source rows, the row
 // writers (one plane-by-plane scaler per half-width), the band's curves and one bulge frame.
 #pragma once
 #include <array>
@@ -22,7 +22,7 @@ struct BulgeState {
   int32_t row_width_cache[kRows];
   uint8_t palette[768];
 };
-extern BulgeState bulge_state;
+extern BulgeState state;
 
 // A row writer draws display row `row` (its first byte) from source row `source`.
 using RowWriter = void (*)(int32_t row, int32_t source);

@@ -1,4 +1,4 @@
-// credit_screens.cpp -- row 17: twenty-one credit screens, each a small picture sliding in from
+// credit_screens.cpp -- twenty-one credit screens, each a small picture sliding in from
 // the right over its names rising from below, a hold, and the picture accelerating away to
 // the left while the names drop. The part does not follow the music: 21 x 362 ticks, 361 of
 // them presented.
@@ -23,7 +23,7 @@ constexpr int32_t kSpeedStep = 15;
 constexpr int32_t kMovedEntries = 240, kGreyEntries = 10;
 constexpr int32_t kMaxLines = 4;  // lines of 32 rows every 42 from row 16 fit 200 rows
 
-CreditScreensState credit_screens_state;
+CreditScreensState state;
 
 // ---------------------------------------------------------------------------------------------
 // Preparation (once per program run)
@@ -37,7 +37,7 @@ static bool column_empty(const uint8_t* font, int32_t c) {
 }
 
 void build_glyph_table(const uint8_t* font) {
-  CreditScreensState& s = credit_screens_state;
+  CreditScreensState& s = state;
   int32_t c = 0;
   for (const char* p = kCreditsCharset; *p; p++) {
     while (c < kCreditsFontColumns && column_empty(font, c)) c++;
@@ -52,7 +52,7 @@ void build_glyph_table(const uint8_t* font) {
 }
 
 void prepare_credits() {
-  CreditScreensState& s = credit_screens_state;
+  CreditScreensState& s = state;
   build_glyph_table(DATA_BLOB(credits_font_bin).bytes);
   std::memcpy(s.credit_pictures, DATA_BLOB(credit_pictures_bin).bytes, sizeof s.credit_pictures);
   for (int32_t k = 0; k < kCreditScreens; k++) {
@@ -69,7 +69,7 @@ void prepare_credits() {
 // ---------------------------------------------------------------------------------------------
 
 void draw_credit_text(const char* text) {
-  CreditScreensState& s = credit_screens_state;
+  CreditScreensState& s = state;
   const uint8_t* font = DATA_BLOB(credits_font_bin).bytes;
   const char* line = text;
   for (int32_t j = 0; j < kMaxLines && (j == 0 || *line); j++) {
@@ -92,7 +92,7 @@ void draw_credit_text(const char* text) {
 }
 
 void draw_credit_frame(int32_t drop, int32_t shift) {
-  CreditScreensState& s = credit_screens_state;
+  CreditScreensState& s = state;
   uint8_t* m = host::display.display_memory;
   std::memset(m, 0, kScreenBytes);
   for (int32_t i = 0; i < kTextRows; i++) {
@@ -109,7 +109,7 @@ void draw_credit_frame(int32_t drop, int32_t shift) {
 }
 
 bool show_credit_screen(int32_t k) {
-  CreditScreensState& s = credit_screens_state;
+  CreditScreensState& s = state;
   const uint8_t* picture = s.credit_pictures + k * kPictureBytes;
   std::memset(host::display.display_memory, 0, kScreenBytes);
   std::memset(s.credit_text_image, 0, sizeof s.credit_text_image);
@@ -148,11 +148,11 @@ bool show_credit_screen(int32_t k) {
 
 namespace parts {
 
-// Row 17: the 21 screens in order; the preparation only on the first run of the program.
+// The part: the 21 screens in order; the preparation only on the first run of the program.
 void credit_screens_part() {
   using namespace credit_screens;
   std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
-  if (!credit_screens_state.prepared) prepare_credits();
+  if (!state.prepared) prepare_credits();
   for (int32_t k = 0; k < kCreditScreens; k++)
     if (host::quit_flag || !show_credit_screen(k)) return;
 }

@@ -23,7 +23,7 @@ struct CreditScreensState {
   uint8_t credit_pictures[kCreditScreens * kPictureBytes];
   bool prepared;
 };
-extern CreditScreensState credit_screens_state;
+extern CreditScreensState state;
 
 // The glyph table from font (1,500 x 32 levels): each charset glyph in order from the next
 // non-empty column to the next empty one, stopping at column 1,500; then the space.

@@ -1,4 +1,4 @@
-// dot_tunnel.cpp -- row 5: a tunnel of dotted rings. Each frame a ring is born far away on a
+// dot_tunnel.cpp -- a tunnel of dotted rings. Each frame a ring is born far away on a
 // winding path and every ring comes one depth closer, growing and brightening, in bands of
 // eight that alternate between two grey ramps; the view follows the ring just in front of the
 // viewer. After 958 frames only invisible rings are born and the tunnel runs empty; the part
@@ -104,7 +104,7 @@ bool advance_tick() {
 
 namespace parts {
 
-// Row 5: 1,060 frames of the tunnel over whatever the previous part left on the screen.
+// The part: 1,060 frames of the tunnel over whatever the previous part left on the screen.
 void dot_tunnel_part() {
   using namespace dot_tunnel;
   start_tunnel();

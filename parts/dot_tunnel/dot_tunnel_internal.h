@@ -1,4 +1,5 @@
-// dot_tunnel_internal.h -- the stages of row 5, for the part, its tests and its benchmark.
+// dot_tunnel_internal.h -- the stages of the dot tunnel, for the part, its tests and its
+// benchmark.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// end_scroller.cpp -- row 18: the closing text scrolls up the 640 x 350 screen, one scanline
+// end_scroller.cpp -- the closing text scrolls up the 640 x 350 screen, one scanline
 // every two ticks, from a circular band of 401 scanlines stored twice in display memory, so
 // that the display start alone does the scrolling. Runs until the user quits.
 #include <cstring>
@@ -26,7 +26,7 @@ constexpr char kScrollerCharset[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXabcdefghijklmnopqrstuvwxyz0123456789!?,.:\x8F\x8F()+-*='Z"
     "\x84\x94Y/&";
 
-EndScrollerState end_scroller_state;
+EndScrollerState state;
 
 // ---------------------------------------------------------------------------------------------
 // Stages
@@ -40,7 +40,7 @@ static bool column_empty(const uint8_t* font, int32_t c) {
 }
 
 void load_scroller() {
-  EndScrollerState& s = end_scroller_state;
+  EndScrollerState& s = state;
   assets::AssetHandle* h = assets::open_asset("endscrol.txt");
   s.text_length = h ? assets::asset_read(h, s.text_area, kTextBytes) : 0;
   s.text_cursor = 0;
@@ -63,7 +63,7 @@ void load_scroller() {
 // again after it. A "[" line draws nothing and stands for the blank scanlines its two digits
 // give; a "[" line without two digits giving at least 1 is a blank line of text height.
 static void read_line() {
-  EndScrollerState& s = end_scroller_state;
+  EndScrollerState& s = state;
   int32_t n = 0, w = 0;
   while (s.text_cursor < s.text_length && s.text_area[s.text_cursor] != '\n') {
     uint8_t ch = s.text_area[s.text_cursor++];
@@ -88,7 +88,7 @@ static void read_line() {
 }
 
 void scroll_line() {
-  EndScrollerState& s = end_scroller_state;
+  EndScrollerState& s = state;
   host::DisplayState& d = host::display;
   if (s.line_row == 0) read_line();
   std::memset(s.row_pixels, 0, sizeof s.row_pixels);
@@ -120,12 +120,12 @@ void scroll_line() {
 
 namespace parts {
 
-// Row 18: three greys over the background the last part left in entry 0, then a scanline
+// The part: three greys over the background the last part left in entry 0, then a scanline
 // every two ticks until the user quits.
 void end_scroller_part() {
   using namespace end_scroller;
   host::DisplayState& d = host::display;
-  EndScrollerState& s = end_scroller_state;
+  EndScrollerState& s = state;
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   host::wait_frame();
   d.palette[1] = 0x505050;

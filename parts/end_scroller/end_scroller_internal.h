@@ -24,7 +24,7 @@ struct EndScrollerState {
   uint8_t row_pixels[kWidth];
   int32_t glyph_offset[256], glyph_width[256];
 };
-extern EndScrollerState end_scroller_state;
+extern EndScrollerState state;
 
 // Reads endscrol.txt from the asset store into text_area and builds the glyph table from the
 // built-in font.

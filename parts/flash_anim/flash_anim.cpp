@@ -1,4 +1,4 @@
-// flash_anim.cpp -- row 2: a 40-frame run-length animation at 17.5 frames a second that starts
+// flash_anim.cpp -- a 40-frame run-length animation at 17.5 frames a second that starts
 // on a white flash and ends fading to white.
 #include <cstring>
 
@@ -37,7 +37,7 @@ struct FlashAnimState {
   uint8_t fades[64][768];  // white fades of the animation palette, 0 (own colours) to 63
   int32_t read_pos;        // stream offset of the next frame
 };
-static FlashAnimState flash;
+static FlashAnimState state;
 
 // ---------------------------------------------------------------------------------------------
 // Definitions
@@ -72,21 +72,21 @@ void build_white_fade(const uint8_t* palette, int w, uint8_t* out) {
 
 namespace parts {
 
-// Row 2: waits for mark 10 without presenting, then 45 steps of four ticks.
+// The part: waits for mark 10 without presenting, then 45 steps of four ticks.
 void flash_anim_part() {
   using namespace flash_anim;
   host::DisplayState& d = host::display;
   fx::wait_until([] { return music::position_mark() >= kStartMark; });
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   const uint8_t* palette = DATA_BLOB(anim_palette_bin).bytes;
-  for (int w = 0; w < 64; w++) build_white_fade(palette, w, flash.fades[w]);
-  flash.read_pos = 0;
+  for (int w = 0; w < 64; w++) build_white_fade(palette, w, state.fades[w]);
+  state.read_pos = 0;
   if (host::quit_flag) return;
   data::Blob stream = DATA_BLOB(anim_stream_bin);
   for (int s = 1; s <= kSteps; s++) {
     if (s <= kFrames)
-      flash.read_pos = decode_frame(stream.bytes, stream.size, flash.read_pos, d.display_memory);
-    const uint8_t* shown = flash.fades[kBrightness[s]];
+      state.read_pos = decode_frame(stream.bytes, stream.size, state.read_pos, d.display_memory);
+    const uint8_t* shown = state.fades[kBrightness[s]];
     d.upload_source = shown;
     fx::set_palette_block(shown, 0, 256);
     d.upload_pending = 0;

@@ -1,4 +1,4 @@
-// hidden.cpp -- row 20, the Hidden Part: a star field flying at the viewer in four bit-planes,
+// hidden.cpp -- the Hidden Part: a star field flying at the viewer in four bit-planes,
 // the upper half the current frame of a 64-frame ring, the lower half the frame of 32 frames
 // ago mirrored; on the odd rows a window where two pages of text rise, stay and sink away.
 // Runs until the quit.
@@ -25,7 +25,7 @@ constexpr int32_t kClearAhead = 18;  // and the slot 18 ahead is emptied first
 constexpr int32_t kFadeSteps = 32;  // fade_count 0..32: 33 palette frames
 constexpr int32_t kWindowBase = 300, kWindowBottomClear = 295;
 
-HiddenState hidden_state;
+HiddenState state;
 
 // Each byte of a plane as its eight pixels' bit (0 or 1) in memory order, leftmost first;
 // built once.
@@ -37,7 +37,7 @@ static bool bit_spread_ready;
 // ---------------------------------------------------------------------------------------------
 
 int16_t random_coordinate() {
-  uint32_t& s = hidden_state.star_seed;
+  uint32_t& s = state.star_seed;
   uint64_t product = static_cast<uint64_t>(s) * kRandMul;
   s = s * kRandMul + kRandAdd;
   return static_cast<int16_t>(static_cast<int32_t>((product >> 32) & 1023) - 512);
@@ -50,7 +50,7 @@ static void plot(uint8_t* plane, int32_t sx, int32_t sy) {
 // Moves star k on by one frame; plots it into slot when its countdown index i is at or above
 // visible_count. Returns which planes took it: bit 0 plane A, bit 1 plane B.
 static int32_t move_star(int32_t k, int32_t i, uint8_t* slot) {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   Star& star = s.star_records[k];
   star.z = static_cast<uint16_t>((star.z - 2) & 255);
   if (star.z > kRespawnDepth) {
@@ -72,12 +72,12 @@ static int32_t move_star(int32_t k, int32_t i, uint8_t* slot) {
 // mirrored, before the first echo goes into it. So a slot shows one frame's stars and their
 // echoes, not every star plotted into it since the start, which would fill the field solid.
 static void clear_coming_slot() {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   std::memset(s.star_ring[(s.ring_index + kClearAhead) % kRingSlots], 0, kSlotBytes);
 }
 
 void star_phase_a() {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   clear_coming_slot();
   if (s.visible_count != 0) s.visible_count = static_cast<uint16_t>(s.visible_count - 1);
   uint8_t* slot = s.star_ring[s.ring_index];
@@ -85,7 +85,7 @@ void star_phase_a() {
 }
 
 void star_phase_b() {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   clear_coming_slot();
   if (s.visible_count != 0) s.visible_count = static_cast<uint16_t>(s.visible_count - 4);
   uint8_t* slot = s.star_ring[s.ring_index];
@@ -100,12 +100,12 @@ void star_phase_b() {
 }
 
 static void advance_ring() {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   s.ring_index = static_cast<uint16_t>((s.ring_index + 1) % kRingSlots);
 }
 
 void init_hidden() {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   std::memset(s.display_planes, 0, sizeof s.display_planes);
   std::memset(s.star_ring, 0, sizeof s.star_ring);
   for (int32_t k = 0; k < kStars; k++) {
@@ -133,11 +133,11 @@ void init_hidden() {
 // ---------------------------------------------------------------------------------------------
 
 static void clear_row(int32_t plane, int32_t row) {
-  std::memset(hidden_state.display_planes[plane] + row * kRowBytes, 0, kRowBytes);
+  std::memset(state.display_planes[plane] + row * kRowBytes, 0, kRowBytes);
 }
 
 void draw_text_window() {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   if (s.open_counter < kWindowFull) s.open_counter++;
   if (s.close_counter > 0) s.close_counter--;
   int32_t h = s.open_counter < s.close_counter ? s.open_counter : s.close_counter;
@@ -173,7 +173,7 @@ void planes_to_display() {
       for (int32_t j = 0; j < 8; j++) bit_spread[b][j] = static_cast<uint8_t>((b >> (7 - j)) & 1);
     bit_spread_ready = true;
   }
-  const HiddenState& s = hidden_state;
+  const HiddenState& s = state;
   uint8_t* out = host::display.display_memory;
   for (int32_t i = 0; i < kScreenRows * kRowBytes; i++, out += 8) {
     uint64_t p0, p1, p2, p3;
@@ -189,7 +189,7 @@ void planes_to_display() {
 // While fade_count <= 32: the star colours rise towards their full brightness; the text
 // colours are set at full from the first frame.
 static void fade_palette() {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   if (s.fade_count > kFadeSteps) return;
   int32_t f = 8 * (s.fade_count + 1);
   if (f > 255) f = 255;
@@ -206,7 +206,7 @@ static void fade_palette() {
 }
 
 void hidden_frame() {
-  HiddenState& s = hidden_state;
+  HiddenState& s = state;
   fade_palette();
   uint16_t n = ++s.frame_number;
   advance_ring();
@@ -245,11 +245,11 @@ void hidden_frame() {
 
 namespace parts {
 
-// Row 20: a fresh start of every table and counter, then a frame a tick until the quit.
+// The part: a fresh start of every table and counter, then a frame a tick until the quit.
 void hidden_part() {
   using namespace hidden;
   std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
-  std::memset(&hidden_state, 0, sizeof hidden_state);  // plain data: every field zero
+  std::memset(&state, 0, sizeof state);  // plain data: every field zero
   init_hidden();
   for (;;) {
     host::wait_frame();

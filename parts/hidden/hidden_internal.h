@@ -34,7 +34,7 @@ struct HiddenState {
   uint16_t page_offset;
   uint8_t fade_count;
 };
-extern HiddenState hidden_state;
+extern HiddenState state;
 
 // The next random coordinate, -512..511, from star_seed (which moves on).
 int16_t random_coordinate();

@@ -1,4 +1,4 @@
-// intro.cpp -- row 0: three title pages out of black, then the landscape scrolls by under four
+// state.cpp -- three title pages out of black, then the landscape scrolls by under four
 // pages of translucent credits. Follows the position marks of the music.
 #include <cstring>
 
@@ -30,7 +30,7 @@ constexpr int kStampTop = 100;  // buffer row of text row 0
 // Globals
 // ---------------------------------------------------------------------------------------------
 
-IntroState intro;
+IntroState state;
 uint16_t (*mark_query)() = music::position_mark;
 
 // ---------------------------------------------------------------------------------------------
@@ -42,7 +42,7 @@ static const uint8_t* landscape() { return DATA_BLOB(intro_landscape_bin).bytes;
 
 // Title, plain and tinted palettes, and the fade deltas between them.
 void build_palettes(const uint8_t* p) {
-  IntroState& s = intro;
+  IntroState& s = state;
   std::memset(s.black_palette, 0, 768);
   for (int k = 0; k < 4; k++)
     for (int j = 0; j < 64; j++)
@@ -65,10 +65,10 @@ static void crossfade(const uint8_t* from, const uint8_t* to) {
   host::DisplayState& d = host::display;
   for (int k = 0; k < 64 && !host::quit_flag; k++) {
     for (int i = 0; i < 768; i++)
-      intro.crossfade_palette[i] = crossfade_component(k, from[i], to[i]);
+      state.crossfade_palette[i] = crossfade_component(k, from[i], to[i]);
     d.frame_counter++;
-    d.upload_source = intro.crossfade_palette;
-    fx::set_palette_block(intro.crossfade_palette, 0, 256);
+    d.upload_source = state.crossfade_palette;
+    fx::set_palette_block(state.crossfade_palette, 0, 256);
     d.upload_pending = 0;
     fx::fade_step();
     host::wait_frame();
@@ -93,7 +93,7 @@ static void scroll_wait_frame() {
   fx::palette_tick();
   if (d.frame_counter >= kScrollFrames) {
     d.frame_counter -= kScrollFrames;
-    scroll_step(intro.scroll_pos, false, landscape());
+    scroll_step(state.scroll_pos, false, landscape());
   }
   host::wait_frame();
   host::present_frame();
@@ -109,13 +109,13 @@ static void advance_scroll(bool with_list) {
     host::present_frame();
   }
   d.frame_counter -= kScrollFrames;
-  scroll_step(intro.scroll_pos, with_list, landscape());
+  scroll_step(state.scroll_pos, with_list, landscape());
 }
 
 // Puts the credits page into the scroll buffer at column a, builds its list, and runs frames
 // until the window has passed a.
 static void stamp_text_page(int32_t a) {
-  IntroState& s = intro;
+  IntroState& s = state;
   build_xor_list();
   for (int row = 1; row <= 183; row++)
     for (int x = 0; x < 320; x++)
@@ -126,7 +126,7 @@ static void stamp_text_page(int32_t a) {
 
 // Draws the next credits page, waits for its position mark, and stamps it.
 static void begin_page() {
-  IntroState& s = intro;
+  IntroState& s = state;
   host::DisplayState& d = host::display;
   d.upload_source = s.plain_palette;
   d.upload_pending = 1;
@@ -145,10 +145,10 @@ static void begin_page() {
 // Set-up: display, landscape, font, palettes, glyph table, an empty XOR list.
 void set_up() {
   host::DisplayState& d = host::display;
-  std::memset(&intro, 0, sizeof intro);
-  intro.xor_list[0] = kXorEnd;  // no page yet: a scroll step with the list moves nothing
+  std::memset(&state, 0, sizeof state);
+  state.xor_list[0] = kXorEnd;  // no page yet: a scroll step with the list moves nothing
   std::memset(d.display_memory, 0, sizeof d.display_memory);
-  fx::set_palette_block(intro.black_palette, 0, 256);
+  fx::set_palette_block(state.black_palette, 0, 256);
   fill_landscape(landscape());
   copy_window(0);
   load_font(DATA_BLOB(intro_font_bin).bytes);
@@ -163,9 +163,9 @@ static bool title_pages() {
     if (!wait_for_mark(static_cast<uint16_t>(page.mark))) return false;
     for (int i = 0; i < page.count; i++)
       draw_text(d.display_memory, 320, page.lines[i].y, page.lines[i].text, true);
-    crossfade(intro.black_palette, intro.title_palette);
+    crossfade(state.black_palette, state.title_palette);
     fx::present_frames(kTitleHoldFrames);
-    crossfade(intro.title_palette, intro.black_palette);
+    crossfade(state.title_palette, state.black_palette);
     clear_levels(d.display_memory, kTextBytesFirst, kTextBytesEnd);
   }
   return wait_for_mark(4);
@@ -177,8 +177,8 @@ static void landscape_fade_in() {
   std::memset(d.fade_palette, 0, sizeof d.fade_palette);
   std::memset(d.fade_accum, 0, sizeof d.fade_accum);
   d.fade_steps = kLandscapeFadeSteps;
-  d.fade_delta = intro.landscape_in_delta;
-  intro.scroll_pos = 1;
+  d.fade_delta = state.landscape_in_delta;
+  state.scroll_pos = 1;
   d.frame_counter = 0;
   while (d.fade_steps != 0 && !host::quit_flag) {
     d.frame_counter++;
@@ -191,7 +191,7 @@ static void landscape_fade_in() {
 
 // Credits pages fade in and out over the moving landscape until it has scrolled 320 pixels.
 static void credits() {
-  IntroState& s = intro;
+  IntroState& s = state;
   host::DisplayState& d = host::display;
   s.page_timer = 60;
   while (s.scroll_pos < kScrollEnd && !host::quit_flag) {
@@ -221,7 +221,7 @@ static void credits() {
 static void finish() {
   advance_scroll(true);
   host::present_frame();
-  if (intro.page_timer > 7) crossfade(intro.tinted_palette, intro.plain_palette);
+  if (state.page_timer > 7) crossfade(state.tinted_palette, state.plain_palette);
   clear_levels(host::display.display_memory, kTextBytesFirst, kTextBytesEnd);
 }
 
@@ -229,7 +229,7 @@ static void finish() {
 
 namespace parts {
 
-// Row 0: set-up, title pages, landscape fade-in, credits, closing.
+// The part: set-up, title pages, landscape fade-in, credits, closing.
 void intro_part() {
   using namespace intro;
   set_up();

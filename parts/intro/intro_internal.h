@@ -1,5 +1,5 @@
 // intro_internal.h -- the intro's state and its building blocks: font, text layout, palettes,
-// the scrolling landscape and the XOR list that holds the credits still. For intro.cpp and tests.
+// the scrolling landscape and the XOR list that holds the credits still. For state.cpp and tests.
 #pragma once
 #include <cstdint>
 
@@ -57,7 +57,7 @@ extern uint16_t (*mark_query)();
 
 extern const Page kTitlePages[3];
 extern const Page kCreditPages[6];
-extern IntroState intro;
+extern IntroState state;
 
 // ---------------------------------------------------------------------------------------------
 // Building blocks
@@ -87,7 +87,7 @@ inline uint8_t crossfade_component(int k, uint8_t from, uint8_t to) {
 
 // Scroll buffer rows 50..349 from the picture: picture columns 1..352, every row twice.
 void fill_landscape(const uint8_t* landscape);
-// Moves the window to p: list XOR (optional), hardware-scroll fields, new picture columns every
+// Moves the window to p: list XOR (optional), new picture columns every
 // fourth step, window copy into display_memory; scroll_pos := p + 1.
 void scroll_step(int32_t p, bool with_list, const uint8_t* landscape);
 // Copies the window at scroll position p (400 rows of 320) into display_memory.

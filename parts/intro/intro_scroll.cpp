@@ -23,7 +23,7 @@ constexpr int kTextFirstRow = 1, kTextLastRow = 183;
 
 // Puts picture column x (read linearly) of every picture row into both buffer rows of that row.
 static void fill_column(const uint8_t* landscape, int32_t x) {
-  uint8_t* b = intro.scroll_buffer;
+  uint8_t* b = state.scroll_buffer;
   for (int r = 0; r < kLandscapeRows; r++) {
     uint8_t v = landscape[r * kLandscapeWidth + x];
     b[(kLandscapeTop + 2 * r) * kBufferStride + x] = v;
@@ -40,17 +40,15 @@ void fill_landscape(const uint8_t* landscape) {
 void copy_window(int32_t p) {
   for (int y = 0; y < kWindowRows; y++)
     std::memcpy(host::display.display_memory + y * kWindowColumns,
-                intro.scroll_buffer + y * kBufferStride + p, kWindowColumns);
+                state.scroll_buffer + y * kBufferStride + p, kWindowColumns);
 }
 
-// One pixel of scroll: list, scroll fields, new columns, window.
+// One pixel of scroll: list, new columns, window.
 void scroll_step(int32_t p, bool with_list, const uint8_t* landscape) {
-  IntroState& s = intro;
+  IntroState& s = state;
   if (with_list)
     for (const uint16_t* e = s.xor_list; e[0] != kXorEnd; e += 2)
       s.scroll_buffer[kListBase + e[0] + p] ^= static_cast<uint8_t>(e[1]);
-  host::display.crtc_start = p / 4;
-  host::display.pixel_pan = p % 4;
   if (p % 4 == 0)
     for (int32_t x = p + kFillAhead; x < p + kFillAhead + 4; x++) fill_column(landscape, x);
   copy_window(p);
@@ -59,7 +57,7 @@ void scroll_step(int32_t p, bool with_list, const uint8_t* landscape) {
 
 // The page's horizontal differences, row by row, right to left.
 int32_t build_xor_list() {
-  IntroState& s = intro;
+  IntroState& s = state;
   int32_t pairs = 0;
   for (int i = kTextFirstRow; i <= kTextLastRow; i++) {
     const uint8_t* row = s.text_buffer + i * kBufferStride;

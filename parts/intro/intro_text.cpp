@@ -43,21 +43,21 @@ constexpr int kLineCentre = 160, kLineWidth = 320;
 // Whether font column c is empty in all 32 rows.
 static bool column_empty(int c) {
   for (int r = 0; r < kGlyphRows; r++)
-    if (intro.font_pixels[c][r]) return false;
+    if (state.font_pixels[c][r]) return false;
   return true;
 }
 
 // Levels 0..3 of the built-in font as palette groups.
 void load_font(const uint8_t* font) {
-  std::memset(intro.font_pixels, 0, sizeof intro.font_pixels);
+  std::memset(state.font_pixels, 0, sizeof state.font_pixels);
   for (int r = 0; r < kFontRows; r++)
     for (int c = 0; c < kFontColumns; c++)
-      intro.font_pixels[c][r] = static_cast<uint8_t>((font[r * kFontColumns + c] & 3) << 6);
+      state.font_pixels[c][r] = static_cast<uint8_t>((font[r * kFontColumns + c] & 3) << 6);
 }
 
 // Glyph offsets and widths by character code.
 void build_glyph_table() {
-  IntroState& s = intro;
+  IntroState& s = state;
   std::memset(s.glyph_offset, 0, sizeof s.glyph_offset);
   std::memset(s.glyph_width, 0, sizeof s.glyph_width);
   int cursor = 0;
@@ -78,7 +78,7 @@ void build_glyph_table() {
 // Width of a line in columns.
 int32_t text_width(const char* text) {
   int32_t width = 0;
-  for (const char* p = text; *p; p++) width += intro.glyph_width[static_cast<uint8_t>(*p)] + 2;
+  for (const char* p = text; *p; p++) width += state.glyph_width[static_cast<uint8_t>(*p)] + 2;
   return width;
 }
 
@@ -87,7 +87,7 @@ int32_t text_left(const char* text) { return kLineCentre - text_width(text) / 2;
 
 // A centred line of glyphs into a buffer.
 void draw_text(uint8_t* buffer, int32_t stride, int32_t y, const char* text, bool or_pixels) {
-  const IntroState& s = intro;
+  const IntroState& s = state;
   int32_t x = text_left(text);
   for (const char* p = text; *p; p++) {
     uint8_t code = static_cast<uint8_t>(*p);

@@ -1,4 +1,4 @@
-// landscape_scroller.cpp -- row 8: a mountain landscape fades in, then a 31-pixel band of text
+// landscape_scroller.cpp -- a mountain landscape fades in, then a 31-pixel band of text
 // scrolls over it from right to left, scattered across the hills through three plot tables
 // (one a frame, so every pixel of the band is renewed each third frame), brightening and
 // tinting what it covers. At row 53 before the next section marker everything fades to black.
@@ -25,7 +25,7 @@ constexpr int kPrefillCell = 104, kPrefillColumns = 133;
 constexpr int kFadeOutSteps = 64;
 constexpr int kFrameLimit = 2800;
 
-LandscapeScrollerState landscape_scroller_state;
+LandscapeScrollerState state;
 
 // ---------------------------------------------------------------------------------------------
 // The band
@@ -37,7 +37,7 @@ const uint16_t* plot_table_end(const uint16_t* table) {
 }
 
 void start_band() {
-  LandscapeScrollerState& s = landscape_scroller_state;
+  LandscapeScrollerState& s = state;
   const uint8_t* text = DATA_BLOB(vuori_text_bin).bytes;
   for (int i = 0; i < kBandRows * kTextColumns; i++)
     s.vuori_cells[i] = static_cast<uint8_t>(text[i] ? text[i] + kTextCellBase : 0);
@@ -52,7 +52,7 @@ void start_band() {
 }
 
 void plot_frame(int p) {
-  LandscapeScrollerState& s = landscape_scroller_state;
+  LandscapeScrollerState& s = state;
   uint8_t* mem = host::display.display_memory;
   const uint8_t* picture = DATA_BLOB(vuori_picture_bin).bytes;
   const uint16_t* t = s.plot_tables[p];
@@ -76,7 +76,7 @@ void plot_frame(int p) {
 
 // Entries first..first+count-1 of the current palette straight into the palette.
 static void show_entries(int first, int count) {
-  const uint8_t* c = landscape_scroller_state.current_palette;
+  const uint8_t* c = state.current_palette;
   for (int k = first; k < first + count; k++)
     host::display.palette[k] =
         static_cast<uint32_t>((c[3 * k] * 65536 + c[3 * k + 1] * 256 + c[3 * k + 2]) * 4);
@@ -84,7 +84,7 @@ static void show_entries(int first, int count) {
 
 // Every component of entries 0..count-1 one step towards its target.
 static void step_entries(int count) {
-  LandscapeScrollerState& s = landscape_scroller_state;
+  LandscapeScrollerState& s = state;
   fx::step_towards(s.current_palette, s.target_palette, 3 * count, 1);
 }
 
@@ -99,11 +99,11 @@ static void copy_without_sky(uint8_t* out) {
 
 namespace parts {
 
-// Row 8: landscape fade-in, the wait for the music, the band with the sky and text coming up,
+// The part: landscape fade-in, the wait for the music, the band with the sky and text coming up,
 // then the scroll until the fade-out cue (or the frame limit).
 void landscape_scroller_part() {
   using namespace landscape_scroller;
-  LandscapeScrollerState& s = landscape_scroller_state;
+  LandscapeScrollerState& s = state;
   host::DisplayState& d = host::display;
 
   // Set-up: the picture, a black palette, the landscape without its sky as the first target.

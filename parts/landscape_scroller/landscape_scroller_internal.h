@@ -1,4 +1,4 @@
-// landscape_scroller_internal.h -- the landscape scroller of row 8: the text band, its plot
+// landscape_scroller_internal.h -- the landscape scroller: the text band, its plot
 // tables and the palette steps, for the part and its tests.
 #pragma once
 #include <cstdint>
@@ -29,7 +29,7 @@ struct LandscapeScrollerState {
   int32_t phase;                                  // 0, 1, 2
   uint8_t current_palette[768], target_palette[768];
 };
-extern LandscapeScrollerState landscape_scroller_state;
+extern LandscapeScrollerState state;
 
 // ---------------------------------------------------------------------------------------------
 // Music cues

@@ -1,4 +1,4 @@
-// lattice_scroller.cpp -- row 12: a lattice of 34 x 158 small cells lies over a picture, and
+// lattice_scroller.cpp -- a lattice of 34 x 158 small cells lies over a picture, and
 // a text scrolls through it from right to left, one cell every three frames; the three frames
 // between use three interleaved pixel sets, so the text glides a third of a cell each frame.
 #include <cstring>
@@ -17,7 +17,7 @@ namespace parts::lattice_scroller {
 // Globals
 // ---------------------------------------------------------------------------------------------
 
-LatticeState lattice_state;
+LatticeState state;
 
 // ---------------------------------------------------------------------------------------------
 // Definitions
@@ -34,7 +34,7 @@ const uint8_t* cell_sets(int phase) {
 void draw_cells(int phase) {
   const uint8_t* sets = cell_sets(phase);
   const uint8_t* background = DATA_BLOB(lattice_background_bin).bytes;
-  const uint8_t* grid = lattice_state.cell_grid;
+  const uint8_t* grid = state.cell_grid;
   uint8_t* screen = host::display.display_memory;
   for (int i = 0; i < kCells; i++) {
     int n = sets[0] | sets[1] << 8;
@@ -52,7 +52,7 @@ void draw_cells(int phase) {
 }
 
 void palette_step(bool up) {
-  LatticeState& s = lattice_state;
+  LatticeState& s = state;
   for (int e = 0; e < 256; e++) {
     uint8_t* c = s.fade_now + 3 * e;
     const uint8_t* g = s.fade_goal + 3 * e;
@@ -65,7 +65,7 @@ void palette_step(bool up) {
 }
 
 void feed_column(const uint8_t* text) {
-  LatticeState& s = lattice_state;
+  LatticeState& s = state;
   std::memmove(s.cell_grid, s.cell_grid + 1, kCells);
   // Column 0 of the row below has no pixels; the next shift moves the value to this row's end.
   for (int l = 0; l < kTextRows; l++)
@@ -77,11 +77,11 @@ void feed_column(const uint8_t* text) {
 
 namespace parts {
 
-// Row 12: waits for its cue, fades the picture in, waits for the next order, scrolls until the
+// The part: waits for its cue, fades the picture in, waits for the next order, scrolls until the
 // music's fade cue and fades to black over 65 frames.
 void lattice_scroller_part() {
   using namespace lattice_scroller;
-  LatticeState& s = lattice_state;
+  LatticeState& s = state;
   host::DisplayState& d = host::display;
   s = {};
   if (!fx::wait_until([] { return music::music_sync_value() >= 1; })) return;

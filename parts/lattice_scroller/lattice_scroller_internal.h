@@ -30,7 +30,7 @@ struct LatticeState {
   int32_t text_column;     // next column of lattice_text to feed
 };
 
-extern LatticeState lattice_state;
+extern LatticeState state;
 
 // ---------------------------------------------------------------------------------------------
 // Stages

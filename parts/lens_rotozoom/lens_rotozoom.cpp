@@ -1,4 +1,4 @@
-// lens_rotozoom.cpp -- row 9: a picture revealed along two fronts from a slanted line, a glass
+// lens_rotozoom.cpp -- a picture revealed along two fronts from a slanted line, a glass
 // lens floating across it, then the picture as a turning, zooming texture, out to white.
 #include <cstring>
 #include <initializer_list>
@@ -25,7 +25,7 @@ constexpr int kRotoFadeOut = 1872, kRotoFadeIn = 16;
 // The glass's three blue tints, 6-bit RGB, for palette groups 1-3.
 constexpr uint8_t kLensTints[3][3] = {{0, 5, 15}, {0, 7, 26}, {0, 9, 37}};
 
-LensRotozoomState lens_state;
+LensRotozoomState state;
 
 static int16_t rd16(const uint8_t* p) {
   int16_t v;
@@ -52,7 +52,7 @@ LensTables builtin_lens_tables() {
 }
 
 void build_tables(const uint8_t* palette, const uint8_t* pixels) {
-  LensRotozoomState& s = lens_state;
+  LensRotozoomState& s = state;
   std::memset(s.part_palette, 0, sizeof s.part_palette);
   for (int i = 0; i < 192; i++) {
     int p = palette[i];
@@ -80,7 +80,7 @@ void build_tables(const uint8_t* palette, const uint8_t* pixels) {
 }
 
 void build_turned_texture() {
-  LensRotozoomState& s = lens_state;
+  LensRotozoomState& s = state;
   for (int y = 0; y < 256; y++)
     for (int x = 0; x < 256; x++)
       s.roto_texture_turned[256 * y + x] = s.roto_texture[256 * (255 - x) + y];
@@ -94,7 +94,7 @@ void build_turned_texture() {
 static int32_t floor8(int32_t n) { return n & ~7; }
 
 void start_reveal() {
-  LensRotozoomState& s = lens_state;
+  LensRotozoomState& s = state;
   for (int i = 0; i < kHeight; i++) {
     s.front_a[i] = s.front_b[i] = 15880 - 50 * i;
     s.step_a[i] = floor8(i / 5 + 23);
@@ -111,7 +111,7 @@ static void copy_under(const uint8_t* pixels, uint8_t* screen, int i, int32_t fr
 }
 
 void reveal_substep(const uint8_t* pixels, uint8_t* screen) {
-  LensRotozoomState& s = lens_state;
+  LensRotozoomState& s = state;
   for (int i = 0; i < kHeight; i++) {
     copy_under(pixels, screen, i, s.front_a[i]);
     copy_under(pixels, screen, i, s.front_b[i]);
@@ -187,7 +187,7 @@ void draw_lens(const LensTables& t, const uint8_t* pixels, uint8_t* screen, int3
 // ---------------------------------------------------------------------------------------------
 
 void rotozoom_frame(int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
-  LensRotozoomState& s = lens_state;
+  LensRotozoomState& s = state;
   const uint8_t* texture;
   uint32_t gx, gy, rx, ry, x0, y0;  // 16.16, wrapping like the registers they were
   if ((p2 < 0 ? -p2 : p2) <= (p3 < 0 ? -p3 : p3)) {
@@ -220,7 +220,7 @@ void rotozoom_frame(int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
 }
 
 void show_roto(uint8_t* screen) {
-  const LensRotozoomState& s = lens_state;
+  const LensRotozoomState& s = state;
   for (int n = 0; n < kRotoHeight; n++) {
     uint8_t* top = screen + 2 * n * kWidth;
     for (int k = 0; k < kRotoWidth; k++) top[2 * k] = top[2 * k + 1] = s.roto_image[n][k];
@@ -235,7 +235,7 @@ namespace parts {
 // Reveal, lens, rotozoomer; the part leaves an all-white palette.
 void lens_rotozoom_part() {
   using namespace lens_rotozoom;
-  LensRotozoomState& s = lens_state;
+  LensRotozoomState& s = state;
   uint8_t* screen = host::display.display_memory;
   const uint8_t* pixels = picture_pixels();
   auto sync = [] { return music::music_sync_value(); };
@@ -256,6 +256,7 @@ void lens_rotozoom_part() {
   for (int f = 0; f < kRevealFrames && !host::quit_flag; f++) {
     if (f < kRevealMovingFrames)
       for (int k = 0; k < kSubSteps; k++) reveal_substep(pixels, screen);
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
   }
@@ -272,6 +273,7 @@ void lens_rotozoom_part() {
       fx::set_palette_block(s.lens_fade[e], 64, 192);
     }
     draw_lens(tables, pixels, screen, rd16(path + 4 * f), rd16(path + 4 * f + 2));
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
     if (host::quit_flag) return;

@@ -1,4 +1,4 @@
-// lens_rotozoom_internal.h -- the stages of the row 9 part (reveal, glass lens, rotozoomer), for
+// lens_rotozoom_internal.h -- the stages of the part (reveal, glass lens, rotozoomer), for
 // its tests and benchmarks.
 #pragma once
 #include <cstdint>
@@ -29,7 +29,7 @@ struct LensRotozoomState {
   uint8_t roto_texture_turned[65536];
   uint8_t roto_image[kRotoHeight][kRotoWidth];
 };
-extern LensRotozoomState lens_state;
+extern LensRotozoomState state;
 
 // The built-in picture's 6-bit palette (64 entries used) and its 320 x 200 pixels.
 const uint8_t* picture_palette();

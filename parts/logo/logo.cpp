@@ -1,4 +1,4 @@
-// logo.cpp -- row 3: the demo's logo comes out of white over 129 frames and stays for the next
+// logo.cpp -- the demo's logo comes out of white over 129 frames and stays for the next
 // part.
 #include <cstring>
 
@@ -16,27 +16,22 @@ namespace parts::logo {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kRows = 400, kWidth = 320;
-constexpr int kPreRoll = 32;  // unpresented ticks before the white
-constexpr int kFadeSteps = 128;
-// Entries 254 and 255 stay white: no logo pixel uses them, and the next part's curtains are
-// drawn in colour 255 over the logo, so they close white.
-constexpr int kFadedEntries = 254;
 
 struct LogoState {
   uint8_t logo_palette[768];  // the picture's own palette
   uint8_t logo_fade[768];     // working palette
 };
-static LogoState logo_state;
+static LogoState state;
 
 }  // namespace parts::logo
 
 namespace parts {
 
-// Row 3: white palette, the picture into display memory, then the fade to its own colours.
+// The part: white palette, the picture into display memory, then the fade to its own colours.
 void logo_part() {
   using namespace logo;
   host::DisplayState& d = host::display;
-  LogoState& s = logo_state;
+  LogoState& s = state;
   const uint8_t* picture = DATA_BLOB(logo_picture_bin).bytes;
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   fx::wait_frames(kPreRoll, fx::OnQuit::finish);  // the part always runs to its end
@@ -46,11 +41,7 @@ void logo_part() {
   if (fx::picture_header(picture).colours <= 256)
     fx::decode_picture_row(s.logo_palette, -1, picture);
   for (int k = 0; k < kRows; k++) fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
-  for (int k = 0; k <= kFadeSteps; k++) {
-    for (int i = 0; i < kFadedEntries * 3; i++)
-      s.logo_fade[i] = fade_component(k, s.logo_palette[i]);
-    fx::present_palette(s.logo_fade, 0, kFadedEntries);
-  }
+  fx::present_fade_from_white(s.logo_fade, s.logo_palette, kFadedEntries, kFadeSteps);
   fx::set_palette_block(s.logo_palette, 0, kFadedEntries);
 }
 

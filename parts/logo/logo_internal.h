@@ -1,12 +1,12 @@
-// logo_internal.h -- the logo's fade from white, for the part and its tests.
+// logo_internal.h -- the logo's timing and palette split, for the part and its tests.
 #pragma once
-#include <cstdint>
 
 namespace parts::logo {
 
-// One component at fade step k (0 white .. 128 the picture's own): (k (p - 63) + 8064) / 128.
-inline uint8_t fade_component(int k, uint8_t p) {
-  return static_cast<uint8_t>((k * (p - 63) + 8064) / 128);
-}
+constexpr int kPreRoll = 32;        // unpresented ticks before the white
+constexpr int kFadeSteps = 128;     // the fade from white: kFadeSteps + 1 frames
+// Entries 254 and 255 stay white: no logo pixel uses them, and the next part's curtains are
+// drawn in colour 255 over the logo, so they close white.
+constexpr int kFadedEntries = 254;
 
 }  // namespace parts::logo

@@ -1,8 +1,8 @@
-// gratings.cpp -- row 6, middle: a rotating grating of eleven bars drawn as a one-bit shape,
-// filled by XOR parity and kept in a ring of echo planes, so every frame shows it with three
-// of its earlier selves; a pixel's colour counts how many cover it, and the palette flashes on
-// the beat. Three phases: a slow turn, a bouncing size, and a circling centre that ends in a
-// slide out to the right.
+// gratings.cpp -- the mirrored planes, middle: a rotating grating of eleven bars drawn as a one-bit
+// shape, filled by XOR parity and kept in a ring of echo planes, so every frame shows it with three
+// of its earlier selves; a pixel's colour counts how many cover it, and the palette flashes on the
+// beat. Three phases: a slow turn, a bouncing size, and a circling centre that ends in a slide out
+// to the right.
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -44,7 +44,7 @@ constexpr int kSlideFramesLeft = 333;  // the slide-out begins when fewer frames
 // Shape drawing
 // ---------------------------------------------------------------------------------------------
 
-void clear_shape() { std::memset(mirror_planes_state.shape, 0, kSlotBytes); }
+void clear_shape() { std::memset(state.shape, 0, kSlotBytes); }
 
 // Appends p unless it equals the last point appended.
 static void append(Point* out, int* n, Point p) {
@@ -81,7 +81,7 @@ static int clip_polygon(const Point* in, int n, bool vertical, int32_t lo, int32
 
 // Flips one pixel per row of the edge, rows top .. bottom - 1.
 static void toggle_edge(Point a, Point b) {
-  uint8_t* shape = mirror_planes_state.shape;
+  uint8_t* shape = state.shape;
   if (b.y < a.y) std::swap(a, b);
   int32_t h = b.y - a.y;
   if (h == 0) return;
@@ -125,7 +125,7 @@ void draw_grating(int32_t b, int32_t k, int32_t cx, int32_t cy) {
 }
 
 void fill_into_slot(int32_t t, int32_t u) {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   uint8_t* out = s.echo[t][u];
   for (int i = 0; i < kSlotBytes; i += kSourceBytesPerRow) {
     uint8_t carry = 0;
@@ -138,7 +138,7 @@ void fill_into_slot(int32_t t, int32_t u) {
 }
 
 void show_slot(int32_t u, int32_t margin) {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   uint8_t* mem = host::display.display_memory;
   uint8_t line[kScreenWidth];
   for (int y = 0; y < kScreenRows; y++) {
@@ -160,7 +160,7 @@ void show_slot(int32_t u, int32_t margin) {
 
 // The beat level up to 15 when the audible row turns 7 (mod 8), the tick, its palette.
 static void palette_step() {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   int row = music::audible_row();
   if (row != s.last_row) {
     s.last_row = row;
@@ -173,7 +173,7 @@ static void palette_step() {
 
 // One phase of the gratings.
 static void run_phase(const GratingPhase& g) {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   const int16_t* sine = fx::sine_1024;
   if (g.circling) std::memset(host::display.display_memory, 0, 65536);
   palette_step();

@@ -1,4 +1,4 @@
-// mirror_planes.cpp -- row 6, first half: two small bit-plane pictures mirrored four-fold into
+// mirror_planes.cpp -- the first half: two small bit-plane pictures mirrored four-fold into
 // 640 x 400, a 320 x 200 window onto them turned into palette indices every frame. A running
 // light chases through the band picture's eight colours and whitens; then the window wanders
 // while a wobbling window onto concentric rings (the fourth plane) lays a moire lens over it
@@ -37,7 +37,7 @@ constexpr uint8_t kCurtainRamp[48] = {
     0,  0,  0,  3,  3,  4,  6,  7,  8,  9,  10, 12, 12, 14, 16, 15, 17, 20, 18, 21, 24, 21, 24, 28,
     24, 28, 32, 27, 31, 36, 30, 35, 40, 33, 38, 44, 36, 42, 48, 39, 45, 52, 42, 49, 56, 45, 52, 60};
 
-MirrorPlanesState mirror_planes_state;
+MirrorPlanesState state;
 
 // The second phase's path and lens (all start at 0 but the lens path angle).
 struct LensState {
@@ -53,7 +53,7 @@ struct LensState {
 // ---------------------------------------------------------------------------------------------
 
 void build_tables() {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   for (int k = 0; k < 16; k++)
     for (int f = 0; f < 16; f++) {
       const uint8_t* base = kOverlapBase[__builtin_popcount(static_cast<unsigned>(f))];
@@ -99,7 +99,7 @@ void mirror_plane(uint8_t* plane, const uint8_t* source) {
 }
 
 void shift_ring_copies() {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   for (int k = 1; k < kRingCopies; k++) {
     const uint8_t* from = s.ring_copies[0];
     uint8_t* to = s.ring_copies[k];
@@ -110,7 +110,7 @@ void shift_ring_copies() {
 }
 
 void convert_window(int32_t offset, int32_t bit) {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   uint8_t* out = host::display.display_memory;
   for (int r = 0; r < kScreenRows; r++) {
     const uint8_t* p[4];
@@ -181,7 +181,7 @@ static void running_light() {
 
 // Phase 2: until 925 music ticks after t0.
 static void moire_lens(uint32_t t0) {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   const int16_t* sine = fx::sine_1024;
   const uint8_t* table_a = DATA_BLOB(lens_palette_table_a_bin).bytes;
   const uint8_t* table_b = DATA_BLOB(lens_palette_table_b_bin).bytes;
@@ -248,11 +248,11 @@ static void flash_and_curtain() {
 
 namespace parts {
 
-// Row 6: start-up and the music wait, running light, moire lens, flash and curtain, then the
+// The part: start-up and the music wait, running light, moire lens, flash and curtain, then the
 // gratings and the picture slide-in.
 void mirror_planes_part() {
   using namespace mirror_planes;
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   std::memset(&s, 0, sizeof s);
   std::memset(host::display.display_memory, 0, sizeof host::display.display_memory);
   build_tables();

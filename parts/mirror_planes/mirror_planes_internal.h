@@ -1,4 +1,4 @@
-// mirror_planes_internal.h -- the row 6 part: mirrored bit-plane pictures with the running
+// mirror_planes_internal.h -- the mirrored planes: mirrored bit-plane pictures with the running
 // light and the moire lens (mirror_planes.cpp), the echoing XOR-filled gratings (gratings.cpp)
 // and the picture slide-in with shake (slide_in.cpp). Their shared state and the stages the
 // tests and benchmarks call.
@@ -60,7 +60,7 @@ struct MirrorPlanesState {
   uint8_t bright_palettes[16][768];
   uint8_t file_buffer[80000];
 };
-extern MirrorPlanesState mirror_planes_state;
+extern MirrorPlanesState state;
 
 // ---------------------------------------------------------------------------------------------
 // Music cues

@@ -1,7 +1,7 @@
-// slide_in.cpp -- row 6, end: in 320 x 400, the picture "troll.up" waits for the music, slides
-// in from the right ever faster, shakes sideways with a decaying swing while its palette falls
-// from bright to normal, and is held until the music reaches the part's end. Picture and
-// palette stay for the switch-off.
+// slide_in.cpp -- the mirrored planes, end: in 320 x 400, the picture "troll.up" waits for the
+// music, slides in from the right ever faster, shakes sideways with a decaying swing while its
+// palette falls from bright to normal, and is held until the music reaches the part's end. Picture
+// and palette stay for the switch-off.
 #include <cstring>
 
 #include "assets/assets.h"
@@ -29,7 +29,7 @@ constexpr int kHoldLimit = 420;
 // ---------------------------------------------------------------------------------------------
 
 void show_picture_at(int32_t shift) {
-  const uint8_t* pic = mirror_planes_state.picture;
+  const uint8_t* pic = state.picture;
   uint8_t* mem = host::display.display_memory;
   for (int y = 0; y < kPictureRows; y++) {
     uint8_t* row = mem + y * kScreenWidth;
@@ -47,7 +47,7 @@ void show_picture_at(int32_t shift) {
 
 // The picture file through the asset store, in two reads as a slow disk would give it.
 static void load_picture() {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   assets::AssetHandle* file = assets::open_asset("troll.up");
   host::wait_frame();
   int32_t got = file ? assets::asset_read(file, s.file_buffer, kReadChunk) : 0;
@@ -66,7 +66,7 @@ static void load_picture() {
 }
 
 void run_slide_in() {
-  MirrorPlanesState& s = mirror_planes_state;
+  MirrorPlanesState& s = state;
   host::reset_display(kScreenWidth, kPictureRows, 0.8f);
   std::memset(host::display.display_memory, 0, kScreenWidth * kPictureRows);
   host::present_frame();

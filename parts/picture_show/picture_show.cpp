@@ -1,4 +1,4 @@
-// picture_show.cpp -- row 16: the closing picture comes out of white over 129 frames, stays
+// picture_show.cpp -- the closing picture comes out of white over 129 frames, stays
 // until the music reaches the end of its section, and fades to black over 64 frames.
 #include <cstring>
 
@@ -26,18 +26,18 @@ struct PictureShowState {
   uint8_t show_palette[768];  // the picture's own palette
   uint8_t show_fade[768];     // working palette
 };
-static PictureShowState picture_show_state;
+static PictureShowState state;
 
 }  // namespace parts::picture_show
 
 namespace parts {
 
-// Row 16: white, the picture, the fade from white, the hold, the fade to black. The fades run
+// The part: white, the picture, the fade from white, the hold, the fade to black. The fades run
 // to their end whatever quit_flag says; the hold stops at once.
 void picture_show_part() {
   using namespace picture_show;
   host::DisplayState& d = host::display;
-  PictureShowState& s = picture_show_state;
+  PictureShowState& s = state;
   const uint8_t* picture = DATA_BLOB(show_picture_bin).bytes;
   std::memset(s.show_palette, 0, sizeof s.show_palette);
   std::memset(s.show_fade, 0, sizeof s.show_fade);
@@ -51,11 +51,7 @@ void picture_show_part() {
   if (fx::picture_header(picture).colours <= 256) fx::decode_picture_row(s.show_palette, -1, picture);
   for (int32_t k = 0; k < kRows; k++)
     fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
-  for (int32_t b = 0; b <= kFadeInSteps; b++) {
-    for (int32_t i = 0; i < kFadedComponents; i++)
-      s.show_fade[i] = fade_in_component(b, s.show_palette[i]);
-    fx::present_palette(s.show_fade, 0, kFadedEntries);  // entries 0..254 at the tick
-  }
+  fx::present_fade_from_white(s.show_fade, s.show_palette, kFadedEntries, kFadeInSteps);
   int32_t held = 0;
   do {
     host::wait_frame();

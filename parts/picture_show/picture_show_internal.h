@@ -9,10 +9,6 @@ constexpr int32_t kFadeOutTop = 63;    // n = 63 .. 0 (black)
 constexpr int32_t kHoldLimit = 5000;
 constexpr int16_t kHoldMark = -16;  // the hold ends when the sync value is above this
 
-// A component at fade-in step b: (b (p - 63) + 8064) / 128, truncated towards zero.
-inline uint8_t fade_in_component(int32_t b, uint8_t p) {
-  return static_cast<uint8_t>((b * (p - 63) + 8064) / 128);
-}
 // A component at fade-out step n: n p / 64.
 inline uint8_t fade_out_component(int32_t n, uint8_t p) {
   return static_cast<uint8_t>(n * p / 64);

@@ -1,4 +1,4 @@
-// cube.cpp -- the second half of row 10: a cube flying along 136 blended keys, each face
+// cube.cpp -- the second half of the plasma part: a cube flying along 136 blended keys, each face
 // textured with a waving plasma, lit by a moving light through its 64-colour palette block,
 // drawn into a 640 x 134 buffer whose middle 320 columns are shown with every row tripled.
 #include <cmath>

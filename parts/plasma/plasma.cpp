@@ -1,4 +1,4 @@
-// plasma.cpp -- row 10: two plasma layers woven in a checkerboard at 320 x 400, changing their
+// plasma.cpp -- two plasma layers woven in a checkerboard at 320 x 400, changing their
 // look three times with the music (each time sliding down out of the screen and fading back in
 // new colours), then the plasma-textured cube (cube.cpp).
 #include <cmath>
@@ -43,7 +43,7 @@ const int32_t kPlasmaPhaseSets[4][8] = {
 const int32_t kPlasmaStageTicks[kStages] = {723, 1491, 1875};
 
 PlasmaTables plasma_tables;
-PlasmaState plasma_state;
+PlasmaState state;
 
 void build_plasma_tables() {
   static bool built = false;
@@ -67,7 +67,7 @@ void build_plasma_tables() {
 }
 
 void build_delta_sets() {
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   for (int e = 0; e < 256; e++) {
     int i = e & 63, h = kPlasmaHump[i], g = kPlasmaHump[63 - i], block = e >> 6;
     int t[3][3];
@@ -119,7 +119,7 @@ void compute_layer(uint8_t (*rows)[kPlasmaColumns], const int32_t* p) {
 }
 
 void weave(uint8_t* screen, int32_t top) {
-  const PlasmaState& s = plasma_state;
+  const PlasmaState& s = state;
   for (int y = 0; y < kPlasmaRows && top + y < kScreenRows; y++) {
     const uint8_t* even = (y & 1) == 0 ? s.layer_b[y] : s.layer_a[y];  // x + y even: layer B
     const uint8_t* odd = (y & 1) == 0 ? s.layer_a[y] : s.layer_b[y];
@@ -153,19 +153,19 @@ static void advance(int32_t* p, int d1, int d2, int d3, int d4) {
 }
 
 static void take_pending() {
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   std::memcpy(s.phase_b, s.pending, sizeof s.phase_b);
   std::memcpy(s.phase_a, s.pending + 4, sizeof s.phase_a);
 }
 
 void plasma_scene() {
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   host::DisplayState& d = host::display;
   host::reset_display(kScreenWidth, kScreenRows, 0.0f);
   if (!fx::wait_until([] { return music::music_sync_value() >= 0; })) return;
   uint32_t t0 = music::audible_tick_count();
   build_delta_sets();
-  d.effect_phase = 128;
+  s.slide_phase = 128;
   s.top = kSlideTop;
   take_pending();
   s.delta = s.deltas[0];
@@ -177,17 +177,17 @@ void plasma_scene() {
     if (s.stage < kStages &&
         static_cast<int32_t>(music::audible_tick_count() - t0) > kPlasmaStageTicks[s.stage]) {
       std::memset(s.fade, 0, 768);
-      d.effect_phase = 1;
+      s.slide_phase = 1;
       s.stage++;
       std::memcpy(s.pending, kPlasmaPhaseSets[s.stage], sizeof s.pending);
       s.delta = s.delta_sets_used < 3 ? s.deltas[s.delta_sets_used] : nullptr;
       s.delta_sets_used++;
     }
-    if (s.delta_sets_used == 4 && d.effect_phase > kSlideEnd) return;
+    if (s.delta_sets_used == 4 && s.slide_phase > kSlideEnd) return;
     compute_layer(s.layer_a, s.phase_a);
     compute_layer(s.layer_b, s.phase_b);
-    if (d.effect_phase != 0) {
-      int p = ++d.effect_phase;
+    if (s.slide_phase != 0) {
+      int p = ++s.slide_phase;
       if (p <= kSlideEnd) {
         s.top = kPlasmaSlide[p];
       } else if (p < kFadeEnd && (p < kFadePauseFirst || p > kFadePauseLast)) {
@@ -199,7 +199,7 @@ void plasma_scene() {
         else if (s.delta)
           fade_step(s.fade, s.delta);
       } else {
-        d.effect_phase = 0;
+        s.slide_phase = 0;
       }
     }
     if (d.upload_pending) {
@@ -210,6 +210,7 @@ void plasma_scene() {
     advance(s.phase_b, -1, -2, 2, 3);
     std::memset(d.display_memory, 0, kScreenWidth * kScreenRows);
     weave(d.display_memory, s.top);
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
     if (host::quit_flag) return;
@@ -223,7 +224,7 @@ namespace parts {
 // The plasma, then the cube; the display is left in the 320 x 400 mode with the sharp blend.
 void plasma_part() {
   using namespace plasma;
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   s = {};
   std::memcpy(s.pending, kPlasmaPhaseSets[0], sizeof s.pending);
   take_pending();

@@ -1,4 +1,4 @@
-// plasma_internal.h -- the stages of the row 10 part (the woven plasma and the plasma-textured
+// plasma_internal.h -- the stages of the plasma (the woven plasma and the plasma-textured
 // cube), for its tests and benchmarks.
 #pragma once
 #include <cstdint>
@@ -28,12 +28,13 @@ struct PlasmaState {
   int32_t pending[8];              // the phases that take over at the next swap
   int32_t stage, delta_sets_used;
   int32_t top;                     // screen row of the plasma's first row
+  int32_t slide_phase;             // frames into a stage change (slide, fade, swap); 0 none
   uint8_t fade[1536];              // 768 colour bytes, then 768 fraction bytes
   int16_t deltas[3][768];          // 8.8 per frame
   const int16_t* delta;            // the current fade's deltas
   uint8_t layer_a[kPlasmaRows][kPlasmaColumns], layer_b[kPlasmaRows][kPlasmaColumns];
 };
-extern PlasmaState plasma_state;
+extern PlasmaState state;
 
 // plasma_wave and both warps from their formulas (once).
 void build_plasma_tables();

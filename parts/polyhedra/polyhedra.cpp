@@ -1,7 +1,8 @@
-// polyhedra.cpp -- row 4, the first part of song 1: white curtains close over the logo, a
+// polyhedra.cpp -- the first part of song 1: white curtains close over the logo, a
 // chequered board unfolds and drops to the floor, and two translucent star-cubes play over it:
 // A falls and bounces on a spring, B grows around it in red, both wobble, A flies up while B
 // spirals away, and everything shrinks into black.
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -32,6 +33,10 @@ constexpr int32_t kWipeRows = 400, kCurtainEnd = 260;
 constexpr int32_t kFadedComponents = 384;  // entries 0..127 go grey; the curtain colour 255 stays
 constexpr uint8_t kCurtain = 255;
 constexpr int32_t kDropFloor = 768;
+// After the wipe: the 320 x 200 board's 64,000 bytes and 1,535 of the rows below (the clear's
+// count is 16 bits wide, so the last byte of the 64 KiB stays).
+constexpr int32_t kDropClearBytes = 65535;
+constexpr uint8_t kBlack[768] = {};
 
 uint8_t* row_of(int32_t r) { return host::display.display_memory + r * kWidth; }
 
@@ -40,10 +45,7 @@ void fill_rows(int32_t first, int32_t last, uint8_t colour) {
   for (int32_t r = first; r <= last; r++) std::memset(row_of(r), colour, kWidth);
 }
 
-void upload_working_palette() {
-  host::dac_set_write_index(0);
-  for (uint8_t c : state.working_palette) host::dac_write(c);
-}
+void upload_working_palette() { fx::set_palette_block(state.working_palette, 0, 16); }
 
 // working_palette = base_palette x f / 64.
 void fade_working_palette(int32_t f) {
@@ -86,23 +88,17 @@ int32_t run_wipe() {
     for (int32_t i = 0; i < kFadedComponents; i++)
       faded[i] = static_cast<uint8_t>((s.wipe_source[i] * (32 - f) + 30 * f) >> 5);
     frame += 1;
-    host::wait_frame();
-    host::dac_set_write_index(0);
-    for (uint8_t c : faded) host::dac_write(c);
-    host::present_frame();
+    fx::present_palette(faded, 0, kFadedComponents / 3);
   }
-  host::dac_set_write_index(0);
-  for (int c = 0; c < 3; c++) host::dac_write(0);
-  std::memset(host::display.display_memory, 0, 128000);
+  fx::set_palette_block(kBlack, 0, 1);
+  std::memset(host::display.display_memory, 0, kWipeRows * kWidth);
   return frame;
 }
 
 int32_t run_board_drop() {
   const uint8_t* picture = DATA_BLOB(drop_board_picture_bin).bytes;
-  host::dac_set_write_index(0);
-  for (int i = 0; i < 768; i++) host::dac_write(0);
-  host::dac_set_write_index(0);
-  for (uint8_t c : drop_board_palette) host::dac_write(c);
+  fx::set_palette_block(kBlack, 0, 256);
+  fx::set_palette_block(drop_board_palette, 0, 16);
   auto copy_row = [&](int32_t r, int32_t picture_row) {
     if (r >= 0 && r < kRows) std::memcpy(row_of(r), picture + picture_row * kBoardWidth, kWidth);
   };
@@ -125,6 +121,7 @@ int32_t run_board_drop() {
     for (int32_t r = top; r < bottom; r++, acc += row_step) copy_row(r, acc >> 8);
     for (int32_t k = 0; k < 8; k++) copy_row(bottom + k, 100 + k);
     for (int32_t k = 8; k < 16; k++) clear_row(bottom + k);
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
     frames++;
@@ -154,99 +151,152 @@ void set_up_scene() {
   PolyhedraState& s = state;
   std::memcpy(s.base_palette, drop_board_palette, sizeof s.base_palette);
   renderer.base_palette = s.base_palette;
-  host::dac_set_write_index(0);
+  // Entries 16..255 repeat the first eight colours, 16 brighter where bit 3 is set.
+  uint8_t rgb[768];
   for (int i = 0; i < 256; i++)
     for (int c = 0; c < 3; c++) {
       int v = i < 16 ? s.base_palette[3 * i + c] : s.base_palette[3 * (i & 7) + c] + (i & 8 ? 16 : 0);
-      host::dac_write(v < 63 ? v : 63);
+      rgb[3 * i + c] = static_cast<uint8_t>(v < 63 ? v : 63);
     }
+  fx::set_palette_block(rgb, 0, 256);
   renderer.shade_mode = 9;
   host::wait_frame();
   std::memcpy(renderer.background_copy, host::display.display_memory, kPixels);
 }
 
+// ---- the choreography's cues: each runs on the steps first..last of the scene
+
+namespace {
+
+constexpr int32_t kAlways = INT32_MAX;  // a cue that runs to the scene's end
+constexpr int32_t kFromStart = INT32_MIN;
+
+// A wobbles in over 50 steps.
+void wobble_a(PolyhedraState& s, int32_t step) {
+  int32_t m = step - 900 < 50 ? step - 900 : 50;
+  s.offset_a.x = sine(3 * step + 372) * m / 10;
+  s.offset_a.y = sine(5 * step - 404) * m / 10;
+  s.offset_a.z = (sine(4 * step + 496) / 2 + 128) * m / 16;
+}
+
+// B circles around A.
+void circle_b(PolyhedraState& s, int32_t step) {
+  s.offset_b.x = -sine(6 * step - 280);
+  s.offset_b.y = -sine(7 * step - 156);
+  s.offset_b.z = sine(8 * step - 32) + 128;
+}
+
+// B spirals away while A flies up.
+void spiral_b_away(PolyhedraState& s, int32_t step) {
+  int32_t k = step - 1736 < 1024 ? step - 1736 : 1024;
+  s.offset_b.x = -(sine(6 * k) * k) / 40;
+  s.offset_b.y = -(sine(7 * k) * k) / 40;
+  s.offset_b.z = (sine(8 * k) + 128) * k / 40;
+  int32_t d = 1800 - step > -99 ? 1800 - step : -99;
+  s.offset_a.y -= d * d / 2;
+}
+
+void grow_b(PolyhedraState& s, int32_t) { s.scale_b = s.scale_b + 2 < 180 ? s.scale_b + 2 : 180; }
+
+void shrink_both(PolyhedraState& s, int32_t) {
+  for (int32_t* scale : {&s.scale_a_x, &s.scale_a_z, &s.scale_a_y, &s.scale_b})
+    if (*scale > 0) *scale -= 1;
+}
+
+// Once B is the larger, the faces are shaded by the other rule.
+void shade_by_size(PolyhedraState& s, int32_t) {
+  if (s.scale_b > s.scale_a_x) renderer.shade_mode = 10;
+}
+
+// A falls and bounces, each bounce a little weaker; its spring takes the impact.
+void fall_and_bounce(PolyhedraState& s, int32_t) {
+  s.drop_speed += 31;
+  int32_t remembered = s.drop_y;
+  s.drop_y += s.drop_speed / 40;
+  if (s.drop_y > -300) {
+    s.drop_y = remembered;
+    s.drop_speed = -(s.bounce_num * s.drop_speed) / s.bounce_den;
+    s.bounce_num += 2;
+    s.bounce_den += 1;
+  }
+  if (s.drop_y > -900 && s.drop_speed > 0) {
+    s.squash = (s.drop_y + 900) * 5 / 3;
+    s.squash_speed = 0;
+  }
+}
+
+// A settles to its hover height.
+void hover(PolyhedraState& s, int32_t) {
+  if (s.drop_y > -2800) {
+    s.drop_y -= 16;
+  } else if (s.drop_y < -2800) {
+    s.drop_y += 16;
+  }
+}
+
+// A's squash spring: the scales follow it, its swing loses a sixth at each zero crossing.
+void squash_spring(PolyhedraState& s, int32_t) {
+  int32_t t = s.squash / 30;
+  s.scale_a_y = 120 - t;
+  s.scale_a_x = s.scale_a_z = 120 + t;
+  int32_t old_squash = s.squash;
+  s.squash += s.squash_speed;
+  if ((old_squash < 0 && s.squash > 0) || (old_squash > 0 && s.squash < 0))
+    s.squash_speed = s.squash_speed * 5 / 6;
+  s.squash_speed -= s.squash / 20;
+}
+
+void fade_out_board(PolyhedraState&, int32_t step) { fade_working_palette(764 - step); }
+
+// The board is erased two rows a step from row 150.
+void erase_board_rows(PolyhedraState&, int32_t step) {
+  int32_t r = step - 690;
+  std::memset(renderer.background_copy + 640 * r, 0, 640);
+  std::memset(host::display.display_memory + 640 * r, 0, 640);
+}
+
+void take_red_palette(PolyhedraState&, int32_t) { make_red_palette(); }
+
+void show_base_palette(PolyhedraState& s, int32_t) {
+  std::memcpy(s.working_palette, s.base_palette, sizeof s.working_palette);
+}
+
+void fade_to_black(PolyhedraState&, int32_t step) {
+  fade_working_palette(2133 - step > 0 ? 2133 - step : 0);
+}
+
+struct Cue {
+  int32_t first, last;  // steps, both included
+  void (*run)(PolyhedraState& s, int32_t step);
+};
+
+// In the order they run within a step.
+const Cue kCues[] = {
+    {901, kAlways, wobble_a},
+    {901, 1800, circle_b},
+    {1801, kAlways, spiral_b_away},
+    {801, 2009, grow_b},
+    {2010, kAlways, shrink_both},
+    {801, kAlways, shade_by_size},
+    {kFromStart, 709, fall_and_bounce},
+    {710, 800, hover},
+    {kFromStart, 800, squash_spring},
+    {701, 764, fade_out_board},
+    {765, 789, erase_board_rows},
+    {786, 789, take_red_palette},
+    {790, 794, show_base_palette},
+    {2070, kAlways, fade_to_black},
+};
+
+}  // namespace
+
 void choreography_step() {
   PolyhedraState& s = state;
   s.step += 1;
-  int32_t step = s.step;
   s.spin_a = (s.spin_a + 32) % 10800;
   s.spin_b = (s.spin_b + 7) % 10800;
-
-  // Wobble.
-  if (step > 900) {
-    int32_t m = step - 900 < 50 ? step - 900 : 50;
-    s.offset_a.x = sine(3 * step + 372) * m / 10;
-    s.offset_a.y = sine(5 * step - 404) * m / 10;
-    s.offset_a.z = (sine(4 * step + 496) / 2 + 128) * m / 16;
-    if (step > 1800) {
-      int32_t k = step - 1736 < 1024 ? step - 1736 : 1024;
-      s.offset_b.x = -(sine(6 * k) * k) / 40;
-      s.offset_b.y = -(sine(7 * k) * k) / 40;
-      s.offset_b.z = (sine(8 * k) + 128) * k / 40;
-      int32_t d = 1800 - step > -99 ? 1800 - step : -99;
-      s.offset_a.y -= d * d / 2;
-    } else {
-      s.offset_b.x = -sine(6 * step - 280);
-      s.offset_b.y = -sine(7 * step - 156);
-      s.offset_b.z = sine(8 * step - 32) + 128;
-    }
-  }
-
-  // B grows, then both shrink.
-  if (step > 800) {
-    if (step > 2009) {
-      for (int32_t* scale : {&s.scale_a_x, &s.scale_a_z, &s.scale_a_y, &s.scale_b})
-        if (*scale > 0) *scale -= 1;
-    } else {
-      s.scale_b = s.scale_b + 2 < 180 ? s.scale_b + 2 : 180;
-    }
-    if (s.scale_b > s.scale_a_x) renderer.shade_mode = 10;
-  }
-
-  // A's fall, bounces and hover, on its squash spring.
-  if (step <= 800) {
-    if (step < 710) {
-      s.drop_speed += 31;
-      int32_t remembered = s.drop_y;
-      s.drop_y += s.drop_speed / 40;
-      if (s.drop_y > -300) {
-        s.drop_y = remembered;
-        s.drop_speed = -(s.bounce_num * s.drop_speed) / s.bounce_den;
-        s.bounce_num += 2;
-        s.bounce_den += 1;
-      }
-      if (s.drop_y > -900 && s.drop_speed > 0) {
-        s.squash = (s.drop_y + 900) * 5 / 3;
-        s.squash_speed = 0;
-      }
-    } else if (s.drop_y > -2800) {
-      s.drop_y -= 16;
-    } else if (s.drop_y < -2800) {
-      s.drop_y += 16;
-    }
-    int32_t t = s.squash / 30;
-    s.scale_a_y = 120 - t;
-    s.scale_a_x = s.scale_a_z = 120 + t;
-    int32_t old_squash = s.squash;
-    s.squash += s.squash_speed;
-    if ((old_squash < 0 && s.squash > 0) || (old_squash > 0 && s.squash < 0))
-      s.squash_speed = s.squash_speed * 5 / 6;
-    s.squash_speed -= s.squash / 20;
-  }
-
-  // Palette: the board fades, is erased two rows a step, red comes in; the final fade.
-  if (step > 2069) {
-    fade_working_palette(2133 - step > 0 ? 2133 - step : 0);
-  } else if (step > 700 && step < 765) {
-    fade_working_palette(764 - step);
-  } else if (step >= 765 && step < 790) {
-    int32_t r = step - 690;
-    std::memset(renderer.background_copy + 640 * r, 0, 640);
-    std::memset(host::display.display_memory + 640 * r, 0, 640);
-    if (step > 785) make_red_palette();
-  } else if (step >= 790 && step < 795) {
-    std::memcpy(s.working_palette, s.base_palette, sizeof s.working_palette);
-  }
+  for (const Cue& c : kCues)
+    if (s.step >= c.first && s.step <= c.last) c.run(s, s.step);
 }
 
 void render_scene() {
@@ -285,7 +335,7 @@ int32_t run_scene(int16_t (*sync)()) {
 
 namespace parts {
 
-// Row 4: the logo until the music's cue, the wipe, the drop, the settle, the scene.
+// The part: the logo until the music's cue, the wipe, the drop, the settle, the scene.
 void polyhedra_part() {
   using namespace polyhedra;
   PolyhedraState& s = state;
@@ -298,7 +348,7 @@ void polyhedra_part() {
   };
 
   run_wipe();
-  std::memset(host::display.display_memory, 0, 65535);
+  std::memset(host::display.display_memory, 0, kDropClearBytes);
   host::reset_display(kWidth, kRows, 0.8f);
 
   run_board_drop();

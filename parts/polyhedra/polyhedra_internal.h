@@ -1,4 +1,4 @@
-// polyhedra_internal.h -- the stages of row 4 (curtain wipe, board drop, scene set-up, the
+// polyhedra_internal.h -- the stages of the polyhedra (curtain wipe, board drop, scene set-up, the
 // choreography and the scene loop), for the part, its tests and its benchmark.
 #pragma once
 #include <cstdint>

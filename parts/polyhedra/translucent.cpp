@@ -1,4 +1,4 @@
-// translucent.cpp -- the XOR-toggle translucent polygon renderer of row 4: rotation, transform
+// translucent.cpp -- the polyhedra's XOR-toggle translucent polygon renderer: rotation, transform
 // and projection of a polyhedron, face colouring through palette slots, edges into a pool, the
 // sorted toggle list of a frame and the painter that rewrites only what changed.
 #include "parts/polyhedra/translucent.h"

@@ -1,8 +1,8 @@
-// translucent.h -- row 4's private renderer: convex polyhedra as XOR-toggle translucent polygons
-// over a saved 320x200 background. Every edge becomes a colour toggle on each row it crosses;
-// along a row a pixel's colour is the XOR of the toggles to its left, OR-ed with the background
-// pixel. A frame's toggles form one position-sorted list, and the painter rewrites only the
-// pixels whose colour differs from the previous frame's list. Main thread only.
+// translucent.h -- the polyhedra's private renderer: convex polyhedra as XOR-toggle translucent
+// polygons over a saved 320x200 background. Every edge becomes a colour toggle on each row it
+// crosses; along a row a pixel's colour is the XOR of the toggles to its left, OR-ed with the
+// background pixel. A frame's toggles form one position-sorted list, and the painter rewrites only
+// the pixels whose colour differs from the previous frame's list. Main thread only.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// switch_off.cpp -- row 7: the picture the previous part left is switched off like an old
+// switch_off.cpp -- the picture the previous part left is switched off like an old
 // television: a white flash, a vertical squeeze into a whitening band, one line that shrinks to
 // the centre, and a dot that pulses for 60 frames. Runs its 121 ticks whatever the quit flag or
 // the music say; the sequencer then holds the dot until the next section.
@@ -23,11 +23,11 @@ constexpr int kFirstSqueeze = 32, kLastSqueeze = 3;    // band heights in view r
 constexpr int kLineFirst = 20, kLineLast = 158, kLineStep = 3;
 constexpr int kFlashFade = 3, kAfterFlashFade = 20;
 
-SwitchOffState switch_off_state;
+SwitchOffState state;
 
 // View row k of the buffer.
 static uint8_t* view_row(int k) {
-  SwitchOffState& s = switch_off_state;
+  SwitchOffState& s = state;
   return s.tv_buffer + s.view_start + k * s.view_stride;
 }
 
@@ -36,7 +36,7 @@ static uint8_t* view_row(int k) {
 // ---------------------------------------------------------------------------------------------
 
 void build_fades() {
-  SwitchOffState& s = switch_off_state;
+  SwitchOffState& s = state;
   for (int w = 0; w < kFadeLevels; w++) {
     s.tv_fades[w][0] = s.tv_fades[w][1] = s.tv_fades[w][2] = 0;
     for (int i = 3; i < 768; i++)
@@ -45,7 +45,7 @@ void build_fades() {
 }
 
 void show_view() {
-  SwitchOffState& s = switch_off_state;
+  SwitchOffState& s = state;
   uint8_t* mem = host::display.display_memory;
   if (s.view_double) {
     for (int k = 0; k < kPictureRows / 2; k++) {
@@ -71,10 +71,10 @@ static void set_grey(int index, int l) {
 
 namespace parts {
 
-// Row 7: flash (2 frames), squeeze (11), line (47), dot (60).
+// The part: flash (2 frames), squeeze (11), line (47), dot (60).
 void switch_off_part() {
   using namespace switch_off;
-  SwitchOffState& s = switch_off_state;
+  SwitchOffState& s = state;
   const uint8_t* mem = host::display.display_memory;
 
   // Set-up: the picture on the odd buffer rows, the palette read back, the fades.

@@ -1,4 +1,4 @@
-// switch_off_internal.h -- the television switch-off of row 7: its work buffer, fades and view,
+// switch_off_internal.h -- the television switch-off: its work buffer, fades and view,
 // for the part and its tests.
 #pragma once
 #include <cstdint>
@@ -25,7 +25,7 @@ struct SwitchOffState {
   int32_t view_start, view_stride;          // view row k starts at view_start + k x view_stride
   bool view_double;                         // view rows 0..199 twice each, else rows 0..399 once
 };
-extern SwitchOffState switch_off_state;
+extern SwitchOffState state;
 
 // ---------------------------------------------------------------------------------------------
 // Stages

@@ -1,4 +1,4 @@
-// terrain.cpp -- row 13: a flight over a height-mapped landscape at sunset. Each screen column
+// terrain.cpp -- a flight over a height-mapped landscape at sunset. Each screen column
 // is a ray marched front to back over the tiling height map; a step that rises above the
 // column's occlusion horizon fills the rows up to it, in the colour of its texel seen through
 // the haze of its distance. The sky and the low sun fill what the land leaves open. The flight
@@ -44,7 +44,7 @@ struct TerrainState {
   uint8_t palette[768];             // the landscape's own colours
   uint8_t faded[768];
 };
-static TerrainState terrain_state;
+static TerrainState state;
 
 // Path key of frame f of the loop.
 static PathKey path_key(int32_t f) {
@@ -69,7 +69,7 @@ static int32_t isqrt(int32_t v) {
 // ---------------------------------------------------------------------------------------------
 
 void build_tables() {
-  TerrainState& s = terrain_state;
+  TerrainState& s = state;
   // Steps a sixth of a texel apart near the eye, growing with depth to about eight texels (the
   // last one some 380 texels away).
   int32_t z = kNearZ;
@@ -110,7 +110,7 @@ static const uint8_t kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 
 static int32_t glint_width(int k) { return 3 + (kSteps - k) / 12; }
 
 void draw_view(int32_t frame) {
-  const TerrainState& s = terrain_state;
+  const TerrainState& s = state;
   const uint8_t* height = DATA_BLOB(terrain_height_bin).bytes;
   const uint8_t* colour = DATA_BLOB(terrain_colour_bin).bytes;
   uint8_t* screen = host::display.display_memory;
@@ -184,7 +184,7 @@ void draw_view(int32_t frame) {
 // ---------------------------------------------------------------------------------------------
 
 int32_t fly(int16_t (*sync)()) {
-  TerrainState& s = terrain_state;
+  TerrainState& s = state;
   build_tables();
   std::memcpy(s.palette, DATA_BLOB(terrain_palette_bin).bytes, sizeof s.palette);
   static const uint8_t kBlack[768] = {};
@@ -216,7 +216,7 @@ int32_t fly(int16_t (*sync)()) {
 
 namespace parts {
 
-// Row 13: the flight, following song 1.
+// The part: the flight, following song 1.
 void terrain_part() { terrain::fly(music::music_sync_value); }
 
 }  // namespace parts

@@ -1,4 +1,4 @@
-// terrain_internal.h -- the height-map flight of row 13: the layout of its built-in data (shared
+// terrain_internal.h -- the height-map flight: the layout of its built-in data (shared
 // with the forge, which writes it) and the stages its tests and benchmarks call.
 #pragma once
 #include <cstdint>

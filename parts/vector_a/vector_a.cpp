@@ -1,4 +1,4 @@
-// vector_a.cpp -- row 1: the "U2A" vector scene over a fixed background picture, one animation
+// vector_a.cpp -- the "U2A" vector scene over a fixed background picture, one animation
 // frame per displayed frame, until the stream ends.
 #include <cstring>
 
@@ -11,7 +11,7 @@
 #include "parts/vector_a/vector_a_internal.h"
 #include "vector3d/vector3d.h"
 
-namespace parts {
+namespace parts::vector_a {
 
 // ---------------------------------------------------------------------------------------------
 // Constants and state
@@ -47,7 +47,7 @@ void mode_depth_rule(int32_t slot_index, vector3d::Slot& slot) {
 }  // namespace
 
 // Engine reset, display cleared, scene loaded and patched, background taken.
-bool vector_a_set_up() {
+bool set_up() {
   host::DisplayState& d = host::display;
   vector3d::reset_engine();
   std::memset(state.background, 0, sizeof state.background);
@@ -62,13 +62,17 @@ bool vector_a_set_up() {
 }
 
 // Palette and letterboxed projection; display cleared; FOV 0.
-void vector_a_start_view() { vector3d::start_letterboxed_view(vector3d::scene.header + 16); }
+void start_view() { vector3d::start_letterboxed_view(vector3d::scene.header + 16); }
 
 // Background, then the scene.
-void vector_a_draw_frame() {
+void draw_frame() {
   std::memcpy(host::display.display_memory, state.background, kPictureBytes);
   vector3d::draw_scene_frame(vector3d::scene.fov, mode_depth_rule);
 }
+
+}  // namespace parts::vector_a
+
+namespace parts {
 
 // ---------------------------------------------------------------------------------------------
 // Entry
@@ -76,15 +80,17 @@ void vector_a_draw_frame() {
 
 // Set-up, the wait for the cue, one animation frame per displayed frame, closing copy.
 void vector_a_part() {
+  using namespace vector_a;
   host::DisplayState& d = host::display;
-  if (!vector_a_set_up()) return;
+  if (!set_up()) return;
   if (!fx::wait_until([] { return music::audible_order() > 10 && music::audible_row() > 46; }))
     return;
-  vector_a_start_view();
+  start_view();
 
   while (!vector3d::scene.stream_ended && !host::quit_flag) {
-    vector_a_draw_frame();
+    draw_frame();
     if (vector3d::apply_frame() == vector3d::FrameResult::bad_record) return;
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
   }

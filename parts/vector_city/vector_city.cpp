@@ -1,4 +1,4 @@
-// vector_city.cpp -- row 15: white-out of the previous picture, a white strip morphing into a
+// vector_city.cpp -- white-out of the previous picture, a white strip morphing into a
 // band, then the "U2E" city flight at 35 animation frames a second in a letterbox, and a fade
 // to white when the stream ends.
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "parts/vector_city/vector_city_internal.h"
 #include "vector3d/vector3d.h"
 
-namespace parts {
+namespace parts::vector_city {
 
 // ---------------------------------------------------------------------------------------------
 // Constants and state
@@ -58,7 +58,7 @@ void city_depth_rule(int32_t, vector3d::Slot& slot) {
 }  // namespace
 
 // Letterbox colours, palette, projection; display cleared; FOV 0.
-void vector_city_start_view() {
+void start_view() {
   uint8_t* pal = vector3d::scene.header + 16;
   static const uint8_t kEnds[4] = {0, 63, 63, 0};  // entries 252..255
   for (int i = 0; i < 4; i++) std::memset(pal + (252 + i) * 3, kEnds[i], 3);
@@ -66,7 +66,7 @@ void vector_city_start_view() {
 }
 
 // Black frame, colour 255 above, the scene with the ground and "s01" rules.
-void vector_city_draw_frame(int32_t scene_ticks) {
+void draw_frame(int32_t scene_ticks) {
   state.scene_ticks = scene_ticks;
   std::memset(host::display.display_memory, 0, 64000);
   std::memset(host::display.display_memory, 255, 16000);
@@ -90,12 +90,17 @@ bool advance_scene() {
 
 }  // namespace
 
+}  // namespace parts::vector_city
+
+namespace parts {
+
 // ---------------------------------------------------------------------------------------------
 // Entry
 // ---------------------------------------------------------------------------------------------
 
 // White-out and band, the wait for the cue, the flight at 35 frames a second, fade to white.
 void vector_city_part() {
+  using namespace vector_city;
   host::DisplayState& d = host::display;
   std::memset(state.work_palette, 0, sizeof state.work_palette);
   state.scene_ticks = 0;
@@ -121,7 +126,7 @@ void vector_city_part() {
     fx::present_palette(work, 0, 256);
   }
   host::reset_display(320, 200, 0.8f);
-  vector_city_start_view();
+  start_view();
   fx::wait_until([] { return music::audible_order() > 18; });
 
   // The flight.
@@ -131,9 +136,10 @@ void vector_city_part() {
       state.presented_frames = 0;
       state.first_iteration = false;
     } else {
-      vector_city_draw_frame(state.scene_ticks);
+      draw_frame(state.scene_ticks);
     }
     if (!advance_scene()) return;
+    // Present, then wait: the picture goes out as soon as it is drawn.
     host::present_frame();
     host::wait_frame();
     state.presented_frames++;

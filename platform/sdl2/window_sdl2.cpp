@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -47,6 +48,8 @@ struct WindowData {
   bool pointer_shown = true;    // what SDL was last told
   uint64_t pointer_moved_ns = 0;  // the pointer's last movement over the window
   volatile bool lost = false;   // the X window was destroyed from outside: treated as a close
+  volatile bool display_lost = false;  // the X connection broke: treated as a close too
+  bool no_window_manager = false;  // X11 with no window manager running
 };
 static WindowData window_data;
 
@@ -76,9 +79,11 @@ static void set_fullscreen(SDL_Window* w, bool full) {
       SDL_SetWindowPosition(w, b.x, b.y);
       SDL_SetWindowSize(w, b.w, b.h);
     }
-    SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Asking for full-screen goes through the window manager, and SDL waits 100 ms for one
+    // that is not there to answer: without one, the geometry above is all there is to do.
+    if (!window_data.no_window_manager) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
-    SDL_SetWindowFullscreen(w, 0);
+    if (!window_data.no_window_manager) SDL_SetWindowFullscreen(w, 0);
     SDL_SetWindowBordered(w, SDL_TRUE);
     SDL_SetWindowSize(w, kClientWidth, kClientHeight);
     fit_client_to_pixels(w);
@@ -121,7 +126,8 @@ static void set_pointer_shown(bool shown) {
 static void update_pointer(uint64_t now, bool moved) {
   WindowData& d = window_data;
   if (moved) d.pointer_moved_ns = now;
-  bool resting = now - d.pointer_moved_ns >= kPointerIdleNs;
+  // A movement taken after `now` was read is later than now: not at rest.
+  bool resting = now >= d.pointer_moved_ns && now - d.pointer_moved_ns >= kPointerIdleNs;
   set_pointer_shown(!d.full_screen && !resting);
 }
 
@@ -156,6 +162,51 @@ static int on_x_error(Display* display, XErrorEvent* e) {
   return previous_x_handler ? previous_x_handler(display, e) : 0;
 }
 
+// When the connection itself breaks (the X server dies, or another program kills this client),
+// Xlib calls its I/O error handler and then its exit handler, whose default calls exit() on the
+// spot, with the audio thread still running (std::terminate). Where Xlib lets the exit handler
+// return (libX11 1.7 on), the loss ends the program as a close does: every later Xlib call on
+// the dead connection returns at once. Where it does not, the I/O error handler leaves with
+// _exit(1) after its line, as no orderly way remains.
+using XIOErrorFn = int (*)(Display*);
+using XIOErrorExitFn = void (*)(Display*, void*);
+constexpr int kDisplayLostExit = 1;
+static bool x_exit_handler_set = false;
+
+static int on_x_io_error(Display*) {
+  static const char kLine[] = "zentrovia: the connection to the X display was lost\n";
+  if (!window_data.display_lost) (void)!write(2, kLine, sizeof kLine - 1);
+  window_data.display_lost = true;
+  window_data.lost = true;
+  if (!x_exit_handler_set) _exit(kDisplayLostExit);
+  return 0;
+}
+
+static void on_x_io_exit(Display*, void*) {}  // returning goes on, as after a close
+
+// Whether an EWMH window manager runs on the display: its check window is named on the root.
+static bool x_window_manager_runs(void* x11, Display* display) {
+  using InternAtomFn = unsigned long (*)(Display*, const char*, int);
+  using GetPropertyFn = int (*)(Display*, unsigned long, unsigned long, long, long, int,
+                                unsigned long, unsigned long*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+  auto intern_atom = reinterpret_cast<InternAtomFn>(dlsym(x11, "XInternAtom"));
+  auto get_property = reinterpret_cast<GetPropertyFn>(dlsym(x11, "XGetWindowProperty"));
+  auto root_window = reinterpret_cast<unsigned long (*)(Display*)>(dlsym(x11, "XDefaultRootWindow"));
+  auto x_free = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFree"));
+  if (!intern_atom || !get_property || !root_window || !x_free) return true;  // not known: ask
+  unsigned long check = intern_atom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+  if (check == 0) return false;  // no window manager ever named one on this display
+  unsigned long type = 0, items = 0, after = 0;
+  int format = 0;
+  unsigned char* value = nullptr;
+  constexpr unsigned long kAnyPropertyType = 0;
+  int rc = get_property(display, root_window(display), check, 0, 1, 0, kAnyPropertyType, &type,
+                        &format, &items, &after, &value);
+  if (value) x_free(value);
+  return rc != 0 || items > 0;  // rc != Success: not known, ask
+}
+
 static void watch_x_window(SDL_Window* w) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -164,11 +215,21 @@ static void watch_x_window(SDL_Window* w) {
   if (!x11) return;
   set_x_handler = reinterpret_cast<XErrorFn (*)(XErrorFn)>(dlsym(x11, "XSetErrorHandler"));
   x_sync = reinterpret_cast<int (*)(Display*, int)>(dlsym(x11, "XSync"));
+  auto set_io_handler =
+      reinterpret_cast<XIOErrorFn (*)(XIOErrorFn)>(dlsym(x11, "XSetIOErrorHandler"));
+  auto set_io_exit_handler = reinterpret_cast<void (*)(Display*, XIOErrorExitFn, void*)>(
+      dlsym(x11, "XSetIOErrorExitHandler"));
   if (!set_x_handler || !x_sync) return;
   x_display = info.info.x11.display;
   x_window_id = info.info.x11.window;
   XErrorFn before = set_x_handler(on_x_error);
   if (before != on_x_error) previous_x_handler = before;
+  if (set_io_exit_handler) {
+    set_io_exit_handler(x_display, on_x_io_exit, nullptr);
+    x_exit_handler_set = true;
+  }
+  if (set_io_handler) set_io_handler(on_x_io_error);
+  window_data.no_window_manager = !x_window_manager_runs(x11, x_display);
 }
 
 // Returns the player's meaning of one SDL event; Alt+Enter is acted on here and maps to none.
@@ -322,6 +383,7 @@ bool window_create(bool fullscreen) {
   if (!d.window) return false;
   set_icon(d.window);
   d.lost = false;
+  d.no_window_manager = false;
   watch_x_window(d.window);
   if (fullscreen) {
     set_fullscreen(d.window, true);
@@ -344,7 +406,7 @@ void window_destroy() {
   // Tearing down a window that is already gone fails in X, and the failure arrives with the
   // next round trip: take it here, while the handler above is still in place (SDL puts the
   // default one back before it closes the display).
-  if (d.lost && x_sync) x_sync(x_display, 0);
+  if (d.lost && !d.display_lost && x_sync) x_sync(x_display, 0);
   d.window = nullptr;
   SDL_EnableScreenSaver();
 }

@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/sequencer.h"
+#include "parts/parts.h"
 #include "platform/headless/headless.h"
 #include "tests/world.h"
 
@@ -135,7 +136,7 @@ TEST(NoAlloc, NoRowAllocatesInItsFrameLoop) {
     watch.quit_frame = run.frames;
     watch.row = -1;
     platform::headless::set_frame_hook(on_frame);
-    EXPECT_EQ(host::run_demo(), 0);
+    EXPECT_EQ(host::run_demo(parts::parts_table), 0);
     platform::headless::set_frame_hook(nullptr);
     EXPECT_EQ(watch.late_allocs, 0u) << "first at frame " << watch.first_late_frame << " in row "
                                      << watch.first_late_row;

@@ -1,9 +1,10 @@
-// cmdline_test.cpp -- the one-letter command line.
+// cmdline_test.cpp -- the one-letter command line over the parts table's keys.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "host/host.h"
+#include "parts/parts.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ TEST(CommandLine, FirstCharacterDecidesAndLaterArgumentsWin) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     std::string label;
     for (const char* a : c.args) label += std::string("[") + a + "]";
-    EXPECT_EQ(host::parse_command_line(static_cast<int>(argv.size()), argv.data()), c.valid) << label;
+    EXPECT_EQ(host::parse_command_line(static_cast<int>(argv.size()), argv.data(),
+                                        parts::parts_table), c.valid) << label;
     if (!c.valid) continue;
     EXPECT_EQ(host::start_index, c.start) << label;
     EXPECT_EQ(host::loop_flag, c.loop) << label;
@@ -47,11 +49,37 @@ TEST(CommandLine, FirstCharacterDecidesAndLaterArgumentsWin) {
   host::loop_flag = host::window_mode = false;
 }
 
+// The rows with keys, a blank line between the normal run and the hidden part.
 TEST(CommandLine, OptionListTextIsExact) {
   EXPECT_STREQ(host::kOptionListCaption, "Zentrovia++ - Invalid Parameter(s)");
-  EXPECT_STREQ(host::kOptionListText,
+  EXPECT_STREQ(host::option_list_text(parts::parts_table),
                "Parameter List:\n\n2: Logo\n3: Zozid Oduzidi\n4: Vector Part II\n5: End Scrolling\n\n"
                "U: Hidden Part\n\nL: Looping\n\nW: Window Mode\nF: Fullscreen Mode\n");
+}
+
+// Keys and names come from the table it is given: a key starts its row, a name finds it.
+TEST(CommandLine, KeysAndNamesComeFromTheTable) {
+  const host::PartEntry rows[] = {
+      {"first", 0, nullptr, 0, 0, 320, 200, nullptr, false, -1},
+      {"second", 'Q', "Second", 0, 5, 320, 200, nullptr, false, -1},
+      {"end", 0, nullptr, 2, 0, 0, 0, nullptr, false, -1},
+      {"third", '7', "Third", 1, 0, 320, 200, nullptr, false, -1},
+      {"end", 0, nullptr, 2, 0, 0, 0, nullptr, false, -1},
+  };
+  const char* argv[] = {"zentrovia", "q"};
+  host::start_index = 0;
+  EXPECT_TRUE(host::parse_command_line(2, argv, rows));
+  EXPECT_EQ(host::start_index, 1);
+  argv[1] = "2";  // the demo's logo key is not this table's
+  EXPECT_FALSE(host::parse_command_line(2, argv, rows));
+  host::start_index = 0;
+  EXPECT_STREQ(host::option_list_text(rows),
+               "Parameter List:\n\nQ: Second\n\n7: Third\n\nL: Looping\n\nW: Window Mode\n"
+               "F: Fullscreen Mode\n");
+  EXPECT_EQ(host::row_named(rows, "third"), 3);
+  EXPECT_EQ(host::row_named(rows, "end"), 2);
+  EXPECT_EQ(host::row_named(rows, "fourth"), -1);
+  EXPECT_EQ(host::row_named(parts::parts_table, "hidden"), 20);
 }
 
 }  // namespace

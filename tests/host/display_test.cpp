@@ -72,8 +72,8 @@ TEST(ResetDisplay, ClearsThePerPartFieldsAndKeepsMemoryPaletteAndPorts) {
   display.palette[5] = 0x123456;
   display.dac_write_index = 12;
   display.dac_read_component = 2;
-  display.frame_counter = display.upload_pending = display.crtc_start = 9;
-  display.pixel_pan = display.fade_steps = display.effect_phase = 3;
+  display.frame_counter = display.upload_pending = 9;
+  display.fade_steps = 3;
   display.fade_delta = delta;
   display.upload_source = display.fade_palette;
   display.fade_accum[100] = 5;
@@ -83,8 +83,7 @@ TEST(ResetDisplay, ClearsThePerPartFieldsAndKeepsMemoryPaletteAndPorts) {
   EXPECT_EQ(display.mode_width, 640);
   EXPECT_EQ(display.mode_height, 350);
   EXPECT_EQ(display.blend_factor, 0.25f);
-  EXPECT_EQ(display.frame_counter | display.upload_pending | display.crtc_start |
-                display.pixel_pan | display.fade_steps | display.effect_phase, 0);
+  EXPECT_EQ(display.frame_counter | display.upload_pending | display.fade_steps, 0);
   EXPECT_EQ(display.fade_delta, nullptr);
   EXPECT_EQ(display.upload_source, nullptr);
   EXPECT_EQ(display.fade_accum[100], 0);

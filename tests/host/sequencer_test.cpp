@@ -7,6 +7,7 @@
 #include "host/display.h"
 #include "host/host.h"
 #include "host/sequencer.h"
+#include "parts/parts.h"
 #include "platform/headless/headless.h"
 #include "tests/world.h"
 
@@ -19,7 +20,7 @@ int sync_calls = 0;
 
 void record_part() {
   events.push_back(std::string("r").append(std::to_string(host::current_row)));
-  EXPECT_EQ(host::display.mode_width, host::parts_table[host::current_row].width);
+  EXPECT_EQ(host::display.mode_width, parts::parts_table[host::current_row].width);
   if (parts_before_quit > 0 && --parts_before_quit == 0) host::quit_flag = true;
 }
 
@@ -35,11 +36,10 @@ int16_t scripted_sync() {
 
 // Runs the sequence from start with the real table's layout and recording parts.
 std::string run(int start, bool loop, int quit_after, int16_t (*sync)() = scripted_sync) {
-  static host::PartEntry table[host::kPartRows];
-  for (int i = 0; i < host::kPartRows; i++) {
-    table[i] = host::parts_table[i];
-    if (table[i].entry) table[i].entry = record_part;
-  }
+  static std::vector<host::PartEntry> table;
+  table.assign(parts::parts_table.begin(), parts::parts_table.end());
+  for (host::PartEntry& row : table)
+    if (row.entry) row.entry = record_part;
   test::reset_world();
   events.clear();
   sync_calls = 0;

@@ -15,7 +15,7 @@ struct Event {
   uint8_t note = 0xFF;  // 0xFF none, 0xFE note off
   uint8_t instrument = 0;
   uint8_t volume = 0xFF;  // 0xFF none
-  uint8_t command = 0;    // 1..26 = A..Z
+  uint8_t command = 0;    // a music::Command
   uint8_t info = 0;
 };
 

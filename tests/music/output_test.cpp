@@ -47,10 +47,10 @@ test::Module fixture() {
   m.samples = {bass, test::sample16(ping)};
   test::Pattern p0, p1;
   for (int r = 0; r < 64; r += 4) {
-    p0.events.push_back({r, 0, static_cast<uint8_t>(0x30 + (r / 4) % 8), 1, 0xFF, 4, 0x02});
+    p0.events.push_back({r, 0, static_cast<uint8_t>(0x30 + (r / 4) % 8), 1, 0xFF, music::kCmdVolumeSlide, 0x02});
     p0.events.push_back({r + 2, 1, 0x50, 2, 40, 8, 0x46});
-    p1.events.push_back({r, 0, 0x37, 1, 0xFF, 10, 0x37});
-    p1.events.push_back({r + 1, 1, 0x45, 2, 0xFF, 17, 0x23});
+    p1.events.push_back({r, 0, 0x37, 1, 0xFF, music::kCmdArpeggio, 0x37});
+    p1.events.push_back({r + 1, 1, 0x45, 2, 0xFF, music::kCmdRetrigger, 0x23});
   }
   m.patterns = {p0, p1};
   m.orders = {0, 0xFE, 1, 0, 0xFF};
@@ -90,7 +90,7 @@ TEST_F(Output, RingKeepsTheNewest128) {
 
 TEST_F(Output, TempoChangeTakesTheNextTick) {
   test::Module m;
-  m.patterns = {test::Pattern{{{1, 0, 0xFF, 0, 0xFF, 20, 150}}}};
+  m.patterns = {test::Pattern{{{1, 0, 0xFF, 0, 0xFF, music::kCmdSetTempo, 150}}}};
   ASSERT_TRUE(start(m));
   platform::sleep_ns(1000000);
   // Tick 7 (row 1, tick 0) sets tempo 150 (735 frames): it is recorded at 6 x 882 and lasts 735.

@@ -44,8 +44,8 @@ TEST(Player, NoteStartRules) {
   // Channel 1 row 2: G on a channel that never played starts the note normally.
   test::Module m = test::one_pattern({{0, 0, 0x40, 0, 20},
                                       {1, 0, 0x40, 1},
-                                      {2, 0, 0x50, 0, 0xFF, 7, 1},
-                                      {2, 1, 0x50, 1, 0xFF, 7, 1},
+                                      {2, 0, 0x50, 0, 0xFF, music::kCmdTonePorta, 1},
+                                      {2, 1, 0x50, 1, 0xFF, music::kCmdTonePorta, 1},
                                       {3, 0, 0xFE}},
                                      1);
   ASSERT_TRUE(test::load(m));
@@ -70,7 +70,7 @@ TEST(Player, NoteStartRules) {
 }
 
 TEST(Player, SampleOffsetMemory) {
-  test::Module m = test::one_pattern({{0, 0, 0x40, 1, 0xFF, 15, 0x02},
+  test::Module m = test::one_pattern({{0, 0, 0x40, 1, 0xFF, music::kCmdSampleOffset, 0x02},
                                       {1, 0, 0x40},
                                       {2, 0, 0x40, 1}},
                                      1);
@@ -84,7 +84,7 @@ TEST(Player, SampleOffsetMemory) {
 }
 
 TEST(Player, SampleOffsetPastTheLoopWraps) {
-  test::Module m = test::one_pattern({{0, 0, 0x40, 1, 0xFF, 15, 0x05}}, 1);
+  test::Module m = test::one_pattern({{0, 0, 0x40, 1, 0xFF, music::kCmdSampleOffset, 0x05}}, 1);
   m.samples = {test::saw8(1000, 200, 700)};
   ASSERT_TRUE(test::load(m));
   test::ticks(1);
@@ -92,7 +92,7 @@ TEST(Player, SampleOffsetPastTheLoopWraps) {
 }
 
 TEST(Player, RowsTicksAndPatternDelay) {
-  test::Module m = test::one_pattern({{1, 0, 0x40, 1, 0xFF, 19, 0xE2}});
+  test::Module m = test::one_pattern({{1, 0, 0x40, 1, 0xFF, music::kCmdSpecial, 0xE2}});
   ASSERT_TRUE(test::load(m));
   test::ticks(5);
   EXPECT_EQ(player.row, 0);
@@ -143,15 +143,15 @@ TEST(Player, PatternLoopBreakAndJump) {
     std::vector<std::pair<int, int>> expect;  // (order, row) after the last rows
   } cases[] = {
       {"SB0 at 8, SB2 at 15: rows 8-15 three times",
-       {{8, 0, 0xFF, 0, 0xFF, 19, 0xB0}, {15, 0, 0xFF, 0, 0xFF, 19, 0xB2}},
+       {{8, 0, 0xFF, 0, 0xFF, music::kCmdSpecial, 0xB0}, {15, 0, 0xFF, 0, 0xFF, music::kCmdSpecial, 0xB2}},
        16 + 8 + 8 + 1,
        {{0, 15}, {0, 16}, {0, 17}}},
-      {"C 0x12 breaks to row 12 of the next order", {{3, 0, 0xFF, 0, 0xFF, 3, 0x12}}, 5, {{1, 12}, {1, 13}}},
-      {"C 0x1A does nothing", {{3, 0, 0xFF, 0, 0xFF, 3, 0x1A}}, 5, {{0, 4}, {0, 5}}},
-      {"C 0x70 starts the next pattern at row 0", {{3, 0, 0xFF, 0, 0xFF, 3, 0x70}}, 5, {{1, 0}, {1, 1}}},
-      {"B 2 jumps to order 2", {{3, 0, 0xFF, 0, 0xFF, 2, 2}}, 5, {{2, 0}, {2, 1}}},
-      {"B and C together", {{3, 0, 0xFF, 0, 0xFF, 2, 2}, {3, 1, 0xFF, 0, 0xFF, 3, 0x05}}, 5, {{2, 5}, {2, 6}}},
-      {"B 0xFF is ignored", {{3, 0, 0xFF, 0, 0xFF, 2, 0xFF}}, 5, {{0, 4}, {0, 5}}},
+      {"C 0x12 breaks to row 12 of the next order", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x12}}, 5, {{1, 12}, {1, 13}}},
+      {"C 0x1A does nothing", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x1A}}, 5, {{0, 4}, {0, 5}}},
+      {"C 0x70 starts the next pattern at row 0", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x70}}, 5, {{1, 0}, {1, 1}}},
+      {"B 2 jumps to order 2", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 2}}, 5, {{2, 0}, {2, 1}}},
+      {"B and C together", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 2}, {3, 1, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x05}}, 5, {{2, 5}, {2, 6}}},
+      {"B 0xFF is ignored", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 0xFF}}, 5, {{0, 4}, {0, 5}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

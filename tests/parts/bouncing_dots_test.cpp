@@ -47,7 +47,7 @@ TEST(BouncingDots, LaunchesFollowTheFourShapesAtTheirSwitchSteps) {
       {900, -1078, 8000, 5522, -300},  // circle, r = S[900] / 8 = -22
       {1699, 1196, 8000, -6526, -300},
   };
-  DotsState& s = dots_state;
+  DotsState& s = state;
   size_t next = 0;
   for (int m = 1; m <= kBlackStep + 5; m++) {
     const Dot& d = dots_carry.dots[s.launch_order[s.launch_cursor]];
@@ -106,7 +106,7 @@ TEST(BouncingDots, LaunchesFollowTheFourShapesAtTheirSwitchSteps) {
 TEST(BouncingDots, OneDotFallsBouncesAndIsDrawnWithItsShadow) {
   fresh_host();
   set_up();
-  DotsState& s = dots_state;
+  DotsState& s = state;
   s.dot_count = 1;
   s.rot_cos = 16384, s.rot_sin = 0, s.gravity = 3, s.bounce_keep = 13;
   Dot& d = dots_carry.dots[0];
@@ -146,7 +146,7 @@ TEST(BouncingDots, OneDotFallsBouncesAndIsDrawnWithItsShadow) {
 TEST(BouncingDots, DepthZeroAndDotsOffTheSide) {
   fresh_host();
   set_up();
-  DotsState& s = dots_state;
+  DotsState& s = state;
   s.dot_count = 1;
   s.gravity = 3;
   Dot& d = dots_carry.dots[0];
@@ -188,7 +188,7 @@ TEST(BouncingDots, TheSeedAndTheDrawnOffsetsCarryOverToTheNextRun) {
   parts::bouncing_dots_part();
   EXPECT_EQ(dots_carry.dot_seed, seed_after(seed, 2000));
   int32_t first_order[kDots];
-  std::memcpy(first_order, dots_state.launch_order, sizeof first_order);
+  std::memcpy(first_order, state.launch_order, sizeof first_order);
   for (int i = 0; i < kDots; i++) {
     dots_carry.dots[i].ball_at = static_cast<uint16_t>(7 * i);
     dots_carry.dots[i].shadow_at = static_cast<uint16_t>(11 * i);
@@ -198,7 +198,7 @@ TEST(BouncingDots, TheSeedAndTheDrawnOffsetsCarryOverToTheNextRun) {
   host::quit_flag = false;
   EXPECT_EQ(platform::headless::last_picture().presents - before, 65u);
   EXPECT_EQ(dots_carry.dot_seed, seed_after(seed, 4000));
-  EXPECT_NE(std::memcmp(first_order, dots_state.launch_order, sizeof first_order), 0);
+  EXPECT_NE(std::memcmp(first_order, state.launch_order, sizeof first_order), 0);
   for (int i = 0; i < kDots; i++) {
     ASSERT_EQ(dots_carry.dots[i].ball_at, 7 * i);
     ASSERT_EQ(dots_carry.dots[i].shadow_at, 11 * i);
@@ -211,7 +211,7 @@ TEST(BouncingDots, WithoutMusicItRunsAllStepsAndEndsBlack) {
   fresh_host();
   uint64_t before = platform::headless::last_picture().presents;
   parts::bouncing_dots_part();
-  EXPECT_EQ(dots_state.step, kStepLimit);
+  EXPECT_EQ(state.step, kStepLimit);
   EXPECT_EQ(platform::headless::last_picture().presents - before, 65u + kStepLimit);
   for (int i = 0; i < 256; i++) ASSERT_EQ(host::display.palette[i], 0u) << i;
 }

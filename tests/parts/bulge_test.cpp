@@ -17,12 +17,12 @@
 
 namespace {
 
-using parts::bulge::bulge_state;
+using parts::bulge::state;
 
 // Source row 0 with distinct pixels 1..184 and the white edge 65.
 void numbered_source() {
-  for (int p = 0; p < 184; p++) bulge_state.source_rows[0][p] = static_cast<uint8_t>(p + 1);
-  bulge_state.source_rows[0][184] = 65;
+  for (int p = 0; p < 184; p++) state.source_rows[0][p] = static_cast<uint8_t>(p + 1);
+  state.source_rows[0][184] = 65;
 }
 
 // The half-width the writer of index i draws (0: none).
@@ -47,7 +47,7 @@ TEST(BulgeWriters, EachWriterDrawsItsWidth) {
     for (int x = 0; x < 320; x++) {
       int n = x - 160 + hw;
       uint8_t want = hw && n >= 0 && n <= 2 * hw
-                         ? bulge_state.source_rows[0][(32768 + n * step) >> 16]
+                         ? state.source_rows[0][(32768 + n * step) >> 16]
                          : 0;
       ASSERT_EQ(mem[320 + x], want) << "writer " << i << " x " << x;
     }
@@ -92,7 +92,7 @@ TEST(BulgeWriters, WidthSelectsTheWriter) {
     }
   }
   parts::bulge::write_scaled_row(0, 0, 184);
-  for (int x = 68; x <= 252; x++) EXPECT_EQ(mem[x], bulge_state.source_rows[0][x - 68]) << x;
+  for (int x = 68; x <= 252; x++) EXPECT_EQ(mem[x], state.source_rows[0][x - 68]) << x;
 }
 
 // A row is written only when its source row or width changes; rows outside the band are
@@ -100,10 +100,10 @@ TEST(BulgeWriters, WidthSelectsTheWriter) {
 // what it showed before it left.
 TEST(BulgeWriters, RedrawsOnlyOnChange) {
   for (int h = 0; h < 400; h++) {
-    for (int p = 0; p < 184; p++) bulge_state.source_rows[h][p] = static_cast<uint8_t>(1 + (h + p) % 200);
-    bulge_state.source_rows[h][184] = 65;
+    for (int p = 0; p < 184; p++) state.source_rows[h][p] = static_cast<uint8_t>(1 + (h + p) % 200);
+    state.source_rows[h][184] = 65;
   }
-  for (int r = 0; r < 400; r++) bulge_state.row_source_cache[r] = bulge_state.row_width_cache[r] = -1;
+  for (int r = 0; r < 400; r++) state.row_source_cache[r] = state.row_width_cache[r] = -1;
   uint8_t* mem = host::display.display_memory;
   static uint8_t reference[400 * 320];
   parts::bulge::draw_band(0, 400);
@@ -127,8 +127,8 @@ TEST(BulgeWriters, RedrawsOnlyOnChange) {
 // within 277..400, from frame 379 on it stands at 0..400, and the widths stay within 164..224.
 TEST(BulgeBand, FallsBouncesAndSettles) {
   parts::bulge::build_band_curves();
-  const int32_t* top = bulge_state.band_top_curve;
-  const int32_t* bottom = bulge_state.band_bottom_curve;
+  const int32_t* top = state.band_top_curve;
+  const int32_t* bottom = state.band_bottom_curve;
   EXPECT_EQ(top[1] / 16, 39);
   EXPECT_EQ(bottom[1] / 16, 398);
   int32_t min_top = 1000, max_top = -1000, min_bottom = 1000, max_bottom = -1000;
@@ -159,10 +159,10 @@ TEST(BulgeBand, FallsBouncesAndSettles) {
 TEST(BulgePicture, SourceRowsAndPalette) {
   parts::bulge::load_picture();
   for (int h = 0; h < 400; h++) {
-    for (int p = 0; p < 185; p++) ASSERT_NE(bulge_state.source_rows[h][p], 0) << h << " " << p;
-    ASSERT_EQ(bulge_state.source_rows[h][184], 65) << h;
+    for (int p = 0; p < 185; p++) ASSERT_NE(state.source_rows[h][p], 0) << h << " " << p;
+    ASSERT_EQ(state.source_rows[h][184], 65) << h;
   }
-  const uint8_t* pal = bulge_state.palette;
+  const uint8_t* pal = state.palette;
   EXPECT_EQ(pal[64 * 3] | pal[64 * 3 + 1] | pal[64 * 3 + 2], 0);
   EXPECT_EQ(pal[65 * 3] & pal[65 * 3 + 1] & pal[65 * 3 + 2], 63);
 }

@@ -32,7 +32,7 @@ TEST(CreditScreens, GlyphTableWalksTheFontColumns) {
   ink(&font, 9);                                                      // B: 9
   for (int32_t c = 20; c <= 29; c++) ink(&font, c, 16);               // C: 20..29
   for (int32_t c = 1490; c < 1500; c++) ink(&font, c);                // D runs into the edge
-  CreditScreensState& s = credit_screens_state;
+  CreditScreensState& s = state;
   std::memset(s.glyph_offset, 0, sizeof s.glyph_offset);
   std::memset(s.glyph_width, 0, sizeof s.glyph_width);
   build_glyph_table(font.data());
@@ -52,7 +52,7 @@ TEST(CreditScreens, GlyphTableWalksTheFontColumns) {
 // columns between them, below the space's columns.
 TEST(CreditScreens, BuiltInFontHoldsEveryGlyphInOrder) {
   build_glyph_table(DATA_BLOB(credits_font_bin).bytes);
-  const CreditScreensState& s = credit_screens_state;
+  const CreditScreensState& s = state;
   int32_t end = 0;
   for (const char* p = kCreditsCharset; *p; p++) {
     uint8_t ch = static_cast<uint8_t>(*p);
@@ -69,7 +69,7 @@ void ink_span(int32_t top, int32_t* first, int32_t* last) {
   *first = *last = -1;
   for (int32_t r = top; r < top + kCreditsFontRows; r++)
     for (int32_t x = 0; x < kTextWidth; x++)
-      if (credit_screens_state.credit_text_image[r * kTextWidth + x]) {
+      if (state.credit_text_image[r * kTextWidth + x]) {
         if (*first < 0 || x < *first) *first = x;
         if (x > *last) *last = x;
       }
@@ -79,9 +79,9 @@ void ink_span(int32_t top, int32_t* first, int32_t* last) {
 // character without a glyph); an empty first line keeps its place, so the text starts at 58.
 TEST(CreditScreens, LinesAreCentredOnTheirWidthAndKeepTheirPlaces) {
   build_glyph_table(DATA_BLOB(credits_font_bin).bytes);
-  const CreditScreensState& s = credit_screens_state;
+  const CreditScreensState& s = state;
   auto w = [&](char ch) { return s.glyph_width[static_cast<uint8_t>(ch)] + 2; };
-  std::memset(credit_screens_state.credit_text_image, 0, sizeof s.credit_text_image);
+  std::memset(state.credit_text_image, 0, sizeof s.credit_text_image);
   draw_credit_text("\0I\0I I\0I~I\0");
   int32_t first, last;
   ink_span(16, &first, &last);
@@ -116,7 +116,7 @@ TEST(CreditScreens, OneScreenSlidesInHoldsAndSlidesOut) {
   platform::headless::reset();
   host::reset_pacer();
   host::reset_display(320, 400, 1.0f);
-  if (!credit_screens_state.prepared) prepare_credits();
+  if (!state.prepared) prepare_credits();
   frame_hashes.clear();
   host::set_present_hook(hash_frame);
   ASSERT_TRUE(show_credit_screen(4));
@@ -157,7 +157,7 @@ TEST(CreditScreens, PalettesAreReworkedOncePerProgramRun) {
   const uint8_t* original = DATA_BLOB(credit_pictures_bin).bytes;
   for (int32_t k = 0; k < kCreditScreens; k++) {
     const uint8_t* was = original + k * kPictureBytes + 16;
-    const uint8_t* now = credit_screens_state.credit_pictures + k * kPictureBytes + 16;
+    const uint8_t* now = state.credit_pictures + k * kPictureBytes + 16;
     for (int32_t e = 0; e < 10; e++)
       for (int32_t c = 0; c < 3; c++) ASSERT_EQ(now[e * 3 + c], 7 * e) << k << "," << e;
     EXPECT_EQ(std::memcmp(now + 30, was + 30, 18), 0) << k;  // entries 10..15 as they were
@@ -183,7 +183,7 @@ TEST(CreditScreens, BuiltInPicturesAndTextsFit) {
     for (const char* line = text; line == text || *line; line += std::strlen(line) + 1, lines++) {
       int32_t w = 0;
       for (const char* p = line; *p; p++)
-        w += credit_screens_state.glyph_width[static_cast<uint8_t>(*p)] + 2;
+        w += state.glyph_width[static_cast<uint8_t>(*p)] + 2;
       EXPECT_LE(w, 320) << line;
     }
     EXPECT_LE(lines, 4) << text;

@@ -27,7 +27,7 @@ class EndScroller : public ::testing::Test {
              reinterpret_cast<const uint8_t*>(fixture_.data()),
              static_cast<int32_t>(fixture_.size())};
     assets::register_files(&entry, 1);
-    EndScrollerState& s = end_scroller_state;
+    EndScrollerState& s = state;
     s.line_row = s.band_row = s.line_length = 0;
     s.line_height = kTextLineHeight;
     s.line_chars[0] = 0;
@@ -51,7 +51,7 @@ TEST_F(EndScroller, BandWrapsAndBothCopiesAgree) {
   const uint8_t* m = host::display.display_memory;
   for (int32_t step = 1; step <= kBandLines + 30; step++) {
     scroll_line();
-    int32_t band = end_scroller_state.band_row;
+    int32_t band = state.band_row;
     ASSERT_EQ(band, step % kBandLines);
     ASSERT_EQ(host::display.display_start, static_cast<uint32_t>(band * kWidth));
   }
@@ -67,7 +67,7 @@ TEST_F(EndScroller, BandWrapsAndBothCopiesAgree) {
 // carriage return counted as 2 pixels.
 TEST_F(EndScroller, SpacingLinesAndCentring) {
   start("[15\r\nA\r\n%\r\n");
-  EndScrollerState& s = end_scroller_state;
+  EndScrollerState& s = state;
   for (int i = 0; i < 15; i++) {
     scroll_line();
     ASSERT_EQ(s.line_height, 15);
@@ -97,7 +97,7 @@ TEST_F(EndScroller, BadTextStaysInsideTheBand) {
   start(text);
   uint8_t* m = host::display.display_memory;
   std::memset(m + kBandBytes, 0xA5, host::kDisplayBytes - kBandBytes);
-  EndScrollerState& s = end_scroller_state;
+  EndScrollerState& s = state;
   bool clipped_both_edges = false;
   for (int32_t step = 0; step < 3000; step++) {
     scroll_line();
@@ -121,7 +121,7 @@ TEST_F(EndScroller, BuiltInTextFitsTheScreen) {
   ASSERT_NE(h, nullptr);
   std::string text(reinterpret_cast<const char*>(h->data), static_cast<size_t>(h->size));
   start(text);
-  const EndScrollerState& s = end_scroller_state;
+  const EndScrollerState& s = state;
   size_t begin = 0;
   int lines = 0;
   while (begin < text.size()) {

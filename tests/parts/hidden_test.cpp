@@ -18,21 +18,21 @@ constexpr int32_t kWidth = 320;
 
 // The part's start: every field zero, then the initialisation with its 100 unshown frames.
 void start() {
-  std::memset(&hidden_state, 0, sizeof hidden_state);
+  std::memset(&state, 0, sizeof state);
   init_hidden();
 }
 // Runs frames up to and including frame number n.
 void run_to(uint16_t n) {
-  while (hidden_state.frame_number < n) hidden_frame();
+  while (state.frame_number < n) hidden_frame();
 }
 const uint8_t* row(int32_t r) { return host::display.display_memory + r * kWidth; }
 
 TEST(Hidden, StarsStartFromTheSeedAndTheirDepths) {
-  std::memset(&hidden_state, 0, sizeof hidden_state);
+  std::memset(&state, 0, sizeof state);
   const int16_t first[] = {-512, -386, 120, -278, 278, 244};
   for (int16_t want : first) EXPECT_EQ(random_coordinate(), want);
   start();
-  const HiddenState& s = hidden_state;
+  const HiddenState& s = state;
   // The first star took the first two values, then 100 frames took 200 from its depth 0:
   // down to 56 with one rebirth on the way (z > 240 from 254 to 242).
   struct Case {
@@ -174,7 +174,7 @@ TEST(Hidden, StarColoursFadeInTheTextColoursDoNot) {
   EXPECT_EQ(host::display.palette[4], 0u);
   EXPECT_EQ(host::display.palette[5], entry(10, 20, 35));
   EXPECT_EQ(host::display.palette[8], 0x123456u);
-  EXPECT_EQ(hidden_state.fade_count, 33);
+  EXPECT_EQ(state.fade_count, 33);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ namespace {
 using namespace parts::intro;
 
 // The glyph table by character (bytes above 127 included).
-int32_t glyph_offset(unsigned char c) { return intro.glyph_offset[c]; }
-int32_t glyph_width(unsigned char c) { return intro.glyph_width[c]; }
+int32_t glyph_offset(unsigned char c) { return state.glyph_offset[c]; }
+int32_t glyph_width(unsigned char c) { return state.glyph_width[c]; }
 
 // A font of 30 x 1500 levels with glyph i of the charset (i < glyphs) drawn as a block of
 // (i % 3) + 1 columns of level 3, every glyph 4 columns after the previous start.
@@ -55,8 +55,8 @@ TEST(Intro, GlyphTableFollowsTheCharsetAndLaterEntriesReplaceEarlierOnes) {
   EXPECT_EQ(glyph_offset(' '), 1480);
   EXPECT_EQ(glyph_width(' '), 16);
   // Levels become the palette groups.
-  EXPECT_EQ(intro.font_pixels[0][5], 192);
-  EXPECT_EQ(intro.font_pixels[0][30], 0);
+  EXPECT_EQ(state.font_pixels[0][5], 192);
+  EXPECT_EQ(state.font_pixels[0][30], 0);
 }
 
 TEST(Intro, GlyphWalkStopsAtTheEndOfTheFont) {
@@ -115,16 +115,16 @@ TEST(Intro, PalettesAndFadeDeltas) {
   p[20 * 3] = 40, p[20 * 3 + 1] = 0, p[20 * 3 + 2] = 63;
   build_palettes(p);
   int e = (64 * 2 + 20) * 3;  // entry 20 of group 2
-  EXPECT_EQ(intro.title_palette[20 * 3], 0);
-  EXPECT_EQ(intro.title_palette[e], 30);
-  EXPECT_EQ(intro.plain_palette[e], 40);
-  EXPECT_EQ(intro.tinted_palette[20 * 3], 40);
-  EXPECT_EQ(intro.tinted_palette[e], ((63 - 30) * 40 + 63 * 30) >> 6);  // 50
-  EXPECT_EQ(intro.tinted_palette[e + 1], (63 * 30) >> 6);               // 29
-  EXPECT_EQ(intro.tinted_palette[e + 2], 63 * 63 >> 6);                 // 62
-  EXPECT_EQ(intro.landscape_in_delta[e], 80);
-  EXPECT_EQ(intro.text_in_delta[e], (50 - 40) * 4);
-  EXPECT_EQ(intro.text_out_delta[e + 1], -29 * 4);
+  EXPECT_EQ(state.title_palette[20 * 3], 0);
+  EXPECT_EQ(state.title_palette[e], 30);
+  EXPECT_EQ(state.plain_palette[e], 40);
+  EXPECT_EQ(state.tinted_palette[20 * 3], 40);
+  EXPECT_EQ(state.tinted_palette[e], ((63 - 30) * 40 + 63 * 30) >> 6);  // 50
+  EXPECT_EQ(state.tinted_palette[e + 1], (63 * 30) >> 6);               // 29
+  EXPECT_EQ(state.tinted_palette[e + 2], 63 * 63 >> 6);                 // 62
+  EXPECT_EQ(state.landscape_in_delta[e], 80);
+  EXPECT_EQ(state.text_in_delta[e], (50 - 40) * 4);
+  EXPECT_EQ(state.text_out_delta[e + 1], -29 * 4);
 }
 
 TEST(Intro, CrossfadeArithmetic) {
@@ -152,108 +152,106 @@ const uint8_t* fixture_landscape() {
 }
 
 TEST(Intro, LandscapeFillsPictureColumns1To352TwiceEachRow) {
-  std::memset(intro.scroll_buffer, 0, sizeof intro.scroll_buffer);
+  std::memset(state.scroll_buffer, 0, sizeof state.scroll_buffer);
   const uint8_t* pic = fixture_landscape();
   fill_landscape(pic);
   for (int r : {0, 75, 149}) {
     for (int x : {1, 200, 351}) {
-      EXPECT_EQ(intro.scroll_buffer[(50 + 2 * r) * 352 + x], pic[r * 640 + x]);
-      EXPECT_EQ(intro.scroll_buffer[(51 + 2 * r) * 352 + x], pic[r * 640 + x]);
+      EXPECT_EQ(state.scroll_buffer[(50 + 2 * r) * 352 + x], pic[r * 640 + x]);
+      EXPECT_EQ(state.scroll_buffer[(51 + 2 * r) * 352 + x], pic[r * 640 + x]);
     }
     // Column 352 runs into the next buffer row's column 0.
-    EXPECT_EQ(intro.scroll_buffer[(52 + 2 * r) * 352], pic[r * 640 + 352]);
+    EXPECT_EQ(state.scroll_buffer[(52 + 2 * r) * 352], pic[r * 640 + 352]);
   }
-  EXPECT_EQ(intro.scroll_buffer[50 * 352], 0);  // picture column 0 is never copied
-  EXPECT_EQ(intro.scroll_buffer[49 * 352 + 100], 0);
-  EXPECT_EQ(intro.scroll_buffer[350 * 352 + 100], 0);
+  EXPECT_EQ(state.scroll_buffer[50 * 352], 0);  // picture column 0 is never copied
+  EXPECT_EQ(state.scroll_buffer[49 * 352 + 100], 0);
+  EXPECT_EQ(state.scroll_buffer[350 * 352 + 100], 0);
 }
 
 TEST(Intro, ScrollStepFillsFourColumnsOnEveryFourthPosition) {
   const uint8_t* pic = fixture_landscape();
   for (int32_t p : {4, 5, 296}) {
-    std::memset(intro.scroll_buffer, 0, sizeof intro.scroll_buffer);
-    intro.xor_list[0] = kXorEnd;
+    std::memset(state.scroll_buffer, 0, sizeof state.scroll_buffer);
+    state.xor_list[0] = kXorEnd;
     scroll_step(p, false, pic);
-    EXPECT_EQ(intro.scroll_pos, p + 1);
-    EXPECT_EQ(host::display.crtc_start, p / 4);
-    EXPECT_EQ(host::display.pixel_pan, p % 4);
+    EXPECT_EQ(state.scroll_pos, p + 1);
     int filled = 0;
-    for (int i = 0; i < 500 * 352; i++) filled += intro.scroll_buffer[i] != 0;
+    for (int i = 0; i < 500 * 352; i++) filled += state.scroll_buffer[i] != 0;
     EXPECT_EQ(filled, p % 4 == 0 ? 4 * 300 : 0) << p;
     if (p % 4) continue;
     for (int r : {0, 149})
       for (int32_t x = p + 345; x <= p + 348; x++) {
         // Linear on both sides: x >= 352 lands in the next buffer row, x >= 640 reads the
         // next picture row.
-        EXPECT_EQ(intro.scroll_buffer[(50 + 2 * r) * 352 + x], pic[r * 640 + x]) << p << " " << x;
-        EXPECT_EQ(intro.scroll_buffer[(51 + 2 * r) * 352 + x], pic[r * 640 + x]) << p << " " << x;
+        EXPECT_EQ(state.scroll_buffer[(50 + 2 * r) * 352 + x], pic[r * 640 + x]) << p << " " << x;
+        EXPECT_EQ(state.scroll_buffer[(51 + 2 * r) * 352 + x], pic[r * 640 + x]) << p << " " << x;
       }
   }
 }
 
 TEST(Intro, WindowShowsTheBufferAtTheScrollPosition) {
   for (int i = 0; i < 500 * 352; i++)
-    intro.scroll_buffer[i] = static_cast<uint8_t>(i * 13 + i / 352);
+    state.scroll_buffer[i] = static_cast<uint8_t>(i * 13 + i / 352);
   copy_window(37);
   for (int y : {0, 199, 399})
     for (int x : {0, 160, 319})
-      EXPECT_EQ(host::display.display_memory[y * 320 + x], intro.scroll_buffer[y * 352 + 37 + x]);
+      EXPECT_EQ(host::display.display_memory[y * 320 + x], state.scroll_buffer[y * 352 + 37 + x]);
 }
 
 // ---- the XOR list
 
 TEST(Intro, EmptyPageListHoldsOnlyTheEndMarker) {
-  std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
+  std::memset(state.text_buffer, 0, sizeof state.text_buffer);
   EXPECT_EQ(build_xor_list(), 0);
-  EXPECT_EQ(intro.xor_list[0], kXorEnd);
+  EXPECT_EQ(state.xor_list[0], kXorEnd);
   // Stepping with it changes nothing.
-  std::memset(intro.scroll_buffer, 9, sizeof intro.scroll_buffer);
+  std::memset(state.scroll_buffer, 9, sizeof state.scroll_buffer);
   scroll_step(41, true, fixture_landscape());
-  for (int i = 0; i < 500 * 352; i++) ASSERT_EQ(intro.scroll_buffer[i], 9);
+  for (int i = 0; i < 500 * 352; i++) ASSERT_EQ(state.scroll_buffer[i], 9);
 }
 
 // Escape in the landscape fade-in ends the part through its closing step, which scrolls with
 // the list before any page has built it: the set-up leaves it empty, not unterminated.
 TEST(Intro, TheListIsEmptyFromTheSetUpOn) {
   set_up();
-  EXPECT_EQ(intro.xor_list[0], kXorEnd);
-  std::vector<uint8_t> before(intro.scroll_buffer, intro.scroll_buffer + sizeof intro.scroll_buffer);
+  EXPECT_EQ(state.xor_list[0], kXorEnd);
+  std::vector<uint8_t> before(state.scroll_buffer, state.scroll_buffer + sizeof state.scroll_buffer);
   scroll_step(17, true, DATA_BLOB(intro_landscape_bin).bytes);
-  EXPECT_EQ(std::memcmp(before.data(), intro.scroll_buffer, before.size()), 0);
+  EXPECT_EQ(std::memcmp(before.data(), state.scroll_buffer, before.size()), 0);
 }
 
 TEST(Intro, ListPairsRunRightToLeftAndRowsOutsideOneTo183AreIgnored) {
-  std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
-  intro.text_buffer[1 * 352 + 10] = 192;
-  intro.text_buffer[1 * 352 + 11] = 64;
-  intro.text_buffer[0 * 352 + 50] = 128;    // row 0 is not part of the page
-  intro.text_buffer[184 * 352 + 50] = 128;  // nor is row 184
+  std::memset(state.text_buffer, 0, sizeof state.text_buffer);
+  state.text_buffer[1 * 352 + 10] = 192;
+  state.text_buffer[1 * 352 + 11] = 64;
+  state.text_buffer[0 * 352 + 50] = 128;    // row 0 is not part of the page
+  state.text_buffer[184 * 352 + 50] = 128;  // nor is row 184
   ASSERT_EQ(build_xor_list(), 3);
   const uint16_t expected[] = {352 + 12, 64, 352 + 11, 192 ^ 64, 352 + 10, 192, kXorEnd};
-  for (int i = 0; i < 7; i++) EXPECT_EQ(intro.xor_list[i], expected[i]) << i;
+  for (int i = 0; i < 7; i++) EXPECT_EQ(state.xor_list[i], expected[i]) << i;
 }
 
 TEST(Intro, ListHoldsAtMost14999Pairs) {
-  for (int i = 0; i < 186 * 352; i++) intro.text_buffer[i] = static_cast<uint8_t>((i & 1) * 64);
+  for (int i = 0; i < 186 * 352; i++) state.text_buffer[i] = static_cast<uint8_t>((i & 1) * 64);
   EXPECT_EQ(build_xor_list(), kXorPairs);
-  EXPECT_EQ(intro.xor_list[2 * kXorPairs], kXorEnd);
+  EXPECT_EQ(state.xor_list[2 * kXorPairs], kXorEnd);
 }
 
 TEST(Intro, StampedPageStandsStillWhileTheLandscapeMoves) {
   const uint8_t* pic = fixture_landscape();
-  std::memset(intro.scroll_buffer, 0, sizeof intro.scroll_buffer);
+  std::memset(state.scroll_buffer, 0, sizeof state.scroll_buffer);
   fill_landscape(pic);
   for (int32_t p = 1; p <= 40; p++) scroll_step(p, false, pic);
   // A page: a small block of levels at text rows 20..22, columns 100..104.
-  std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
+  std::memset(state.text_buffer, 0, sizeof state.text_buffer);
   for (int y = 20; y <= 22; y++)
     for (int x = 100; x <= 104; x++)
-      intro.text_buffer[y * 352 + x] = static_cast<uint8_t>(64 * (1 + (x + y) % 3));
+      state.text_buffer[y * 352 + x] = static_cast<uint8_t>(64 * (1 + (x + y) % 3));
   build_xor_list();
-  int32_t a = intro.scroll_pos;
+  int32_t a = state.scroll_pos;
   for (int row = 1; row <= 183; row++)
     for (int x = 0; x < 320; x++)
-      intro.scroll_buffer[(100 + row) * 352 + a + x] ^= intro.text_buffer[row * 352 + x];
+      state.scroll_buffer[(100 + row) * 352 + a + x] ^= state.text_buffer[row * 352 + x];
   scroll_step(a, false, pic);
   for (int32_t p = a + 1; p <= a + 60; p++) {
     scroll_step(p, true, pic);
@@ -261,7 +259,7 @@ TEST(Intro, StampedPageStandsStillWhileTheLandscapeMoves) {
     for (int y = 118; y <= 124; y++)
       for (int x = 96; x <= 108; x++) {
         uint8_t shown = host::display.display_memory[y * 320 + x];
-        ASSERT_EQ(shown & 0xC0, intro.text_buffer[(y - 100) * 352 + x])
+        ASSERT_EQ(shown & 0xC0, state.text_buffer[(y - 100) * 352 + x])
             << p << " " << x << "," << y;
         ASSERT_EQ(shown & 0x3F, pic[(y - 50) / 2 * 640 + p + x]);
       }
@@ -304,9 +302,9 @@ TEST(Intro, BuiltInFontHasEveryGlyphAndTheTwoEmblems) {
   EXPECT_EQ(glyph_offset(0x99), 1232);
   EXPECT_EQ(glyph_width(0x99), 215);
   for (int i = 0; i < 76; i++)
-    EXPECT_GT(intro.glyph_width[static_cast<uint8_t>(kCharset[i])], 0) << i;
+    EXPECT_GT(state.glyph_width[static_cast<uint8_t>(kCharset[i])], 0) << i;
   for (int c = 1480; c < 1496; c++)
-    for (int r = 0; r < 32; r++) ASSERT_EQ(intro.font_pixels[c][r], 0);
+    for (int r = 0; r < 32; r++) ASSERT_EQ(state.font_pixels[c][r], 0);
 }
 
 TEST(Intro, BuiltInPagesFitTheScreenAndTheList) {
@@ -321,11 +319,11 @@ TEST(Intro, BuiltInPagesFitTheScreenAndTheList) {
       EXPECT_LE(text_left(page.lines[i].text) + text_width(page.lines[i].text), 320);
     }
   for (const Page& page : kCreditPages) {
-    std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
+    std::memset(state.text_buffer, 0, sizeof state.text_buffer);
     for (int i = 0; i < page.count; i++) {
       EXPECT_GE(text_left(page.lines[i].text), 0) << page.lines[i].text;
       EXPECT_LE(text_left(page.lines[i].text) + text_width(page.lines[i].text), 320);
-      draw_text(intro.text_buffer, kBufferStride, page.lines[i].y, page.lines[i].text, false);
+      draw_text(state.text_buffer, kBufferStride, page.lines[i].y, page.lines[i].text, false);
     }
     EXPECT_LT(build_xor_list(), kXorPairs);
   }
@@ -337,7 +335,7 @@ TEST(Intro, ReturnsAtOnceOnQuit) {
   parts::intro_part();
   EXPECT_EQ(platform::headless::last_picture().presents, 0u);
   // The set-up has run: the window at 0 is in display memory under a black palette.
-  EXPECT_EQ(host::display.display_memory[100 * 320 + 10], intro.scroll_buffer[100 * 352 + 10]);
+  EXPECT_EQ(host::display.display_memory[100 * 320 + 10], state.scroll_buffer[100 * 352 + 10]);
   EXPECT_EQ(host::display.palette[17], 0u);
 }
 
@@ -384,12 +382,12 @@ void watch() {
   if (lit && !seen.title_lit) seen.title_starts.push_back(f);
   seen.title_lit = lit;
   if (landscape && seen.landscape_visible < 0) seen.landscape_visible = f;
-  if (intro.page_index > seen.max_page_index) seen.max_page_index = intro.page_index;
+  if (state.page_index > seen.max_page_index) seen.max_page_index = state.page_index;
   uint16_t head =
-      intro.xor_list[0] ^ intro.xor_list[1] ^ static_cast<uint16_t>(intro.xor_list[2] * 3);
-  if (head != seen.list_head && intro.page_index > 0) {
+      state.xor_list[0] ^ state.xor_list[1] ^ static_cast<uint16_t>(state.xor_list[2] * 3);
+  if (head != seen.list_head && state.page_index > 0) {
     int pairs = 0;
-    while (intro.xor_list[2 * pairs] != kXorEnd) pairs++;
+    while (state.xor_list[2 * pairs] != kXorEnd) pairs++;
     seen.stamps.push_back(f);
     seen.stamp_pairs.push_back(pairs);
   }
@@ -432,8 +430,8 @@ TEST(IntroTiming, PagesFollowThePositionMarks) {
   // The end is fixed by the scroll: 135 frames of fade-in, 304 pixels at 9 frames, the last
   // step and the 64-frame crossfade of the text still up; the first of them is presented on
   // mark 4's own frame, as the wait for it runs free.
-  EXPECT_EQ(intro.scroll_pos, 321);
-  EXPECT_GT(intro.page_timer, 7);
+  EXPECT_EQ(state.scroll_pos, 321);
+  EXPECT_GT(state.page_timer, 7);
   EXPECT_GE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64 - 1);
   EXPECT_LE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64 + 1);
 }
@@ -449,15 +447,15 @@ TEST(IntroTiming, MarksFarAheadBringTheTimingErrorPageAndLateOnesSkipTheStamp) {
   EXPECT_GT(seen.stamp_pairs[5], 0);
   // Its stamp carries the scroll a few columns past 320, and its text is still coming in at
   // the end, so the closing crossfade is left out.
-  EXPECT_GT(intro.scroll_pos, 321);
-  EXPECT_LE(intro.page_timer, 7);
-  EXPECT_EQ(end - early[3], 135 + (intro.scroll_pos - 1 - 16) * 9 + 9 - 1);
+  EXPECT_GT(state.scroll_pos, 321);
+  EXPECT_LE(state.page_timer, 7);
+  EXPECT_EQ(end - early[3], 135 + (state.scroll_pos - 1 - 16) * 9 + 9 - 1);
   // Mark 8 never comes: page 3 waits until the scroll reaches 319, too late to be stamped.
   const int64_t late[10] = {1083, 1620, 2015, 2553, 3090, 3628, 4166, 99999, 99999, 99999};
   run_intro(late);
   EXPECT_EQ(seen.max_page_index, 4);
   EXPECT_EQ(seen.stamps.size(), 3u);
-  EXPECT_EQ(intro.scroll_pos, 321);
+  EXPECT_EQ(state.scroll_pos, 321);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(LandscapeScroller, PictureAndPaletteKeepTheirRanges) {
 }
 
 TEST(LandscapeScroller, PlotWritesPictureIndexPlusCellAndScrollsInPhaseTwo) {
-  LandscapeScrollerState& s = landscape_scroller_state;
+  LandscapeScrollerState& s = state;
   start_band();
   EXPECT_EQ(s.source_column, 133);
   EXPECT_EQ(s.vuori_buffer[103], 0);

@@ -33,7 +33,7 @@ uint8_t text_at(int l, int t) { return static_cast<uint8_t>(1 + (7 * l + t) % 25
 // end (all 34 rows, the last through the spare cell); from column 390 on, 390 is fed again.
 TEST(LatticeScroller, ShiftFeedsTextColumnsAndRepeatsColumn390) {
   std::vector<uint8_t> text = numbered_text();
-  LatticeState& s = lattice_state;
+  LatticeState& s = state;
   s = {};
   for (int i = 0; i < kCells; i++) s.cell_grid[i] = static_cast<uint8_t>(i % 199 + 1);
   std::vector<uint8_t> before(s.cell_grid, s.cell_grid + kCells);
@@ -96,7 +96,7 @@ TEST(LatticeScroller, DrawingACellAndGivingItBackToThePicture) {
   const uint8_t* background = DATA_BLOB(lattice_background_bin).bytes;
   uint8_t* screen = host::display.display_memory;
   std::memset(screen, 0xEE, 64000);
-  LatticeState& s = lattice_state;
+  LatticeState& s = state;
   s = {};
   const int cell = 17 * kGridColumns + 80;
   s.cell_grid[cell] = 240;
@@ -121,7 +121,7 @@ TEST(LatticeScroller, DrawingACellAndGivingItBackToThePicture) {
 // The palette shown is fade_now before its step; 64 steps down reach black from any 6-bit
 // value, and the 65th changes nothing.
 TEST(LatticeScroller, PaletteStepsShowTheValueBeforeTheStep) {
-  LatticeState& s = lattice_state;
+  LatticeState& s = state;
   s = {};
   for (int i = 0; i < 768; i++) s.fade_goal[i] = static_cast<uint8_t>(i % 64);
   palette_step(true);

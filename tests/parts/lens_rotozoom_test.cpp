@@ -22,11 +22,11 @@ std::vector<uint8_t> pattern_picture() {
 
 TEST(LensReveal, StepsAreRoundedDownToMultiplesOfEight) {
   start_reveal();
-  EXPECT_EQ(lens_state.step_a[0], 16);
-  EXPECT_EQ(lens_state.step_a[199], 56);
-  EXPECT_EQ(lens_state.step_b[0], -64);
-  EXPECT_EQ(lens_state.step_b[199], -24);
-  EXPECT_EQ(lens_state.front_a[100], 15880 - 5000);
+  EXPECT_EQ(state.step_a[0], 16);
+  EXPECT_EQ(state.step_a[199], 56);
+  EXPECT_EQ(state.step_b[0], -64);
+  EXPECT_EQ(state.step_b[199], -24);
+  EXPECT_EQ(state.front_a[100], 15880 - 5000);
 }
 
 TEST(LensReveal, FrontsRunOutFromTheSlantedLineAndCopyEveryPixel) {
@@ -174,33 +174,33 @@ TEST(LensBuiltIn, PathsStayInTheirRangesAndRotoStartsUnturned) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(LensRoto, TheTurnedTextureIsAQuarterTurn) {
-  for (int i = 0; i < 65536; i++) lens_state.roto_texture[i] = static_cast<uint8_t>(i * 131 >> 3);
+  for (int i = 0; i < 65536; i++) state.roto_texture[i] = static_cast<uint8_t>(i * 131 >> 3);
   build_turned_texture();
   for (int y : {0, 1, 77, 255})
     for (int x : {0, 3, 128, 255})
-      EXPECT_EQ(lens_state.roto_texture_turned[256 * y + x], lens_state.roto_texture[256 * (255 - x) + y]);
+      EXPECT_EQ(state.roto_texture_turned[256 * y + x], state.roto_texture[256 * (255 - x) + y]);
 }
 
 TEST(LensRoto, AColumnCarryMovesIntoTheRowByte) {
   // Texel value = its row. One texel per column, 1.2 texel rows per grid row, start column 200.
-  for (int i = 0; i < 65536; i++) lens_state.roto_texture[i] = static_cast<uint8_t>(i >> 8);
+  for (int i = 0; i < 65536; i++) state.roto_texture[i] = static_cast<uint8_t>(i >> 8);
   rotozoom_frame(200, 0, 0, 1024);
-  EXPECT_EQ(lens_state.roto_image[0][0], 1);   // column 201 of row 1
-  EXPECT_EQ(lens_state.roto_image[0][54], 1);  // column 255
-  EXPECT_EQ(lens_state.roto_image[0][55], 2);  // column 256: carried into row 2
+  EXPECT_EQ(state.roto_image[0][0], 1);   // column 201 of row 1
+  EXPECT_EQ(state.roto_image[0][54], 1);  // column 255
+  EXPECT_EQ(state.roto_image[0][55], 2);  // column 256: carried into row 2
 }
 
 TEST(LensRoto, EqualStepsUseTheUnturnedTextureAndTheTurnedOneSamplesTheSamePlane) {
-  for (int i = 0; i < 65536; i++) lens_state.roto_texture[i] = static_cast<uint8_t>((i >> 8) * 3 + (i & 255) * 5);
+  for (int i = 0; i < 65536; i++) state.roto_texture[i] = static_cast<uint8_t>((i >> 8) * 3 + (i & 255) * 5);
   build_turned_texture();
-  std::memset(lens_state.roto_texture_turned, 0, 4096);  // marks where the turned one is read
+  std::memset(state.roto_texture_turned, 0, 4096);  // marks where the turned one is read
   // |p2| = |p3|: the unturned texture, whatever the turned one holds.
   rotozoom_frame(10, 20, 700, 700);
   uint8_t equal[kRotoHeight][kRotoWidth];
-  std::memcpy(equal, lens_state.roto_image, sizeof equal);
-  for (int i = 0; i < 65536; i++) lens_state.roto_texture_turned[i] ^= 0xFF;
+  std::memcpy(equal, state.roto_image, sizeof equal);
+  for (int i = 0; i < 65536; i++) state.roto_texture_turned[i] ^= 0xFF;
   rotozoom_frame(10, 20, 700, 700);
-  EXPECT_EQ(0, std::memcmp(equal, lens_state.roto_image, sizeof equal));
+  EXPECT_EQ(0, std::memcmp(equal, state.roto_image, sizeof equal));
   // A quarter turn of the steps reads the turned texture: column k, row n of the grid shows
   // texel (u, v) = ((n + 1) 1.2, 255 - (k + 1)) of the unturned one.
   build_turned_texture();
@@ -208,7 +208,7 @@ TEST(LensRoto, EqualStepsUseTheUnturnedTextureAndTheTurnedOneSamplesTheSamePlane
   for (int n = 0; n < kRotoHeight; n++)
     for (int k = 0; k < kRotoWidth; k++) {
       int u = ((n + 1) * 78592) >> 16 & 255, v = 255 - (k + 1);
-      ASSERT_EQ(lens_state.roto_image[n][k], lens_state.roto_texture[256 * v + u]) << k << "," << n;
+      ASSERT_EQ(state.roto_image[n][k], state.roto_texture[256 * v + u]) << k << "," << n;
     }
 }
 

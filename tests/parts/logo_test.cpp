@@ -1,5 +1,4 @@
-// logo_test.cpp -- the logo's fade from white and the part's frames; the built-in
-// picture.
+// logo_test.cpp -- the logo part's frames and the built-in picture.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,17 +15,6 @@
 #include "tests/world.h"
 
 namespace {
-
-using parts::logo::fade_component;
-
-TEST(Logo, FadeRunsFromWhiteToThePicturesColours) {
-  for (int p = 0; p < 64; p++) {
-    EXPECT_EQ(fade_component(0, static_cast<uint8_t>(p)), 63);
-    EXPECT_EQ(fade_component(64, static_cast<uint8_t>(p)), (p + 63) / 2) << p;
-    EXPECT_EQ(fade_component(128, static_cast<uint8_t>(p)), p);
-  }
-  EXPECT_EQ(fade_component(1, 0), 62);  // (8064 - 63) / 128 = 62.5, truncated
-}
 
 TEST(Logo, BuiltInPictureRowsAre320PixelsOfTheFirst80Colours) {
   const uint8_t* pic = DATA_BLOB(logo_picture_bin).bytes;

@@ -17,7 +17,6 @@
 namespace {
 
 using namespace parts::mirror_planes;
-MirrorPlanesState& state = mirror_planes_state;
 
 int plane_bit(const uint8_t* plane, int x, int y) {
   return plane[y * kPlaneBytesPerRow + x / 8] >> (7 - (x & 7)) & 1;

@@ -7,6 +7,7 @@
 
 #include "data/blobs.h"
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "parts/parts.h"
@@ -20,8 +21,8 @@ using namespace parts::picture_show;
 TEST(PictureShow, FadesRunFromWhiteToThePictureAndToBlack) {
   for (int p = 0; p < 64; p++) {
     uint8_t c = static_cast<uint8_t>(p);
-    EXPECT_EQ(fade_in_component(0, c), 63);
-    EXPECT_EQ(fade_in_component(kFadeInSteps, c), p);
+    EXPECT_EQ(fx::white_fade_component(0, kFadeInSteps, c), 63);
+    EXPECT_EQ(fx::white_fade_component(kFadeInSteps, kFadeInSteps, c), p);
     EXPECT_EQ(fade_out_component(kFadeOutTop, c), p * 63 / 64);
     EXPECT_EQ(fade_out_component(0, c), 0);
   }

@@ -15,7 +15,8 @@ namespace {
 
 using namespace parts::plasma;
 
-TEST(Plasma, RuleBuiltTablesSpanTheirStatedRangesWithPeriod4096) {
+// The wave spans 2..125 and the warps 18..1005 and 73..1974, each repeating every 4,096.
+TEST(Plasma, RuleBuiltTablesSpanTheirRangesWithPeriod4096) {
   build_plasma_tables();
   const PlasmaTables& t = plasma_tables;
   EXPECT_EQ(*std::min_element(t.wave, t.wave + 16384), 2);
@@ -39,7 +40,7 @@ TEST(Plasma, RuleBuiltTablesSpanTheirStatedRangesWithPeriod4096) {
 
 TEST(Plasma, DeltaSetsHoldTheirTargets) {
   build_delta_sets();
-  const PlasmaState& s = plasma_state;
+  const PlasmaState& s = state;
   EXPECT_EQ(s.deltas[0][0], -126);                   // set 0, entry 0 red: 2 h(0) - 126
   EXPECT_EQ(s.deltas[0][3 * 63], 2 * 62 - 126);      // entry 63 red: h(63)
   EXPECT_EQ(s.deltas[0][3 * 64], 2 * 62 - 126);      // entry 64 red: g(0) = h(63)
@@ -68,7 +69,7 @@ TEST(Plasma, FadeStepCarriesFromTheFractionAndWraps) {
 }
 
 TEST(Plasma, WeaveTakesLayerBOnEvenSumsFromColumnTwoOnAndStopsAtRow400) {
-  PlasmaState& s = plasma_state;
+  PlasmaState& s = state;
   for (int y = 0; y < kPlasmaRows; y++)
     for (int k = 0; k < kPlasmaColumns; k++) {
       s.layer_a[y][k] = static_cast<uint8_t>(k);
@@ -114,8 +115,9 @@ TEST(Cube, TablesFollowTheirRules) {
   for (int i = 3 * 192; i < 768; i++) ASSERT_EQ(p[i], 0);
 }
 
-// The blending bell, read as one kernel of 1,024 values.
-TEST(Cube, BlendWeightsAreTheStatedBell) {
+// The blending bell, read as one kernel of 1,024 values: symmetric, peaking at 16,179, within
+// 1% of a raised cosine.
+TEST(Cube, BlendWeightsAreARaisedCosineBell) {
   data::Blob b = DATA_BLOB(cube_blend_weights_bin);
   ASSERT_EQ(b.size, 2048);
   const int16_t* k = reinterpret_cast<const int16_t*>(b.bytes);

@@ -77,7 +77,7 @@ TEST_F(SwitchOff, FirstSqueezeShowsEveryTwelfthRowAroundTheCentre) {
 
 // Every fade keeps entry 0 black; level w is w / 64 of the way to white.
 TEST_F(SwitchOff, FadesStartFromThePaletteFoundAndKeepEntryZeroBlack) {
-  SwitchOffState& s = switch_off_state;
+  SwitchOffState& s = state;
   EXPECT_EQ(s.tv_palette[3], 40);
   EXPECT_EQ(s.tv_palette[4], 10);
   for (int w = 0; w < kFadeLevels; w++) {

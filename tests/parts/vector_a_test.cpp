@@ -29,9 +29,9 @@ TEST_F(VectorScenes, VectorASceneLoadsAndEveryFrameDecodes) {
 
 // Golden pictures of the shot (background, scene, letterbox).
 TEST_F(VectorScenes, VectorAFrames) {
-  ASSERT_TRUE(parts::vector_a_set_up());
-  parts::vector_a_start_view();
-  std::vector<uint64_t> h = test::render({150, 520}, [](int) { parts::vector_a_draw_frame(); });
+  ASSERT_TRUE(parts::vector_a::set_up());
+  parts::vector_a::start_view();
+  std::vector<uint64_t> h = test::render({150, 520}, [](int) { parts::vector_a::draw_frame(); });
   EXPECT_EQ(h, (std::vector<uint64_t>{0x129c8aef037e24b1ull, 0xf6b423131a712a4dull}));
   // Rows 0..24 and 175..199 are the background's alone.
   data::Blob picture = DATA_BLOB(vector_a_background_bin);

@@ -29,9 +29,9 @@ TEST_F(VectorScenes, VectorCitySceneLoadsAndEveryFrameDecodes) {
 TEST_F(VectorScenes, VectorCityFrames) {
   vector3d::reset_engine();
   ASSERT_EQ(vector3d::load_scene("U2E"), vector3d::LoadResult::ok);
-  parts::vector_city_start_view();
+  parts::vector_city::start_view();
   std::vector<uint64_t> h = test::render(
-      {600, 1000, 1500}, [](int decoded) { parts::vector_city_draw_frame(2 * decoded); });
+      {600, 1000, 1500}, [](int decoded) { parts::vector_city::draw_frame(2 * decoded); });
   EXPECT_EQ(h, (std::vector<uint64_t>{0xc13838633ba81e0eull, 0x366c56f40d27aed8ull,
                                       0x98165022c53a137cull}));
   // The letterbox: colour 255 above the window, 0 below it.

@@ -18,6 +18,6 @@ echo "row 11 from $r11 ($(position "$r11")), its last step at $last11 ($(positio
 [ "$(position "$last11")" = "86/61" ] || fail "row 11 ended at $(position "$last11"), not on its cue"
 
 # Fading in, the fountain, ring, circle, random swarm, the flash, black.
-check "row 11" "$(hashes 13 "$r11" 120 200 700 1200 2000 2510 2560)" \
+check "row 11" "$(hashes "$r11" 120 200 700 1200 2000 2510 2560)" \
   "9c2dc7c7cbeda325 bac4a1ffff164135 63cae6e829e14781 c1edbab1055d52f9 d4ae7335d15ef821 a9396970b902c325 da4f2001d92be325 "
 echo "bouncing dots: ok"

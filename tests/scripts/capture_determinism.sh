@@ -16,8 +16,8 @@ cmp "$tmp/a.wav" "$tmp/b.wav"
 for f in "$tmp"/a/*.png; do cmp "$f" "$tmp/b/$(basename "$f")"; done
 [ "$(ls "$tmp/a" | wc -l)" -eq 4 ] || { echo "expected 4 PNGs"; exit 1; }
 [ "$(wc -l < "$tmp/a.tsv")" -eq 421 ] || { echo "expected 420 timeline lines"; exit 1; }
-# 420 frames at 630 sample frames each, 4 bytes a frame, 44 header bytes.
-[ "$(stat -c %s "$tmp/a.wav")" -ge $((44 + 420 * 630 * 4)) ] || { echo "short WAV"; exit 1; }
+# 420 frames at 630 sample frames each, 4 bytes a frame, 80 header bytes.
+[ "$(stat -c %s "$tmp/a.wav")" -ge $((80 + 420 * 630 * 4)) ] || { echo "short WAV"; exit 1; }
 
 out=$("$cap" --start-row 20 --quit-at 30)
 echo "$out"
@@ -31,6 +31,8 @@ for bad in "--frames" "--frames x" "--start-row 21" "--size 0x0" "--bogus"; do
   rc=$?
   set -e
   [ "$rc" -eq 2 ] || { echo "'$bad' gave exit code $rc"; exit 1; }
-  grep -q usage "$tmp/err" || { echo "'$bad' printed no usage"; exit 1; }
+  # One line saying what is wrong, one saying where help is: not the whole usage.
+  [ "$(sed -n 2p "$tmp/err")" = "try 'zentrovia-capture --help'" ] && [ "$(wc -l <"$tmp/err")" -eq 2 ] ||
+    { echo "'$bad' did not give one line and the pointer to --help:"; cat "$tmp/err"; exit 1; }
 done
 echo "capture determinism: ok"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # capture_faults.sh -- zentrovia-capture against a hostile user: numbers out of range or
-# malformed give exit 2 and a message; outputs that cannot be written give exit 1 and name the
-# file; an ffmpeg that gives up is reported with its exit status, and the temporary folder of a
-# video run is gone afterwards however the run ended; a loop over no part ends.
+# malformed, and runs that cannot end or never show their stop row, give exit 2 and a message;
+# outputs that cannot be written give exit 1 and name the file; an ffmpeg that gives up is
+# reported with its exit status and its own last words, and the temporary folder of a video run
+# is gone afterwards however the run ended; a loop over no part ends.
 set -euo pipefail
 build=$1
 cap=$build/zentrovia-capture
@@ -23,7 +24,7 @@ expect() {
 }
 
 # Numbers: ranges are checked before narrowing; nothing may trail a number.
-for bad in 4294967295 2147483648 4294967275 21 -1 +3 " 3" 3x "" 99999999999999999999999; do
+for bad in 4294967295 2147483648 4294967275 21 -1 +3 " 3" 3x "" 99999999999999999999999 nosuch Logo; do
   expect 2 "start-row" --start-row "$bad"
 done
 expect 2 "frames" --frames 18446744073709551617
@@ -39,6 +40,27 @@ expect 2 "song" --song 4294967296 --seconds 1 --wav "$tmp/a.wav"
 expect 2 "seconds" --song 0 --seconds 3601 --wav "$tmp/a.wav"
 expect 2 "start-order" --song 0 --seconds 1 --start-order 256 --wav "$tmp/a.wav"
 expect 2 "needs a value" --frames
+expect 2 "0-4294967295" --frames 4294967296
+expect 2 "0-4294967295" --quit-at 4294967296
+
+# Runs that cannot be: refused at once, saying why. A stop row the run never shows (an end
+# marker; the hidden part from a normal start; the end scroller, which --loop never reaches).
+expect 2 "never shows row 19" --stop-after-row 19:10
+expect 2 "never shows row 20" --stop-after-row 20:10
+expect 2 "never shows row 18" --loop --stop-after-row 18:10
+expect 2 "never shows row 3" --start-row 20 --stop-after-row 3:1
+# A run into the end scroller with no end of its own.
+expect 2 "stop-after-row 18:60" --size 1920x1080
+expect 2 "stop-after-row 18:60" --start-row 18 --wav "$tmp/a.wav"
+[ ! -e "$tmp/a.wav" ] || { echo "FAIL: a refused run left its WAV"; exit 1; }
+# A video larger than H.264 encoders take in bounded memory; PNG frames may be larger.
+expect 2 "4096x2304" --size 8192x8192 --video "$tmp/big.mp4" --frames 1
+expect 2 "4096x2304" --size 4098x2304 --video "$tmp/big.mp4" --frames 1
+[ ! -e "$tmp/big.mp4" ] || { echo "FAIL: a refused video left a file"; exit 1; }
+"$cap" --start-row 20 --stop-after-row 20:1 --png "$tmp/hd" --png-frames 0 --size 5000x8 ||
+  { echo "FAIL: a wide PNG of the hidden part"; exit 1; }
+# Nothing to write: said, and the run (a timing run) goes ahead.
+expect 0 "nothing will be written" --start-row 3 --frames 100
 
 # Outputs: a full disk and a folder that does not exist are failures that name the file.
 expect 1 "/dev/full" --start-row 3 --frames 50 --wav /dev/full
@@ -67,19 +89,52 @@ cat >"$tmp/bin/ffmpeg" <<'SH'
 #!/bin/sh
 case "$*" in *-version*) exit 0 ;; esac
 head -c 3000000 >/dev/null
+echo "Invalid buffer size, packet size 131072 < expected frame_size 1024000" >&2
 exit 3
 SH
 chmod +x "$tmp/bin/ffmpeg"
 mkdir "$tmp/t1"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t1 expect 1 "ffmpeg exited with status 3" \
   --start-row 3 --frames 200 --video "$tmp/v.mp4"
+# ffmpeg's own words come after ours, on lines of their own, when it failed of itself.
+grep -q "^  ffmpeg: Invalid buffer size" "$tmp/err" || { echo "FAIL: ffmpeg's message not shown"; cat "$tmp/err"; exit 1; }
 [ -z "$(ls -A "$tmp/t1")" ] || { echo "FAIL: left behind: $(ls "$tmp/t1")"; exit 1; }
 [ ! -e "$tmp/v.mp4" ] || { echo "FAIL: the failed run left the video file it made"; exit 1; }
+# The run failed elsewhere (its WAV): what ffmpeg then says of the cut-off frames is not shown.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+case "$*" in *-version*) exit 0 ;; esac
+cat >/dev/null
+echo "Invalid buffer size, packet size 131072 < expected frame_size 1024000" >&2
+exit 1
+SH
+mkdir "$tmp/t1b"
+PATH=$tmp/bin:$PATH TMPDIR=$tmp/t1b expect 1 "/dev/full" --start-row 3 --frames 200 \
+  --video "$tmp/v.mp4" --wav /dev/full
+! grep -q "ffmpeg" "$tmp/err" || { echo "FAIL: ffmpeg's messages after our own failure:"; cat "$tmp/err"; exit 1; }
+[ -z "$(ls -A "$tmp/t1b")" ] || { echo "FAIL: left behind: $(ls "$tmp/t1b")"; exit 1; }
 # A bad option after --video: the usage error comes after the folder was made.
 mkdir "$tmp/t2"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t2 expect 1 "/no/such" --start-row 3 --frames 5 \
   --video "$tmp/v.mp4" --timeline /no/such/t.tsv
 [ -z "$(ls -A "$tmp/t2")" ] || { echo "FAIL: left behind: $(ls "$tmp/t2")"; exit 1; }
+# The muxing fails after writing part of its output (a full disk): the video it would replace
+# stays as it was, and nothing is left beside it.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+case "$*" in *-version*) exit 0 ;; *"-c:v copy"*) ;; *) exec cat >/dev/null ;; esac
+for last; do :; done
+printf 'part of a video' >"${last#file:}"
+echo "Error writing trailer: No space left on device" >&2
+exit 1
+SH
+printf 'the old video' >"$tmp/keep.mp4"
+mkdir "$tmp/t4"
+PATH=$tmp/bin:$PATH TMPDIR=$tmp/t4 expect 1 "while muxing" --start-row 3 --frames 50 --video "$tmp/keep.mp4"
+grep -q "^  ffmpeg: Error writing trailer" "$tmp/err" || { echo "FAIL: ffmpeg's reason not shown"; cat "$tmp/err"; exit 1; }
+[ "$(cat "$tmp/keep.mp4")" = "the old video" ] || { echo "FAIL: a failed capture destroyed the video it would replace"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the failed muxing left its file"; exit 1; }
+[ -z "$(ls -A "$tmp/t4")" ] || { echo "FAIL: left behind: $(ls "$tmp/t4")"; exit 1; }
 # Killed in the middle of the run.
 cat >"$tmp/bin/ffmpeg" <<'SH'
 #!/bin/sh

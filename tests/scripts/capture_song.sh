@@ -27,7 +27,8 @@ for song in 0 1; do
   "$cap" --song $song --seconds 3 --start-order 1 --wav "$tmp/a.wav"
   "$cap" --module "$image" --seconds 3 --start-order 1 --wav "$tmp/b.wav"
   cmp "$tmp/a.wav" "$tmp/b.wav"
-  [ "$(stat -c %s "$tmp/a.wav")" -eq $((44 + 3 * 44100 * 4)) ] || { echo "wrong WAV size"; exit 1; }
+  # 80 header bytes: RIFF, a JUNK chunk that keeps room for RF64's sizes, fmt and data.
+  [ "$(stat -c %s "$tmp/a.wav")" -eq $((80 + 3 * 44100 * 4)) ] || { echo "wrong WAV size"; exit 1; }
   head -c 200 "$image" > "$tmp/cut.tvk"
   expect_fail 2 --module "$tmp/cut.tvk" --seconds 1 --wav "$tmp/c.wav"
 done

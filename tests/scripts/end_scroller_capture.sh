@@ -12,6 +12,6 @@ r18=$(first_row 18)
 echo "row 18 at $r18 ($(position "$r18"))"
 p=$(position "$r18")
 [ "${p%/*}" = 42 ] && (( ${p#*/} <= 3 )) || fail "the end scroller does not start near 42/1"
-check "row 18" "$(hashes 13 "$r18" 20 300 700)" \
+check "row 18" "$(hashes "$r18" 20 300 700)" \
   "c369805370caa325 401f3752b8c74765 314ad561379d2725 "
 echo "end scroller: ok"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # intro_capture.sh -- the intro in a capture from row 0 with the real songs: the first title page
-# appears on position mark 1, and the intro ends a fixed scroll after mark 4.
+# appears on position mark 1, and the intro ends a fixed scroll after mark 4; golden hashes of
+# the presented picture at fixed frames. Set GOLDEN_PRINT=1 to print the hashes instead.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/lib/golden.sh"
@@ -20,4 +21,6 @@ last=$(awk -F'\t' -v r1="$r1" 'NR > 2 && $1 < r1 && $13 != prev { last = $1 } { 
 (( last - m4 >= 2943 - 64 && last - m4 <= 2946 )) || fail "the intro does not end a fixed scroll after mark 4"
 cue=$(position "$r1")
 [ "${cue%/*}" -gt 10 ] && [ "${cue#*/}" -gt 46 ] || fail "row 1 presents before its cue ($cue)"
+# Title pages 1-3, the landscape fading in and scrolling, the credits stamped, the closing fade.
+check "row 0" "$(hashes 0 1100 1300 1700 2100 2700 3200 4000 5000 6000)" "cb9410f00eb5e105 5396b54c4444f3c5 64afbec8f3d4e965 ca684356415e3185 724839fb1ed18605 1d404d757e501add 55932b5ce336bf5d d5f12d28057afec5 dad4b65edb4abde1 "
 echo "intro: ok"

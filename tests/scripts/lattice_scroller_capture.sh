@@ -15,6 +15,6 @@ end=$(position "$r13")
 [ "${end%/*}" = 93 ] && (( ${end#*/} >= 4 && ${end#*/} <= 6 )) || fail "row 12 ended at $end"
 
 # Fading in, the picture standing, the scroll, the fade out.
-check "row 12" "$(hashes 13 "$r12" 60 200 500 800 1000 1040)" \
+check "row 12" "$(hashes "$r12" 60 200 500 800 1000 1040)" \
   "d7184aa81449f0c1 eb6e2d22027243d1 eddd36e8c784d609 f4c7413402b506ed 82a0df5bb2c4d7e9 71dda671e9302145 "
 echo "lattice scroller: ok"

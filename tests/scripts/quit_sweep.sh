@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# quit_sweep.sh -- Escape tried across every built row: each point of tests/quit_sweep/rowNN.txt
-# ("QUIT_AT MAX_EXIT_FRAMES # what runs") is one capture from row NN that presses Escape at
-# frame QUIT_AT and must exit 0 within MAX_EXIT_FRAMES frames. Every file present is read;
-# points run in parallel (ZV_SWEEP_JOBS, default 4). Prints the worst exit per row.
+# quit_sweep.sh -- Escape tried across every part: each point of tests/quit_sweep/<name>.txt
+# ("QUIT_AT MAX_EXIT_FRAMES # what runs") is one capture from the row of that name that presses
+# Escape at frame QUIT_AT and must exit 0 within MAX_EXIT_FRAMES frames. Every file present is
+# read; points run in parallel (ZV_SWEEP_JOBS, default 4). Prints the worst exit per part.
 set -euo pipefail
 build=$1
 src=$2
@@ -11,15 +11,13 @@ jobs=${ZV_SWEEP_JOBS:-4}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# One line per point: row quit_at max what.
+# One line per point: row name, quit_at, max, what.
 shopt -s nullglob
-files=("$src"/tests/quit_sweep/row*.txt)
+files=("$src"/tests/quit_sweep/*.txt)
 [ ${#files[@]} -gt 0 ] || { echo "FAIL: no point files in tests/quit_sweep"; exit 1; }
 for f in "${files[@]}"; do
-  name=$(basename "$f" .txt)
-  row=${name#row}
-  [[ "$row" =~ ^[0-9]+$ ]] || { echo "FAIL: $f: the name must be rowNN.txt"; exit 1; }
-  row=$((10#$row))
+  row=$(basename "$f" .txt)
+  [[ "$row" =~ ^[a-z_]+$ ]] || { echo "FAIL: $f: the name must be a part's, <name>.txt"; exit 1; }
   n=0
   while IFS= read -r line || [ -n "$line" ]; do
     n=$((n + 1))
@@ -53,13 +51,14 @@ export -f run_point
 tr '\n' '\0' <"$tmp/points" | xargs -0 -P "$jobs" -I{} bash -c 'run_point "$0" "$1"' "$cap" {} \
   >"$tmp/results"
 
-sort -t$'\t' -k1,1n -k2,2n "$tmp/results" | awk -F'\t' '
+sort -t$'\t' -k1,1 -k2,2n "$tmp/results" | awk -F'\t' '
   { bad = ($5 != 0 || $4 < 0 || $4 > $3)
-    if (bad) { printf "FAIL: row %d, quit at %d (%s): exit code %d, exit after %s frames (at most %d)\n", $1, $2, $6, $5, $4, $3; failed++ }
+    if (bad) { printf "FAIL: %s, quit at %d (%s): exit code %d, exit after %s frames (at most %d)\n", $1, $2, $6, $5, $4, $3; failed++ }
+    if (!($1 in worst)) order[n++] = $1
     if (!($1 in worst) || $4 > worst[$1]) { worst[$1] = $4; at[$1] = $2; what[$1] = $6 }
     points[$1]++ }
   END {
-    for (r = 0; r <= 21; r++) if (r in worst)
-      printf "row %2d: %2d points, worst exit %d frames (quit at %d: %s)\n", r, points[r], worst[r], at[r], what[r]
+    for (i = 0; i < n; i++) { r = order[i]
+      printf "%-19s %2d points, worst exit %d frames (quit at %d: %s)\n", r ":", points[r], worst[r], at[r], what[r] }
     exit failed ? 1 : 0 }'
 echo "quit_sweep: ok"

@@ -10,5 +10,5 @@ capture 6 4700
 r7=$(first_row 7); r8=$(first_row 8)
 echo "row 7 at frame $r7 ($(position "$r7")), row 8 at $r8 ($(position "$r8"))"
 [ "$(position "$r8")" = "42/0" ] || fail "row 8 starts at $(position "$r8")"
-check "row 7" "$(hashes 13 "$r7" 1 2 6 40 100 120)" "ea00dc90ef86b195 769c9571e135a525 e81e3b6019feaa65 f1b5b2544a6461d5 7190b1a02c2b7725 e3b347d4dc6f4325 "
+check "row 7" "$(hashes "$r7" 1 2 6 40 100 120)" "ea00dc90ef86b195 769c9571e135a525 e81e3b6019feaa65 f1b5b2544a6461d5 7190b1a02c2b7725 e3b347d4dc6f4325 "
 echo "switch-off: ok"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # terrain_capture.sh -- row 13 through zentrovia-capture from row 13 (song 1 from order 94): the
 # flight presents nothing until the sync value turns non-negative (98/0) and ends on sync -7
-# after song 1's wrap (2/57), black. Golden hashes of the presented index memory at fixed
+# after song 1's wrap (2/57), black. Golden hashes of the presented picture at fixed
 # distances from its first picture; GOLDEN_PRINT=1 prints them instead.
 set -euo pipefail
 build=$1
@@ -18,6 +18,6 @@ while [ "$(at "$last13" 12)" = "$(at $((last13 - 1)) 12)" ]; do last13=$((last13
 # Faded out: its last picture is the same black as the screen before it began.
 [ "$(at "$last13" 13)" = "$(at 0 13)" ] || fail "the flight does not end in black"
 
-check "row 13" "$(hashes 12 "$r13" 0 100 300 500 700 900)" \
-  "7cadd08794938793 4bce10b52aa16ba8 9be10bf4c6989b92 16343c1e85622dcc b42dd8dc40e9029c 438b86bc228e8367 "
+check "row 13" "$(hashes "$r13" 0 100 300 500 700 900)" \
+  "c369805370caa325 9729a862ffdf8145 aed87faf95e483cd 4320401acaa91539 89651e572f18ec35 94464d7caaa82a2d "
 echo "terrain: ok"

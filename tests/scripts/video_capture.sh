@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# video_capture.sh -- zentrovia-capture for sharing: no arguments is a usage error; a --video
+# video_capture.sh -- zentrovia-capture for sharing: no arguments is a command-line error; a --video
 # name it cannot write or whose container it does not make fails before a frame is rendered,
 # leaving nothing behind; the video is H.264 yuv420p tagged BT.709 limited range, its index at
 # the front, the picture's colours kept; --fps takes the frame of each video frame's time; a
@@ -27,14 +27,16 @@ run() {
 }
 
 run 2
-grep -q "^usage: zentrovia-capture" "$tmp/err" || fail "no usage without arguments"
-echo "ok: no arguments -> usage, exit 2"
+grep -q "^try 'zentrovia-capture --help'" "$tmp/err" || fail "no pointer to --help without arguments"
+run 0 --help
+grep -q "^usage: zentrovia-capture" "$tmp/out" || fail "--help gives no usage"
+echo "ok: no arguments -> a pointer to --help, exit 2; --help -> usage"
 
 # Progress: on a terminal one line rewritten in place, ending at the last frame; else nothing.
 script -qec "$cap --start-row 3 --frames 700" /dev/null >"$tmp/tty" </dev/null
 tr '\r' '\n' <"$tmp/tty" | grep -q "^frame 700 of 700 (100%), 0:10.0 of 0:10.0, .*x real time" ||
   { cat -v "$tmp/tty"; fail "no progress line on a terminal"; }
-run 0 --start-row 3 --frames 700
+run 0 --start-row 3 --frames 700 --timeline "$tmp/t.tsv"
 [ ! -s "$tmp/err" ] || { cat "$tmp/err"; fail "progress on stderr that is no terminal"; }
 echo "ok: progress only on a terminal"
 
@@ -43,7 +45,15 @@ run 0 --start-row 17 --stop-after-row 18:1 --timeline "$tmp/t.tsv"
 n=$(awk -F'\t' 'NR > 1 && $3 == 18' "$tmp/t.tsv" | wc -l)
 [ "$n" -eq 70 ] || fail "--stop-after-row 18:1 captured $n frames of row 18"
 run 2 --stop-after-row 18
-echo "ok: --stop-after-row"
+# The progress line's total from the first line on, where a run from row 0 knows its frames
+# (row 18 first shows at frame 41,924); elsewhere the row on screen and the rows to go.
+script -qec "$cap --stop-after-row 18:1" /dev/null >"$tmp/tty" </dev/null
+tr '\r' '\n' <"$tmp/tty" | grep "^frame" | head -1 | grep -q "^frame [0-9]* of 41994 " ||
+  { cat -v "$tmp/tty" | head -c 600; fail "no total from the start of a run from row 0"; }
+script -qec "$cap --start-row 16 --stop-after-row 18:1" /dev/null >"$tmp/tty" </dev/null
+tr '\r' '\n' <"$tmp/tty" | grep -q "^frame [0-9]*, .*x real time, row 17 credit_screens, 1 row to go" ||
+  { cat -v "$tmp/tty" | head -c 600; fail "no rows to go from row 16"; }
+echo "ok: --stop-after-row, and its progress total or rows to go"
 
 if ! command -v ffmpeg >/dev/null || ! command -v ffprobe >/dev/null; then
   echo "video_capture: video checks skipped, ffmpeg is not installed"

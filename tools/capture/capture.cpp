@@ -17,14 +17,18 @@
 #include "host/presenter.h"
 #include "host/sequencer.h"
 #include "music/music.h"
+#include "parts/parts.h"
 #include "platform/headless/headless.h"
 #include "tools/capture/capture_cmdline.h"
 #include "tools/capture/capture_errors.h"
 #include "tools/capture/capture_io.h"
 #include "tools/capture/capture_progress.h"
+#include "tools/capture/capture_rows.h"
+#include "tools/capture/capture_signals.h"
 #include "tools/capture/capture_song.h"
 #include "tools/capture/capture_timeline.h"
 #include "tools/capture/capture_video.h"
+#include "tools/common/output_file.h"
 
 namespace capture {
 
@@ -53,7 +57,8 @@ static Capture cap;
 
 static const char kUsage[] =
     "usage: zentrovia-capture [options]\n"
-    "  --start-row N      parts-table row to start at, 0-20 (default 0; 19 ends at once)\n"
+    "  --start-row N      parts-table row to start at, 0-20 or its name (intro, logo, ...;\n"
+    "                     default 0; 19 ends at once)\n"
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends; the end\n"
     "                     scroller runs until Escape: see --stop-after-row)\n"
@@ -77,7 +82,7 @@ static const char kUsage[] =
     "  --help, --version  this list; the program's name and version\n";
 
 [[noreturn]] void usage_error(const char* what) {
-  std::fprintf(stderr, "zentrovia-capture: %s\n%s", what, kUsage);
+  std::fprintf(stderr, "zentrovia-capture: %s\ntry 'zentrovia-capture --help'\n", what);
   std::exit(2);
 }
 
@@ -90,8 +95,9 @@ static const char kUsage[] =
   std::exit(1);
 }
 
-static void output_failed(const char* what, const char* path) {
-  std::fprintf(stderr, "zentrovia-capture: %s %s: %s\n", what, path, std::strerror(errno));
+// The same during the run, with the reason given: the run ends as Escape would, then fails.
+static void output_failed(const char* what, const char* path, int error) {
+  std::fprintf(stderr, "zentrovia-capture: %s %s: %s\n", what, path, std::strerror(error));
   cap.failed = true;
   host::quit_flag = true;
 }
@@ -151,7 +157,7 @@ static void on_frame(uint64_t k) {
     return;
   }
   if (o.quit_at >= 0 && static_cast<int64_t>(k) == o.quit_at) host::quit_flag = true;
-  progress_frame(k);
+  progress_frame(k, c.shown.part_row);
   platform::headless::Picture pic = platform::headless::last_picture();
   if (o.timeline) {
     TimelineFrame f{k,
@@ -168,7 +174,7 @@ static void on_frame(uint64_t k) {
                     c.shown.pixels_hash};
     timeline_frame(f, pic.image, pic.presents);
     if (timeline_failed() && !c.failed)
-      output_failed("cannot write the timeline file", o.timeline);
+      output_failed("cannot write the timeline file", o.timeline, timeline_error());
   }
   bool want_png = o.png_dir && png_wanted(static_cast<int64_t>(k));
   bool want_video = video_running() && video_frame_due(static_cast<int64_t>(k), o.fps);
@@ -179,7 +185,8 @@ static void on_frame(uint64_t k) {
       char path[4096];
       std::snprintf(path, sizeof path, "%s/frame_%06llu.png", o.png_dir,
                     static_cast<unsigned long long>(k));
-      if (!write_png(path, c.scaled.data(), o.width, o.height)) output_failed("cannot write", path);
+      if (!write_png(path, c.scaled.data(), o.width, o.height) && !c.failed)
+        output_failed("cannot write", path, errno);
     }
     if (want_video) write_video_frame(c.scaled.data());
   }
@@ -187,12 +194,74 @@ static void on_frame(uint64_t k) {
 
 static void on_audio(const int16_t* frames, uint32_t count) {
   if (!wav_write(&cap.wav, frames, count) && !cap.failed)
-    output_failed("cannot write the WAV file", cap.opt.wav);
+    output_failed("cannot write the WAV file", cap.opt.wav, cap.wav.error);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Entry
 // ---------------------------------------------------------------------------------------------
+
+// A run the command line asks for that cannot be, refused before it starts (exit 2): a stop
+// row it never shows, an end scroller with no end. Without outputs it says so.
+static void check_run(const Options& o) {
+  if (o.stop_row >= 0 && !row_shown(o.start_row, o.loop, o.stop_row)) {
+    std::string why = "a run from row " + std::to_string(o.start_row) +
+                      (o.loop ? " with --loop" : "") + " never shows row " +
+                      std::to_string(o.stop_row);
+    if (o.stop_row == 19) why += " (an end marker, no part)";
+    else if (o.stop_row == 20) why += " (the hidden part: --start-row 20 alone shows it)";
+    else if (o.stop_row == kEndScrollerRow && o.loop) why += " (--loop goes back to row 0 before it)";
+    usage_error(("--stop-after-row " + std::to_string(o.stop_row) + ": " + why).c_str());
+  }
+  bool ends = o.frames >= 0 || o.quit_at >= 0 || o.stop_row >= 0 || o.loop;
+  if (!ends && row_shown(o.start_row, false, kEndScrollerRow))
+    usage_error("this run reaches the end scroller, which runs until Escape: give it an end "
+                "(--stop-after-row 18:60, --frames or --quit-at)");
+  if (!o.timeline && !o.png_dir && !o.wav && !o.video)
+    std::fputs("zentrovia-capture: no --video, --png, --wav or --timeline: nothing will be "
+               "written\n", stderr);
+}
+
+// The progress line's total, or its rows to go while the total is not known.
+static void start_progress(const Options& o) {
+  int64_t total = o.frames;
+  if (o.stop_row >= 0) {
+    int64_t first = first_frame_of_row(o.start_row, o.stop_row);
+    int64_t stop = first >= 0 ? first + 70ll * o.stop_seconds : -1;
+    if (stop >= 0 && (total < 0 || stop < total)) total = stop;
+    int rows[kMaxRows];
+    int n = rows_shown(o.start_row, o.loop, rows, kMaxRows);
+    for (int i = 0; i < n; i++)
+      if (rows[i] == o.stop_row) n = i + 1;
+    progress_set_rows(rows, n);
+  }
+  progress_start(isatty(2) == 1, total);
+}
+
+// The end of the run: every output is closed, and only when all succeeded do they get their
+// names; else every one goes. false when the run failed.
+static bool finish_outputs() {
+  Capture& c = cap;
+  const Options& o = c.opt;
+  bool ok = !c.failed;
+  if (!timeline_close() && ok) output_failed("cannot write the timeline file", o.timeline, errno);
+  ok = !c.failed;
+  if (!wav_finish(&c.wav) && ok) output_failed("cannot write the WAV file", o.wav, c.wav.error);
+  ok = !c.failed;
+  const char* wav = c.wav.out.path ? output::output_written_path(&c.wav.out) : nullptr;
+  ok = video_finish(wav, !ok) && ok;
+  if (ok && !timeline_commit()) output_failed("cannot write the timeline file", o.timeline, errno);
+  if (!c.failed && ok && !wav_commit(&c.wav))
+    output_failed("cannot write the WAV file", o.wav, c.wav.error);
+  if (!c.failed && ok && !video_commit()) output_failed("cannot write the video", o.video, errno);
+  ok = ok && !c.failed;
+  if (!ok) {
+    timeline_discard();
+    wav_discard(&c.wav);
+    video_discard();
+  }
+  return ok;
+}
 
 static int run(int argc, char** argv) {
   SongRender song;
@@ -201,14 +270,19 @@ static int run(int argc, char** argv) {
   if (argc < 2) usage_error("say what to capture");
   switch (parse_command_line(argc, argv, &o, &song, &error)) {
     case ParseResult::ok: break;
-    case ParseResult::help: std::fputs(kUsage, stdout); return 0;
-    case ParseResult::version: std::puts("zentrovia-capture " ZV_VERSION); return 0;
+    case ParseResult::help: std::fputs(kUsage, stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+    case ParseResult::version:
+      std::puts("zentrovia-capture " ZV_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
     case ParseResult::error: usage_error(error.c_str());
   }
+  // Every temporary file goes on every way out but SIGKILL.
+  clean_up_on_exit(output::output_remove_temporaries);
   if (song.song >= 0 || song.module_path) {
     song.wav = o.wav;
     return render_song(song);
   }
+  check_run(o);
   if (o.png_dir && mkdir(o.png_dir, 0755) != 0 && errno != EEXIST)
     output_error("cannot make the PNG folder", o.png_dir);
   if (o.video) video_start(o, &o.wav);
@@ -224,14 +298,12 @@ static int run(int argc, char** argv) {
   host::set_present_hook(on_present);
   platform::headless::set_frame_hook(on_frame);
   platform::headless::set_audio_sink(on_audio);
-  progress_start(isatty(2) == 1, o.frames);
-  int code = host::run_demo();
+  start_progress(o);
+  int code = host::run_demo(parts::parts_table);
   int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
   progress_end(end_frame);
 
-  if (!timeline_close() && !cap.failed) output_failed("cannot write the timeline file", o.timeline);
-  if (!wav_close(&cap.wav) && !cap.failed) output_failed("cannot write the WAV file", o.wav);
-  bool ok = video_finish(o.wav, cap.failed) && !cap.failed;
+  bool ok = finish_outputs();
   if (o.quit_at >= 0 && end_frame >= o.quit_at)
     std::printf("quit at frame %lld, exit after %lld frames\n", static_cast<long long>(o.quit_at),
                 static_cast<long long>(end_frame - o.quit_at));
@@ -239,16 +311,22 @@ static int run(int argc, char** argv) {
     std::printf("quit at frame %lld never came: the run ended at frame %lld\n",
                 static_cast<long long>(o.quit_at), static_cast<long long>(end_frame));
   if (o.video && ok) {
-    video_keep();
     struct stat st;
     double mb = stat(o.video, &st) == 0 ? static_cast<double>(st.st_size) / 1e6 : 0;
     std::printf("wrote %s: %lld frames at %d fps, %dx%d, %.1f MB\n", o.video,
                 static_cast<long long>(video_frames()), o.fps, o.width, o.height, mb);
   }
-  if (std::fflush(stdout) != 0) ok = false;
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "zentrovia-capture: cannot write to the standard output: %s\n",
+                 std::strerror(errno));
+    ok = false;
+  }
   return ok ? code : 1;
 }
 
 }  // namespace capture
 
-int main(int argc, char** argv) { return capture::run(argc, argv); }
+int main(int argc, char** argv) {
+  host::open_standard_files();  // before anything opens a file: see there
+  return capture::run(argc, argv);
+}

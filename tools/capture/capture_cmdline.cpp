@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "parts/parts.h"
+
 namespace capture {
 
 bool parse_number(const char* s, uint64_t min, uint64_t max, uint64_t* value) {
@@ -89,6 +91,24 @@ struct Parser {
     return true;
   }
 
+  // A row of the parts table by its name or its number (any but the final end marker).
+  bool row(int* out) {
+    const char* option = argv[i];
+    const char* v = value();
+    if (!v) return false;
+    int32_t named = host::row_named(parts::parts_table, v);
+    uint64_t last = parts::parts_table.size() - 2, n = 0;
+    if (named >= 0) {
+      *out = named;
+    } else if (parse_number(v, 0, last, &n)) {
+      *out = static_cast<int>(n);
+    } else {
+      return fail(std::string(option) + " wants a row 0-" + std::to_string(last) +
+                  " or a row's name, not \"" + v + "\"");
+    }
+    return true;
+  }
+
   // "R:S", row 0-20 and seconds 0-3600.
   bool row_seconds(int* row, int* seconds) {
     const char* v = value();
@@ -123,7 +143,7 @@ ParseResult parse_command_line(int argc, const char* const* argv, Options* o, So
     bool ok = true;
     auto is = [&](const char* name) { return std::strcmp(a, name) == 0; };
     if (is("--start-row")) {
-      if ((ok = p.number(0, 20, &n))) o->start_row = static_cast<int>(n);
+      ok = p.row(&o->start_row);
     } else if (is("--loop")) {
       o->loop = true;
     } else if (is("--frames")) {

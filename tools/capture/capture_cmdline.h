@@ -10,11 +10,12 @@
 
 namespace capture {
 
-// Frame numbers (--frames, --quit-at, --png-frames) go up to 2^32: about 700 days at 70 Hz.
-constexpr uint64_t kMaxFrame = 1ull << 32;
+// Frame numbers and counts (--frames, --quit-at, --png-frames) go up to 2^32 - 1: about 700
+// days at 70 Hz.
+constexpr uint64_t kMaxFrame = (1ull << 32) - 1;
 
 struct Options {
-  int start_row = 0;
+  int start_row = 0;     // --start-row: by number or by the row's name
   bool loop = false;
   int64_t frames = -1;   // -1: until the sequence ends
   int64_t quit_at = -1;  // -1: never

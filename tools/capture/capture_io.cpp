@@ -1,28 +1,47 @@
 // capture_io.cpp -- PNG through libpng, WAV by hand.
 #include "tools/capture/capture_io.h"
 
+#include <errno.h>
 #include <png.h>
+#include <setjmp.h>
 
 #include <vector>
 
 namespace capture {
 
-bool write_png(const char* path, const uint32_t* pixels, int width, int height) {
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+// ---------------------------------------------------------------------------------------------
+// PNG
+// ---------------------------------------------------------------------------------------------
+
+// Where libpng's bytes go: the file, and the first write error (libpng is not told: it goes on
+// encoding into nothing, and the error is reported when it is done).
+struct PngSink {
+  FILE* file;
+  int error;
+};
+
+static void png_put(png_structp png, png_bytep data, size_t n) {
+  PngSink* s = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (s->error == 0 && std::fwrite(data, 1, n, s->file) != n) s->error = errno ? errno : EIO;
+}
+
+static void png_flush_nothing(png_structp) {}
+
+// libpng's own errors (memory, arguments) leave through the jump set in encode_png.
+static void png_fail(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
+static void png_warn(png_structp, png_const_charp) {}
+
+// Encodes into sink; false when libpng gave up. Nothing with a destructor lives in this frame,
+// as the jump would skip it.
+static bool encode_png(png_structp png, png_infop info, PngSink* sink, const uint32_t* pixels,
+                       int width, int height, uint8_t* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, sink, png_put, png_flush_nothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);
   png_write_info(png, info);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
   for (int y = 0; y < height; y++) {
     const uint32_t* p = pixels + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; x++) {
@@ -30,54 +49,119 @@ bool write_png(const char* path, const uint32_t* pixels, int width, int height) 
       row[x * 3 + 1] = static_cast<uint8_t>(p[x] >> 8);
       row[x * 3 + 2] = static_cast<uint8_t>(p[x]);
     }
-    png_write_row(png, row.data());
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return true;
 }
+
+bool write_png(const char* path, const uint32_t* pixels, int width, int height) {
+  output::OutputFile out;
+  if (!output::output_open(&out, path)) return false;
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  PngSink sink{out.file, 0};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_warn);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool encoded = info && encode_png(png, info, &sink, pixels, width, height, row.data());
+  png_destroy_write_struct(&png, &info);
+  if (!encoded || sink.error != 0) {
+    errno = sink.error != 0 ? sink.error : ENOMEM;
+    output::output_discard(&out);
+    return false;
+  }
+  return output::output_commit(&out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// WAV
+// ---------------------------------------------------------------------------------------------
 
 static void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-static void wav_header(uint8_t h[44], uint32_t frames) {
-  const uint8_t tmpl[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                            16, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0,
-                            4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
-  for (int i = 0; i < 44; i++) h[i] = tmpl[i];
-  put32(h + 4, 36 + frames * 4);
-  put32(h + 40, frames * 4);
+static void put64(uint8_t* p, uint64_t v) {
+  for (int i = 0; i < 8; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+constexpr uint32_t kBytesPerFrame = 4;
+constexpr size_t kDs64At = 12;  // the JUNK or ds64 chunk, right after "WAVE"
+
+void wav_header(uint8_t h[kWavHeaderBytes], uint64_t frames) {
+  // RIFF, JUNK (28 bytes kept for ds64), fmt (PCM, 2 channels, 44,100 Hz, 16 bits), data.
+  const uint8_t tmpl[kWavHeaderBytes] = {
+      'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+      'J', 'U', 'N', 'K', 28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0,
+      4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+  for (size_t i = 0; i < kWavHeaderBytes; i++) h[i] = tmpl[i];
+  uint64_t data = frames * kBytesPerFrame;
+  uint64_t riff = kWavHeaderBytes - 8 + data;
+  if (riff <= 0xFFFFFFFFull) {
+    put32(h + 4, static_cast<uint32_t>(riff));
+    put32(h + kWavHeaderBytes - 4, static_cast<uint32_t>(data));
+    return;
+  }
+  // RF64: the 32-bit sizes say "see ds64".
+  const uint8_t rf64[4] = {'R', 'F', '6', '4'}, ds64[4] = {'d', 's', '6', '4'};
+  for (int i = 0; i < 4; i++) h[i] = rf64[i], h[kDs64At + i] = ds64[i];
+  put32(h + 4, 0xFFFFFFFFu);
+  put32(h + kWavHeaderBytes - 4, 0xFFFFFFFFu);
+  put64(h + kDs64At + 8, riff);
+  put64(h + kDs64At + 16, data);
+  put64(h + kDs64At + 24, frames);  // the sample count: frames of all channels
+  put32(h + kDs64At + 32, 0);       // no table of further chunk sizes
+}
+
+// Marks the writer failed with the reason in errno; false.
+static bool wav_failed(WavWriter* w) {
+  if (!w->failed) w->error = errno ? errno : EIO;
+  w->failed = true;
+  errno = w->error;
+  return false;
 }
 
 bool wav_open(WavWriter* w, const char* path) {
-  w->frames = 0;
-  w->failed = false;
-  w->file = std::fopen(path, "wb");
-  if (!w->file) return false;
-  uint8_t h[44];
+  *w = WavWriter{};
+  if (!output::output_open(&w->out, path)) return wav_failed(w);
+  uint8_t h[kWavHeaderBytes];
   wav_header(h, 0);
-  w->failed = std::fwrite(h, 1, 44, w->file) != 44;
-  return !w->failed;
+  if (std::fwrite(h, 1, kWavHeaderBytes, w->out.file) != kWavHeaderBytes) return wav_failed(w);
+  return true;
 }
 
 bool wav_write(WavWriter* w, const int16_t* frames, uint32_t count) {
-  if (!w->file || w->failed) return !w->failed;
-  w->failed = std::fwrite(frames, 4, count, w->file) != count;  // little-endian host
+  if (w->failed) return wav_failed(w);
+  if (!w->out.file) return true;
+  if (std::fwrite(frames, kBytesPerFrame, count, w->out.file) != count)  // little-endian host
+    return wav_failed(w);
   w->frames += count;
-  return !w->failed;
+  return true;
 }
 
-bool wav_close(WavWriter* w) {
-  if (!w->file) return !w->failed;
-  uint8_t h[44];
+bool wav_finish(WavWriter* w) {
+  if (w->failed) return wav_failed(w);
+  FILE* f = w->out.file;
+  if (!f) return true;
+  uint8_t h[kWavHeaderBytes];
   wav_header(h, w->frames);
-  bool ok = !w->failed && std::fflush(w->file) == 0 && std::fseek(w->file, 0, SEEK_SET) == 0 &&
-            std::fwrite(h, 1, 44, w->file) == 44;
-  ok &= std::fclose(w->file) == 0;
-  w->file = nullptr;
-  w->failed = !ok;
-  return ok;
+  if (std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0 ||
+      std::fwrite(h, 1, kWavHeaderBytes, f) != kWavHeaderBytes || !output::output_close(&w->out))
+    return wav_failed(w);
+  return true;
 }
+
+bool wav_commit(WavWriter* w) {
+  if (!w->out.path) return !w->failed;  // never opened
+  if (!wav_finish(w) || !output::output_commit(&w->out)) {
+    wav_failed(w);
+    wav_discard(w);
+    return false;
+  }
+  return true;
+}
+
+void wav_discard(WavWriter* w) { output::output_discard(&w->out); }
 
 }  // namespace capture

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "parts/parts.h"
+
 namespace capture {
 
 // ---------------------------------------------------------------------------------------------
@@ -16,6 +18,11 @@ struct Progress {
   bool on = false;
   int64_t total = -1;  // frames the run will take; -1: not known
   uint64_t start_ns = 0, next_ns = 0;
+  // Without a total, the rows still to come before the last: the rows in the order the run
+  // shows them, up to and with the last one.
+  int rows[32] = {};
+  int row_count = 0;
+  int row = -1;  // the row on screen
 };
 static Progress progress;
 
@@ -54,8 +61,15 @@ static void show_progress(int64_t done, uint64_t now) {
                   static_cast<long long>(done), static_cast<long long>(p.total),
                   static_cast<long long>(done * 100 / p.total), at, of, speed, left);
   } else {
-    std::snprintf(line, sizeof line, "frame %lld, %s, %.1fx real time", static_cast<long long>(done),
-                  at, speed);
+    int n = std::snprintf(line, sizeof line, "frame %lld, %s, %.1fx real time",
+                          static_cast<long long>(done), at, speed);
+    int to_go = -1;
+    for (int i = 0; i < p.row_count; i++)
+      if (p.rows[i] == p.row) to_go = p.row_count - 1 - i;
+    if (to_go >= 0)
+      std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ", row %d %s, %d %s to go",
+                    p.row, parts::parts_table[static_cast<size_t>(p.row)].name, to_go,
+                    to_go == 1 ? "row" : "rows");
   }
   std::fprintf(stderr, "\r%s\033[K", line);
 }
@@ -74,8 +88,16 @@ void progress_start(bool on, int64_t total) {
 
 void progress_set_total(int64_t total) { progress.total = total; }
 
-void progress_frame(uint64_t k) {
+void progress_set_rows(const int* rows, int count) {
   Progress& p = progress;
+  p.row_count = 0;
+  for (int i = 0; i < count && i < static_cast<int>(sizeof p.rows / sizeof p.rows[0]); i++)
+    p.rows[p.row_count++] = rows[i];
+}
+
+void progress_frame(uint64_t k, int row) {
+  Progress& p = progress;
+  p.row = row;
   if (!p.on || (k & 3) != 0) return;
   uint64_t now = wall_ns();
   if (now < p.next_ns) return;

@@ -10,8 +10,11 @@ namespace capture {
 void progress_start(bool on, int64_t total);
 // The total once it becomes known during the run.
 void progress_set_total(int64_t total);
-// Frame k is being captured: the line is redrawn when its time has come.
-void progress_frame(uint64_t k);
+// While no total is known: the rows the run shows in order, the last one the run's last; the
+// line then says the row on screen and how many rows are to go.
+void progress_set_rows(const int* rows, int count);
+// Frame k, with row on screen, is being captured: the line is redrawn when its time has come.
+void progress_frame(uint64_t k, int row);
 // The last state (done, at most the total), and the line ended, so that what follows starts
 // on a line of its own.
 void progress_end(int64_t done);

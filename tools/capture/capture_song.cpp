@@ -94,7 +94,8 @@ int render_song(const SongRender& r) {
   WavWriter wav{};
   if (!wav_open(&wav, r.wav)) {
     music::stop_music();
-    std::fprintf(stderr, "zentrovia-capture: cannot write %s: %s\n", r.wav, std::strerror(errno));
+    std::fprintf(stderr, "zentrovia-capture: cannot write %s: %s\n", r.wav,
+                 std::strerror(wav.error));
     return 1;
   }
   uint64_t frames = static_cast<uint64_t>(r.seconds * music::kMixRate + 0.5);
@@ -105,10 +106,11 @@ int render_song(const SongRender& r) {
     if (!wav_write(&wav, buffer, n)) break;
     frames -= n;
   }
-  bool written = wav_close(&wav);
+  bool written = wav_commit(&wav);  // on a failed write: nothing is left under either name
   music::stop_music();
   if (!written) {
-    std::fprintf(stderr, "zentrovia-capture: cannot write %s: %s\n", r.wav, std::strerror(errno));
+    std::fprintf(stderr, "zentrovia-capture: cannot write %s: %s\n", r.wav,
+                 std::strerror(wav.error));
     return 1;
   }
   return 0;

@@ -5,6 +5,8 @@
 // and writes the lines in frame order.
 #include "tools/capture/capture_timeline.h"
 
+#include <errno.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -49,6 +51,7 @@ struct Hasher {
 };
 
 struct Timeline {
+  output::OutputFile out;
   FILE* file = nullptr;
   std::thread writer;
   std::vector<uint32_t> images;  // kImageSlots x kImagePixels
@@ -61,12 +64,14 @@ struct Timeline {
   std::counting_semaphore<kLineSlots> free_lines{kLineSlots};
   std::counting_semaphore<kLineSlots> ready_lines{0};
   std::atomic<bool> failed{false};  // set by the writer
+  std::atomic<int> error{0};        // the writer's errno at the first failed line
   // Main thread only:
   uint64_t line_count = 0, image_count = 0;
   uint64_t last_presents = 0;
   bool any_image = false;
 };
 static Timeline* timeline;  // while open
+static output::OutputFile closed_timeline;  // after timeline_close, until committed or discarded
 
 // The index pixels of the last pixels_hash call, and their hash (main thread).
 struct LastPixels {
@@ -112,7 +117,10 @@ static void write_lines() {
                  f.part_row, f.mode_w, f.mode_h, f.display_start, f.order, f.row, f.ticks, f.sync,
                  f.mark, static_cast<unsigned long long>(f.pixels_hash),
                  static_cast<unsigned long long>(image_hash), f.seq_row);
-    if (std::ferror(t.file)) t.failed.store(true, std::memory_order_relaxed);
+    if (std::ferror(t.file) && !t.failed.load(std::memory_order_relaxed)) {
+      t.error.store(errno ? errno : EIO, std::memory_order_relaxed);
+      t.failed.store(true, std::memory_order_release);
+    }
   }
 }
 
@@ -129,12 +137,13 @@ static void hand_over(const Line& line) {
 // ---------------------------------------------------------------------------------------------
 
 bool timeline_open(const char* path) {
-  FILE* file = std::fopen(path, "w");
-  if (!file) return false;
+  output::OutputFile out;
+  if (!output::output_open(&out, path)) return false;
   timeline = new Timeline;
-  timeline->file = file;
+  timeline->out = out;
+  timeline->file = out.file;
   timeline->images.assign(kImageSlots * kImagePixels, 0);
-  std::fprintf(file, "%s\n", kTimelineColumns);
+  std::fprintf(out.file, "%s\n", kTimelineColumns);
   unsigned cores = std::thread::hardware_concurrency();
   timeline->hasher_count = cores > 2 ? std::min(kMaxHashers, static_cast<int>(cores) - 1) : 1;
   for (int h = 0; h < timeline->hasher_count; h++)
@@ -165,7 +174,9 @@ void timeline_frame(const TimelineFrame& f, const uint32_t* image, uint64_t pres
   hand_over(line);
 }
 
-bool timeline_failed() { return timeline && timeline->failed.load(std::memory_order_relaxed); }
+bool timeline_failed() { return timeline && timeline->failed.load(std::memory_order_acquire); }
+
+int timeline_error() { return timeline ? timeline->error.load(std::memory_order_relaxed) : 0; }
 
 bool timeline_close() {
   if (!timeline) return true;
@@ -178,11 +189,24 @@ bool timeline_close() {
     timeline->hashers[h].given.release();
     timeline->hashers[h].thread.join();
   }
-  bool ok = !std::ferror(timeline->file) && !timeline->failed.load();
-  ok = std::fclose(timeline->file) == 0 && ok;
+  int error = timeline->error.load();
+  bool ok = !timeline->failed.load() && output::output_close(&timeline->out);
+  if (!ok && error == 0) error = errno;
+  closed_timeline = timeline->out;
   delete timeline;
   timeline = nullptr;
+  if (!ok) {
+    output::output_discard(&closed_timeline);
+    errno = error;
+  }
   return ok;
+}
+
+bool timeline_commit() { return !closed_timeline.path || output::output_commit(&closed_timeline); }
+
+void timeline_discard() {
+  if (timeline) timeline_close();
+  output::output_discard(&closed_timeline);
 }
 
 uint64_t pixels_hash(const uint8_t* pixels, size_t n) {

@@ -25,16 +25,23 @@ struct TimelineFrame {
 // The column names, in order (the header line, tab-separated).
 extern const char kTimelineColumns[];
 
-// Creates the file, writes the header and starts the hashing thread. false when the file cannot
-// be created.
+// Creates the file (under a temporary name until committed), writes the header and starts the
+// hashing thread. false with errno set when the file cannot be created.
 bool timeline_open(const char* path);
 // Appends frame f's line; image is the 640 x 400 picture shown, presents how many pictures
 // have been presented so far (an unchanged count means an unchanged picture).
 void timeline_frame(const TimelineFrame& f, const uint32_t* image, uint64_t presents);
 // true once a line could not be written (the writer carries on, discarding).
 bool timeline_failed();
-// Writes the remaining lines and closes the file. false on a write error.
+// The writer thread's errno for that failure.
+int timeline_error();
+// Writes the remaining lines and closes the file, which keeps its temporary name. false with
+// errno set on a write error, and then the file is removed.
 bool timeline_close();
+// Gives the closed file its name. false with errno set: the file is removed.
+bool timeline_commit();
+// Removes the file, closing it first if it is open.
+void timeline_discard();
 
 // FNV-1a of n bytes, or the previous result when they equal the bytes of the previous call
 // (which are kept): the hash of the presented index pixels, at most one display memory's worth.

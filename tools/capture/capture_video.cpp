@@ -18,6 +18,7 @@
 
 #include "tools/capture/capture_errors.h"
 #include "tools/capture/capture_signals.h"
+#include "tools/common/output_file.h"
 
 extern char** environ;
 
@@ -29,21 +30,31 @@ namespace capture {
 
 // The temporary folder and what goes into it, removed on every way out: return, exit and the
 // usual signals. Fixed buffers, so that the signal handler needs nothing but unlink and rmdir.
+// (The output itself is written under a temporary name beside its own: tools/common.)
 struct VideoTemp {
   char dir[64];
   char video[96];
   char audio[96];
-  const char* output;  // the output file when this run made it, until the run succeeds
+  char log[96];  // ffmpeg's messages, shown when it fails of itself
 };
 static VideoTemp video_temp;
+
+// The largest frame encoded: H.264 level 5.2's 36,864 macroblocks (4096x2304), at most 4096
+// pixels a side. Beyond it encoders want memory without bound (8192x8192 took 23.7 GB).
+constexpr int kMaxVideoSide = 4096;
+constexpr int64_t kMaxVideoPixels = 4096 * 2304;
+// ffmpeg's last lines of messages shown when it fails.
+constexpr int kLogLines = 8;
 
 struct Video {
   FILE* pipe = nullptr;
   pid_t pid = -1;
+  output::OutputFile out;  // the output under its temporary name, which the muxing writes
   const char* output = nullptr;
   const char* format = nullptr;  // ffmpeg's name of the output container
   int fps = 70;
   int64_t frames = 0;  // frames sent to ffmpeg
+  bool stopped = false;  // ffmpeg stopped taking frames: it failed of itself
   std::string tmp, wav;
 };
 static Video video;
@@ -54,11 +65,10 @@ static Video video;
 
 static void remove_video_temp() {
   VideoTemp& t = video_temp;
-  if (t.output) unlink(t.output);
-  t.output = nullptr;
   if (!t.dir[0]) return;
   unlink(t.video);
   unlink(t.audio);
+  unlink(t.log);
   rmdir(t.dir);
   t.dir[0] = 0;
 }
@@ -67,8 +77,8 @@ static void remove_video_temp() {
 // Running ffmpeg
 // ---------------------------------------------------------------------------------------------
 
-// Starts args[0] from PATH with stdin from stdin_fd (or inherited when -1) and, when quiet,
-// stdout on /dev/null.
+// Starts args[0] from PATH with stdin from stdin_fd (or inherited when -1), stdout on
+// /dev/null and stderr appended to ffmpeg's log (on /dev/null too when quiet).
 static bool spawn(std::vector<std::string>& args, int stdin_fd, pid_t* pid, bool quiet = false) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -76,7 +86,9 @@ static bool spawn(std::vector<std::string>& args, int stdin_fd, pid_t* pid, bool
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   if (stdin_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stdin_fd, 0);
-  if (quiet) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, quiet ? "/dev/null" : video_temp.log,
+                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
   // ffmpeg gets the default SIGPIPE back (this process ignores it).
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -115,6 +127,21 @@ static bool ffmpeg_available() {
   return spawn(args, -1, &pid, true) && wait_for(pid) == 0;
 }
 
+// ffmpeg's last lines, indented, on stderr: why it failed, in its own words.
+static void show_ffmpeg_log() {
+  FILE* f = std::fopen(video_temp.log, "r");
+  if (!f) return;
+  std::vector<std::string> lines;
+  char line[1024];
+  while (std::fgets(line, sizeof line, f)) {
+    lines.emplace_back(line);
+    if (lines.size() > kLogLines) lines.erase(lines.begin());
+  }
+  std::fclose(f);
+  for (const std::string& l : lines)
+    std::fprintf(stderr, "  ffmpeg: %s%s", l.c_str(), l.empty() || l.back() != '\n' ? "\n" : "");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The output
 // ---------------------------------------------------------------------------------------------
@@ -131,15 +158,12 @@ static const char* video_format(const char* path) {
   return nullptr;
 }
 
-// Before a frame is rendered: the output can be made (or an existing file written over). A
-// file made here is removed again if the run does not end with the video in it.
-static void check_video_output(const char* path) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  bool made = fd >= 0;
-  if (fd < 0 && errno == EEXIST) fd = open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) output_error("cannot write the video", path);
-  close(fd);
-  if (made) video_temp.output = path;
+// Before a frame is rendered: the output's temporary file is made beside it, which the muxing
+// writes over and which becomes the output only when the muxing succeeded.
+static void make_video_output(const char* path) {
+  Video& v = video;
+  if (!output::output_open(&v.out, path) || !output::output_close(&v.out))
+    output_error("cannot write the video", path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -156,10 +180,15 @@ void video_start(const Options& o, const char** wav) {
                  "\"").c_str());
   if (o.width % 2 || o.height % 2)
     usage_error("--video needs an even width and height (--size), as H.264 in yuv420p does");
+  if (o.width > kMaxVideoSide || o.height > kMaxVideoSide ||
+      static_cast<int64_t>(o.width) * o.height > kMaxVideoPixels)
+    usage_error((std::string("--video takes frames up to 4096x2304 pixels (H.264 level 5.2, at "
+                             "most 4096 a side), not ") + std::to_string(o.width) + "x" +
+                 std::to_string(o.height) + "; --png frames may be larger").c_str());
   if (!ffmpeg_available())
     usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
   clean_up_on_exit(remove_video_temp);
-  check_video_output(o.video);
+  make_video_output(o.video);
   VideoTemp& t = video_temp;
   const char* tmpdir = std::getenv("TMPDIR");
   if (!tmpdir || !*tmpdir || std::strlen(tmpdir) > 30) tmpdir = "/tmp";
@@ -170,6 +199,7 @@ void video_start(const Options& o, const char** wav) {
   }
   std::snprintf(t.video, sizeof t.video, "%.63s/video.mp4", t.dir);
   std::snprintf(t.audio, sizeof t.audio, "%.63s/audio.wav", t.dir);
+  std::snprintf(t.log, sizeof t.log, "%.63s/ffmpeg.log", t.dir);
   ignore_broken_pipes();
   v.tmp = t.video;
   if (!*wav) {
@@ -205,6 +235,7 @@ bool video_frame(const uint32_t* pixels, size_t count) {
   std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n", std::strerror(errno));
   std::fclose(v.pipe);
   v.pipe = nullptr;
+  v.stopped = true;
   return false;
 }
 
@@ -213,15 +244,20 @@ bool video_finish(const char* wav, bool failed) {
   if (v.pipe && std::fclose(v.pipe) != 0 && !failed) {
     std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n",
                  std::strerror(errno));
-    failed = true;
+    v.stopped = true;
   }
   v.pipe = nullptr;
   if (v.pid < 0) return true;
   std::string how;
   int code = wait_for(v.pid, &how);
   v.pid = -1;
-  if (code != 0 || failed) {
+  if (code != 0 && (v.stopped || !failed)) {
     std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while encoding the frames\n", how.c_str());
+    show_ffmpeg_log();
+  }
+  // A run that failed elsewhere cut the frames off: what ffmpeg says of that is no news.
+  if (code != 0 || failed || v.stopped) {
+    output::output_discard(&v.out);
     return false;
   }
   std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-i",
@@ -229,15 +265,18 @@ bool video_finish(const char* wav, bool failed) {
                                    "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest"};
   if (std::strcmp(v.format, "matroska") != 0)
     args.insert(args.end(), {"-movflags", "+faststart"});  // the index before the data
-  args.insert(args.end(), {"-f", v.format, std::string("file:") + v.output});
+  args.insert(args.end(), {"-f", v.format, std::string("file:") + output::output_written_path(&v.out)});
   pid_t pid;
   if (!spawn(args, -1, &pid)) {
     std::fprintf(stderr, "zentrovia-capture: cannot start ffmpeg to mux the audio\n");
+    output::output_discard(&v.out);
     return false;
   }
   if (wait_for(pid, &how) != 0) {
     std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while muxing the audio into %s\n",
                  how.c_str(), v.output);
+    show_ffmpeg_log();
+    output::output_discard(&v.out);
     return false;
   }
   return true;
@@ -245,6 +284,12 @@ bool video_finish(const char* wav, bool failed) {
 
 int64_t video_frames() { return video.frames; }
 
-void video_keep() { video_temp.output = nullptr; }
+bool video_commit() {
+  if (!video.out.path) return true;
+  if (output::output_commit(&video.out)) return true;
+  return false;
+}
+
+void video_discard() { output::output_discard(&video.out); }
 
 }  // namespace capture

@@ -1,6 +1,7 @@
 // capture_video.h -- zentrovia-capture --video: the frames go raw through a pipe into ffmpeg,
 // which encodes them into a temporary folder; at the end a second ffmpeg run muxes the audio in
-// and writes the output.
+// and writes the output under a temporary name beside it, renamed when the run succeeded.
+// ffmpeg's messages go to a log in the temporary folder, shown only when it fails of itself.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +19,15 @@ void video_start(const Options& o, const char** wav);
 bool video_running();
 // Sends one frame of count pixels; false (with a message) once the encoder stopped taking them.
 bool video_frame(const uint32_t* pixels, size_t count);
-// Ends the frames and muxes the audio of wav into the output; false (with a message) when the
-// encoder or the muxing failed, or failed is set (the run failed elsewhere).
+// Ends the frames and muxes the audio of wav into the output's temporary file; false when the
+// encoder or the muxing failed (with a message and ffmpeg's last lines) or failed is set (the
+// run failed elsewhere: nothing more is said), and then the temporary file is gone.
 bool video_finish(const char* wav, bool failed);
 // The frames sent to the encoder.
 int64_t video_frames();
-// The run succeeded: the output stays.
-void video_keep();
+// The run succeeded: the output gets its name. false with errno set: it is gone.
+bool video_commit();
+// The run failed after the muxing: the output's temporary file goes.
+void video_discard();
 
 }  // namespace capture

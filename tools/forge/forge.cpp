@@ -1,15 +1,21 @@
 // forge.cpp -- zentrovia-forge OUTDIR: runs every generator into OUTDIR (normally data/); an
-// argument that starts with '-' is a usage error (exit 2), not a folder.
+// argument that starts with '-' is a usage error (exit 2), not a folder. Each file is whole or
+// absent: written under a temporary name and renamed when complete (tools/common/output_file),
+// so a failed or interrupted forge leaves the files it had not finished as they were.
 #include "tools/forge/forge.h"
 
+#include <errno.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "assets/assets.h"
+#include "tools/common/output_file.h"
 
 namespace forge {
 
@@ -41,12 +47,30 @@ static void make_parents(const std::string& path) {
     if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
 }
 
+// The file's name and why it could not be written; exit 1.
+[[noreturn]] static void write_failed(const std::string& path, int error) {
+  std::fprintf(stderr, "zentrovia-forge: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+  std::exit(1);
+}
+
 void write_file(const char* path, const Bytes& bytes) {
   std::string full = output_dir + "/" + path;
   make_parents(full);
-  FILE* f = std::fopen(full.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) fail(full.c_str());
-  std::fclose(f);
+  output::OutputFile f;
+  if (!output::output_open(&f, full.c_str())) write_failed(full, errno);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f.file) != bytes.size()) {
+    int error = errno;
+    output::output_discard(&f);
+    write_failed(full, error);
+  }
+  if (!output::output_commit(&f)) write_failed(full, errno);
+}
+
+// A signal removes the file being written before it ends the forge.
+static void remove_and_die(int sig) {
+  output::output_remove_temporaries();
+  signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 void write_named_file(const char* name, Bytes bytes) {
@@ -64,6 +88,8 @@ void write_named_file(const char* name, Bytes bytes) {
 }  // namespace forge
 
 int main(int argc, char** argv) {
+  std::atexit(output::output_remove_temporaries);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, forge::remove_and_die);
   // An option (--help, -h, ...) is never taken for the output folder.
   if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
     std::fprintf(stderr,

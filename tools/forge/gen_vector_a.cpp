@@ -1,4 +1,4 @@
-// gen_vector_a.cpp -- the vector scene "U2A" (row 1): objects, header with palette, camera and
+// gen_vector_a.cpp -- the vector scene "U2A": objects, header with palette, camera and
 // object flights, and the background picture. Shot in tools/forge/vector_a/, built with the
 // scene kit of tools/forge/vector/.
 #include "tools/forge/forge.h"

@@ -1,4 +1,4 @@
-// gen_vector_city.cpp -- the vector scene "U2E" (row 15): objects, header with palette, camera
+// gen_vector_city.cpp -- the vector scene "U2E": objects, header with palette, camera
 // and object flights. Shot in tools/forge/vector_city/, built with the scene kit of
 // tools/forge/vector/.
 #include "tools/forge/forge.h"

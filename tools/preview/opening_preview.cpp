@@ -35,33 +35,33 @@ void preview_intro_pages() {
   host::reset_display(320, 400, 1.0f);
   set_up();
   host::DisplayState& d = host::display;
-  intro.scroll_pos = 1;
+  state.scroll_pos = 1;
   for (int p = 0; p < 3; p++) {
     for (int i = 0; i < kTitlePages[p].count; i++)
       draw_text(d.display_memory, 320, kTitlePages[p].lines[i].y, kTitlePages[p].lines[i].text,
                 true);
-    fx::set_palette_block(intro.title_palette, 0, 256);
+    fx::set_palette_block(state.title_palette, 0, 256);
     snapshot("title_" + std::to_string(p + 1));
     for (int i = 0; i < host::kDisplayBytes; i++) d.display_memory[i] &= 0x3F;
   }
   for (int page = 0; page < 6; page++) {
     int a = 20 + page * 55;
-    while (intro.scroll_pos < a)
-      scroll_step(intro.scroll_pos, false, DATA_BLOB(intro_landscape_bin).bytes);
-    std::memset(intro.text_buffer, 0, sizeof intro.text_buffer);
+    while (state.scroll_pos < a)
+      scroll_step(state.scroll_pos, false, DATA_BLOB(intro_landscape_bin).bytes);
+    std::memset(state.text_buffer, 0, sizeof state.text_buffer);
     for (int i = 0; i < kCreditPages[page].count; i++)
-      draw_text(intro.text_buffer, kBufferStride, kCreditPages[page].lines[i].y,
+      draw_text(state.text_buffer, kBufferStride, kCreditPages[page].lines[i].y,
                 kCreditPages[page].lines[i].text, false);
-    for (int i = 20480; i < 105600; i++) intro.scroll_buffer[i] &= 0x3F;
+    for (int i = 20480; i < 105600; i++) state.scroll_buffer[i] &= 0x3F;
     build_xor_list();
     for (int row = 1; row <= 183; row++)
       for (int x = 0; x < 320; x++)
-        intro.scroll_buffer[(100 + row) * kBufferStride + a + x] ^=
-            intro.text_buffer[row * kBufferStride + x];
+        state.scroll_buffer[(100 + row) * kBufferStride + a + x] ^=
+            state.text_buffer[row * kBufferStride + x];
     copy_window(a);
-    fx::set_palette_block(intro.tinted_palette, 0, 256);
+    fx::set_palette_block(state.tinted_palette, 0, 256);
     snapshot("credits_" + std::to_string(page));
-    fx::set_palette_block(intro.plain_palette, 0, 256);
+    fx::set_palette_block(state.plain_palette, 0, 256);
     snapshot("plain_" + std::to_string(page));
   }
 }
@@ -76,7 +76,7 @@ void preview_landscape() {
   set_up();
   const uint8_t* pic = DATA_BLOB(intro_landscape_bin).bytes;
   std::vector<uint32_t> out(1280 * 400);
-  const uint8_t* pal = intro.plain_palette;
+  const uint8_t* pal = state.plain_palette;
   for (int y = 0; y < 400; y++)
     for (int x = 0; x < 1280; x++) {
       const uint8_t* c = pal + pic[(y / 2) * 640 + x / 2] * 3;

@@ -5,8 +5,8 @@
 #   first_row ROW             the first frame showing row ROW (column 3, part_row)
 #   at FRAME COLUMN           one column of the timeline at FRAME
 #   position FRAME            "order/row" of the music at FRAME
-#   hashes COLUMN START OFFS  the hash column (12 pixels_hash, 13 image_hash) at START + each
-#                             offset, each followed by a space
+#   hashes START OFFSETS...   the image hashes (what is on screen, palette included) at START +
+#                             each offset, each followed by a space
 #   check NAME GOT WANT       fails unless GOT is WANT; with GOLDEN_PRINT=1 prints GOT instead
 # Timeline columns: 1 frame, 2 ms, 3 part_row, 4 mode_w, 5 mode_h, 6 display_start, 7 order,
 # 8 row, 9 ticks, 10 sync, 11 mark, 12 pixels_hash, 13 image_hash, 14 seq_row.
@@ -25,9 +25,9 @@ first_row() { awk -F'\t' -v r="$1" 'NR > 1 && $3 == r { print $1; exit }' "$tmp/
 at() { awk -F'\t' -v f="$1" -v c="$2" '$1 == f { print $c }' "$tmp/t.tsv"; }
 position() { awk -F'\t' -v f="$1" '$1 == f { print $7 "/" $8 }' "$tmp/t.tsv"; }
 hashes() {
-  local col=$1 start=$2
-  shift 2
-  awk -F'\t' -v c="$col" -v s="$start" -v offs="$*" 'NR > 1 { h[$1 - s] = $c }
+  local start=$1
+  shift
+  awk -F'\t' -v s="$start" -v offs="$*" 'NR > 1 { h[$1 - s] = $13 }
     END { n = split(offs, o, " "); for (i = 1; i <= n; i++) printf "%s ", h[o[i]]; print "" }' \
     "$tmp/t.tsv"
 }

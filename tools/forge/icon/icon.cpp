@@ -9,11 +9,13 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/forge/logo/logo.h"
 #include "tools/forge/paint/raster.h"
 #include "tools/forge/paint/type.h"
 
 namespace forge::icon {
 
+using logo::chrome;
 using paint::Canvas;
 using paint::clamp01;
 using paint::hex;
@@ -72,14 +74,6 @@ static Rgb background(float u, float v, int x, int y, int size) {
     c = mix(rim, night, smooth(0.3f, 1.6f, depth));
   }
   return c;
-}
-
-// The logo's chrome at t (0 at the top of a shape, 1 at its foot).
-static Rgb chrome(float t) {
-  if (t < 0.50f) return mix(hex(0x14307e), hex(0xb4e0ff), std::pow(t / 0.50f, 1.4f));
-  if (t < 0.54f) return hex(0xffffff);
-  if (t < 0.60f) return mix(hex(0x2a1028), hex(0x5a2038), (t - 0.54f) / 0.06f);
-  return mix(hex(0x5a2038), hex(0xffb878), std::pow((t - 0.60f) / 0.40f, 0.9f));
 }
 
 // Dilation of a coverage canvas by a disc of radius r pixels.

@@ -67,7 +67,7 @@ static Rgb background(int x, int y) {
 }
 
 // The chrome at row y of the capitals (t 0 at the top, 1 at the baseline).
-static Rgb chrome(float t) {
+Rgb chrome(float t) {
   if (t < 0.50f) return mix(hex(0x14307e), hex(0xb4e0ff), std::pow(t / 0.50f, 1.4f));
   if (t < 0.54f) return hex(0xffffff);
   if (t < 0.60f) return mix(hex(0x2a1028), hex(0x5a2038), (t - 0.54f) / 0.06f);
@@ -142,17 +142,6 @@ static std::vector<Rgb> paint(void) {
 }
 
 // Paints, picks 80 colours, dithers, codes.
-Bytes paint_logo() {
-  std::vector<Rgb> image = paint();
-  std::vector<Rgb> pal = choose_palette(image, kLogoColours, 12);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kW * kH));
-  for (int y = 0; y < kH; y++)
-    for (int x = 0; x < kW; x++)
-      pixels[static_cast<size_t>(y * kW + x)] =
-          static_cast<uint8_t>(nearest_dithered(pal, image[static_cast<size_t>(y * kW + x)], x, y, kDither));
-  uint8_t palette[768] = {};
-  six_bit_palette(pal, palette);
-  return code_picture(pixels.data(), kW, kH, palette, 256);
-}
+Bytes paint_logo() { return quantise_picture(paint(), kW, kH, kLogoColours, 12, kDither); }
 
 }  // namespace forge::logo

@@ -51,4 +51,17 @@ Bytes code_picture(const uint8_t* pixels, int width, int rows, const uint8_t* pa
   return out;
 }
 
+Bytes quantise_picture(const std::vector<Rgb>& image, int width, int rows, int colours,
+                       int iterations, float dither) {
+  std::vector<Rgb> pal = choose_palette(image, colours, iterations);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width * rows));
+  for (int y = 0; y < rows; y++)
+    for (int x = 0; x < width; x++)
+      pixels[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(
+          nearest_dithered(pal, image[static_cast<size_t>(y * width + x)], x, y, dither));
+  uint8_t palette[768] = {};
+  six_bit_palette(pal, palette);
+  return code_picture(pixels.data(), width, rows, palette, 256);
+}
+
 }  // namespace forge::paint

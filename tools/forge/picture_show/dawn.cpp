@@ -192,15 +192,7 @@ Bytes paint_dawn() {
                             static_cast<float>(y) + (sy + 0.5f) / kSamples);
       image[static_cast<size_t>(y * kW + x)] = sum * (1.0f / (kSamples * kSamples));
     }
-  std::vector<Rgb> pal = choose_palette(image, kShowColours, 14);
-  std::vector<uint8_t> pixels(image.size());
-  for (int y = 0; y < kH; y++)
-    for (int x = 0; x < kW; x++)
-      pixels[static_cast<size_t>(y * kW + x)] =
-          static_cast<uint8_t>(nearest_dithered(pal, image[static_cast<size_t>(y * kW + x)], x, y, kDither));
-  uint8_t palette[768] = {};
-  six_bit_palette(pal, palette);
-  return code_picture(pixels.data(), kW, kH, palette, 256);
+  return quantise_picture(image, kW, kH, kShowColours, 14, kDither);
 }
 
 }  // namespace forge::picture_show

@@ -1,0 +1,166 @@
+// capture_test.cpp -- the capture tool's pieces that need no process around them: the walk over
+// the parts table that decides which stop rows a run can show, the first frames of a run from
+// row 0 that give the progress line its total (checked against a run of the demo), and the WAV
+// header, plain and RF64.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/display.h"
+#include "host/host.h"
+#include "host/sequencer.h"
+#include "parts/parts.h"
+#include "platform/headless/headless.h"
+#include "tests/world.h"
+#include "tools/capture/capture_io.h"
+#include "tools/capture/capture_rows.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The rows a run shows
+// ---------------------------------------------------------------------------------------------
+
+struct RowsCase {
+  const char* what;
+  int start;
+  bool loop;
+  std::vector<int> rows;
+};
+
+TEST(CaptureRows, EachStartShowsTheRowsTheSequencerWalks) {
+  const RowsCase cases[] = {
+      {"a normal start runs into the end scroller", 0, false,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+      {"a loop goes back to row 0 after the credits, never to the end scroller", 5, true,
+       {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 0, 1, 2, 3, 4}},
+      {"the end scroller alone", 18, false, {18}},
+      {"the end scroller looped", 18, true, {18}},
+      {"an end marker shows nothing", 19, false, {}},
+      {"an end marker looped shows nothing", 19, true, {}},
+      {"the hidden part alone", 20, false, {20}},
+      {"the hidden part looped", 20, true, {20}},
+  };
+  for (const RowsCase& c : cases) {
+    int rows[capture::kMaxRows];
+    int n = capture::rows_shown(c.start, c.loop, rows, capture::kMaxRows);
+    EXPECT_EQ(std::vector<int>(rows, rows + n), c.rows) << c.what;
+  }
+  EXPECT_FALSE(capture::row_shown(0, false, 19)) << "an end marker";
+  EXPECT_FALSE(capture::row_shown(0, false, 20)) << "the hidden part from a normal start";
+  EXPECT_FALSE(capture::row_shown(0, true, 18)) << "the end scroller with --loop";
+  EXPECT_TRUE(capture::row_shown(8, true, 3)) << "a row before the start, looped";
+  EXPECT_FALSE(capture::row_shown(8, false, 3)) << "a row before the start";
+  EXPECT_EQ(capture::kEndScrollerRow, host::row_named(parts::parts_table, "end_scroller"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first frames of a run from row 0
+// ---------------------------------------------------------------------------------------------
+
+// As the capture tool sees it: the row of the last picture presented (row 0 before the first),
+// at each frame.
+struct Watch {
+  int shown_row = 0;
+  int64_t first[capture::kEndScrollerRow + 1];
+};
+Watch watch;
+
+void on_present() { watch.shown_row = host::current_row; }
+
+void on_frame(uint64_t k) {
+  int row = watch.shown_row;
+  if (row >= 0 && row <= capture::kEndScrollerRow && watch.first[row] < 0)
+    watch.first[row] = static_cast<int64_t>(k);
+  if (row == capture::kEndScrollerRow) host::quit_flag = true;
+}
+
+TEST(CaptureRows, TheFirstFramesOfARunFromRowZeroAreTheProgressLinesOwn) {
+  test::World world;
+  watch = {};
+  for (int64_t& f : watch.first) f = -1;
+  host::start_index = 0;
+  host::window_mode = true;
+  host::set_present_hook(on_present);
+  platform::headless::set_frame_hook(on_frame);
+  EXPECT_EQ(host::run_demo(parts::parts_table), 0);
+  for (int row = 0; row <= capture::kEndScrollerRow; row++)
+    EXPECT_EQ(capture::first_frame_of_row(0, row), watch.first[row]) << "row " << row;
+  EXPECT_EQ(capture::first_frame_of_row(3, 5), -1) << "only a run from row 0 has its frames";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The WAV header
+// ---------------------------------------------------------------------------------------------
+
+uint32_t get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
+}
+uint64_t get64(const uint8_t* p) { return get32(p) | static_cast<uint64_t>(get32(p + 4)) << 32; }
+
+struct HeaderCase {
+  const char* what;
+  uint64_t frames;
+  bool rf64;
+};
+
+TEST(CaptureWav, TheHeaderSaysTheTrueSizesPlainOrRf64) {
+  constexpr uint64_t kLastPlain = (0xFFFFFFFFull - (capture::kWavHeaderBytes - 8)) / 4;
+  const HeaderCase cases[] = {
+      {"empty", 0, false},
+      {"a minute", 60 * 44100, false},
+      {"the most a RIFF size field holds", kLastPlain, false},
+      {"one frame more", kLastPlain + 1, true},
+      {"6.8 hours (1,710,000 frames at 70 Hz)", 1710000ull * 630, true},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t h[capture::kWavHeaderBytes];
+    capture::wav_header(h, c.frames);
+    uint64_t data = c.frames * 4;
+    EXPECT_EQ(std::memcmp(h + 8, "WAVE", 4), 0);
+    EXPECT_EQ(std::memcmp(h + 48, "fmt ", 4), 0);
+    EXPECT_EQ(get32(h + 60), 44100u);
+    EXPECT_EQ(std::memcmp(h + 72, "data", 4), 0);
+    if (!c.rf64) {
+      EXPECT_EQ(std::memcmp(h, "RIFF", 4), 0);
+      EXPECT_EQ(std::memcmp(h + 12, "JUNK", 4), 0) << "the room for ds64";
+      EXPECT_EQ(get32(h + 4), capture::kWavHeaderBytes - 8 + data);
+      EXPECT_EQ(get32(h + 76), data);
+    } else {
+      EXPECT_EQ(std::memcmp(h, "RF64", 4), 0);
+      EXPECT_EQ(std::memcmp(h + 12, "ds64", 4), 0);
+      EXPECT_EQ(get32(h + 16), 28u);
+      EXPECT_EQ(get32(h + 4), 0xFFFFFFFFu);
+      EXPECT_EQ(get32(h + 76), 0xFFFFFFFFu);
+      EXPECT_EQ(get64(h + 20), capture::kWavHeaderBytes - 8 + data) << "RIFF size";
+      EXPECT_EQ(get64(h + 28), data) << "data size";
+      EXPECT_EQ(get64(h + 36), c.frames) << "sample count";
+      EXPECT_EQ(get32(h + 44), 0u) << "table length";
+    }
+  }
+}
+
+// The writer, with a size past 4 GiB put in before the header is written: the file on disk
+// gets the RF64 header, its frames after it.
+TEST(CaptureWav, AWriterPastFourGibibytesWritesRf64) {
+  std::string path = ::testing::TempDir() + "capture_rf64.wav";
+  capture::WavWriter w;
+  ASSERT_TRUE(capture::wav_open(&w, path.c_str()));
+  const int16_t frames[4] = {1, -1, 2, -2};
+  ASSERT_TRUE(capture::wav_write(&w, frames, 2));
+  w.frames = (5ull << 30) / 4;  // as if 5 GiB had been written
+  ASSERT_TRUE(capture::wav_commit(&w));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  uint8_t bytes[capture::kWavHeaderBytes + 8];
+  EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, f), sizeof bytes);
+  std::fclose(f);
+  std::remove(path.c_str());
+  EXPECT_EQ(std::memcmp(bytes, "RF64", 4), 0);
+  EXPECT_EQ(get64(bytes + 28), 5ull << 30);
+  EXPECT_EQ(std::memcmp(bytes + capture::kWavHeaderBytes, frames, 8), 0);
+}
+
+}  // namespace

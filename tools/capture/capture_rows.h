@@ -1,0 +1,27 @@
+// capture_rows.h -- which parts-table rows a capture run shows, in which order, and on which
+// frames: what the command line is checked against (a stop row the run never shows, a run with
+// no end) and what the progress line counts.
+#pragma once
+#include <cstdint>
+
+namespace capture {
+
+// The end scroller's row ("end_scroller" in the parts table, checked by the capture tests): it
+// runs until Escape, so a run that reaches it needs an end of its own.
+constexpr int kEndScrollerRow = 18;
+// Rows of the parts table the walks below look at, at most.
+constexpr int kMaxRows = 32;
+
+// The rows a run from start shows, in the order of their first showing, as the sequencer walks
+// the parts table (with loop, row loop_to after a row that has one, and the start again after
+// an end marker); the walk stops at the end scroller. Returns how many (0 from an end marker).
+int rows_shown(int start, bool loop, int rows[], int capacity);
+
+// Whether the run shows row.
+bool row_shown(int start, bool loop, int row);
+
+// The frame on which row is first shown in a run from start; -1 when that frame is not known.
+// Known for the normal start (row 0), whose every row lands on a fixed frame.
+int64_t first_frame_of_row(int start, int row);
+
+}  // namespace capture
