@@ -28,6 +28,17 @@ void present_palette(const uint8_t* rgb, uint8_t first, int32_t count) {
 
 void poll_rest() { platform::rest(); }
 
+void free_run_step(FreeRun& run) {
+  uint64_t now = platform::clock_ns();
+  if (run.presented && now < run.next_ns) {
+    platform::rest();
+    return;
+  }
+  host::present_frame();
+  run.presented = true;
+  run.next_ns = now + host::kTickNs;
+}
+
 void read_palette(uint8_t* rgb, uint8_t first, int32_t count) {
   host::dac_set_read_index(first);
   for (int32_t k = 0; k < 3 * count; k++) rgb[k] = static_cast<uint8_t>(host::dac_read());

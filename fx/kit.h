@@ -28,14 +28,32 @@ void present_palette(const uint8_t* rgb, uint8_t first, int32_t count);
 // frame on which the wait ends, long enough to let the main thread sleep.
 void poll_rest();
 
-// Presents frames (wait_frame, present_frame) until condition() holds; the condition is tested
-// before each frame. Returns false when quit_flag ended it.
+// Presents paced frames (wait_frame, present_frame) until condition() holds; the condition is
+// tested before each frame, so the step after the wait comes on the tick after the cue's. Returns false when quit_flag ended it.
 template <class Condition>
 bool present_until(Condition condition) {
   while (!host::quit_flag && !condition()) {
     host::wait_frame();
     host::present_frame();
   }
+  return !host::quit_flag;
+}
+
+// The free-running wait: presents the picture as it stands, without the pacer, until
+// condition() holds, testing it a rest apart between presents (one present a tick is enough,
+// the picture does not change). The pacer's last tick is left where it was, so the frame
+// drawn after the wait is presented as soon as the cue is heard, not on the tick after.
+// Returns false when quit_flag ended it.
+struct FreeRun {
+  bool presented;    // a present was made
+  uint64_t next_ns;  // clock time of the next present
+};
+// One step of a free-running wait: the next present when it is due, else one rest.
+void free_run_step(FreeRun& run);
+template <class Condition>
+bool present_freely_until(Condition condition) {
+  FreeRun run{};
+  while (!host::quit_flag && !condition()) free_run_step(run);
   return !host::quit_flag;
 }
 

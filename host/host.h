@@ -19,6 +19,8 @@ extern bool quit_flag;
 // tick was taken, counted in integer nanoseconds since the first call; lost time is not made
 // up. Sleeps to an absolute time shortly before the tick and spins only the last 150 us.
 void wait_frame();
+// The tick: 1/70 s rounded up to whole nanoseconds, so no tick ever comes early against 70 Hz.
+constexpr uint64_t kTickNs = 14'285'715;
 // Forgets the pacer's start time and last tick (a new program run; tests).
 void reset_pacer();
 

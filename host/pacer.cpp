@@ -8,10 +8,8 @@ namespace host {
 // Constants and state
 // ---------------------------------------------------------------------------------------------
 
-// A tick comes at least 14.285714 ms (1/70 s) after the previous one: on a nanosecond clock
-// that is 14,285,715 ns, 1/70 s rounded up, so no tick ever comes early against 70 Hz.
-// Integer nanoseconds stay exact however long the demo loops.
-constexpr uint64_t kTickNs = 14'285'715;
+// A tick comes at least kTickNs (host.h) after the previous one. Integer nanoseconds stay
+// exact however long the demo loops.
 // Sleep to this long before the tick, then spin on the clock: a wake-up from an absolute-time
 // sleep comes a few tens of microseconds late at most on an idle machine.
 constexpr uint64_t kSpinNs = 150'000;

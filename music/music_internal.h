@@ -273,7 +273,7 @@ struct PositionRecord {
   uint32_t ticks;
 };
 
-// Records are written by the audio thread and read by the sync queries through atomic_ref,
+// Records are written by the audio thread and read by the sync queries with atomic loads,
 // field by field: a reader may see a record half written, never undefined behaviour.
 struct PositionHistory {
   PositionRecord entries[kHistorySize];

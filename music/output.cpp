@@ -25,6 +25,18 @@ static std::thread audio_thread;
 // History (written on the audio thread)
 // ---------------------------------------------------------------------------------------------
 
+// One field of a record, stored or loaded atomically in place (relaxed). The compiler's atomic
+// builtins, not std::atomic_ref: every standard library this builds with has them (libc++ 14,
+// the browser build's, has no atomic_ref).
+template <class T>
+static void store_field(T& field, T value) {
+  __atomic_store_n(&field, value, __ATOMIC_RELAXED);
+}
+template <class T>
+static T load_field(const T& field) {
+  return __atomic_load_n(&field, __ATOMIC_RELAXED);
+}
+
 // Writes the player's position at frames_mixed over the oldest record once full.
 void record_position() {
   PositionHistory& h = history;
@@ -37,13 +49,10 @@ void record_position() {
     slot = oldest;
   }
   PositionRecord& e = h.entries[slot];
-  std::atomic_ref<uint32_t>(e.frame).store(output.frames_mixed.load(std::memory_order_relaxed),
-                                           std::memory_order_relaxed);
-  std::atomic_ref<uint8_t>(e.row).store(static_cast<uint8_t>(player.row),
-                                        std::memory_order_relaxed);
-  std::atomic_ref<uint8_t>(e.order).store(static_cast<uint8_t>(player.order_position),
-                                          std::memory_order_relaxed);
-  std::atomic_ref<uint32_t>(e.ticks).store(player.tick_count, std::memory_order_relaxed);
+  store_field(e.frame, output.frames_mixed.load(std::memory_order_relaxed));
+  store_field(e.row, static_cast<uint8_t>(player.row));
+  store_field(e.order, static_cast<uint8_t>(player.order_position));
+  store_field(e.ticks, player.tick_count);
   if (count < kHistorySize)
     h.count.store(count + 1, std::memory_order_release);
   else
@@ -61,10 +70,10 @@ void clear_history() {
 PositionRecord history_record(uint32_t oldest, uint32_t j) {
   PositionRecord& e = history.entries[(oldest + j) % kHistorySize];
   PositionRecord r;
-  r.frame = std::atomic_ref<uint32_t>(e.frame).load(std::memory_order_relaxed);
-  r.row = std::atomic_ref<uint8_t>(e.row).load(std::memory_order_relaxed);
-  r.order = std::atomic_ref<uint8_t>(e.order).load(std::memory_order_relaxed);
-  r.ticks = std::atomic_ref<uint32_t>(e.ticks).load(std::memory_order_relaxed);
+  r.frame = load_field(e.frame);
+  r.row = load_field(e.row);
+  r.order = load_field(e.order);
+  r.ticks = load_field(e.ticks);
   return r;
 }
 

@@ -1,10 +1,12 @@
 // platform.h -- the player's only door to the OS: window, picture, clock, audio device.
 //
-// Two backends implement this list, and every executable links exactly one of them:
+// Three backends implement this list, and every executable links exactly one of them:
 //   platform/sdl2/      the real one (SDL2 window, GPU presentation, audio device);
 //   platform/headless/  no window and no device; a virtual clock that advances by itself,
-//                       so that runs are deterministic (the capture tool and the tests).
-// Everything here is called on the main thread unless a comment says otherwise.
+//                       so that runs are deterministic (the capture tool and the tests);
+//   platform/web/       a browser tab (canvas, AudioWorklet), for the browser build.
+// Everything here is called on the main thread (the one running main(); in the browser build
+// a worker) unless a comment says otherwise.
 #pragma once
 #include <cstdint>
 

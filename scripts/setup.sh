@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # setup.sh -- installs what the build and the tests need (Debian 12), then configures and
 # builds the given CMake presets (default: release). The preset "player" alone needs only the
-# player's packages (and ffmpeg, for videos) and builds only the player and the capture tool.
+# player's packages (and ffmpeg, for videos) and builds only the player and the capture tool;
+# the preset "web" alone (scripts/web.sh) only Emscripten and the build tools. With other
+# presets, "web" adds the browser tests' Chromium and its DevTools client.
 #   scripts/setup.sh [PRESET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,8 +25,16 @@ PACKAGES=(
   dpkg-dev file                               # the package test: cpack's dependency fields
 )
 
+WEB_PACKAGES=(cmake ninja-build emscripten)   # the browser build (Debian's Emscripten 3.1.6)
+WEB_TEST_PACKAGES=(chromium python3-websocket) # the browser tests: headless Chromium, DevTools client
+
 presets=("$@"); ((${#presets[@]})) || presets=(release)
 [ "${presets[*]}" != player ] || PACKAGES=("${PLAYER_PACKAGES[@]}")
+if [ "${presets[*]}" = web ]; then
+  PACKAGES=("${WEB_PACKAGES[@]}")
+elif [[ " ${presets[*]} " == *" web "* ]]; then
+  PACKAGES+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -34,8 +44,8 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
-  # The player's set takes no recommended extras.
-  extra=(); [ "${presets[*]}" != player ] || extra=(--no-install-recommends)
+  # The player's set and the browser build's alone take no recommended extras.
+  extra=(); [ "${presets[*]}" != player ] && [ "${presets[*]}" != web ] || extra=(--no-install-recommends)
   # env after sudo: sudo would drop the variables. No debconf warning that apt-utils is missing.
   $SUDO env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
     apt-get install -y -qq "${extra[@]}" "${missing[@]}" >/dev/null

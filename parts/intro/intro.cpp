@@ -76,9 +76,9 @@ static void crossfade(const uint8_t* from, const uint8_t* to) {
   }
 }
 
-// Presents one paced frame at a time until the position mark reaches n. false: quit was seen.
+// Presents, free-running, until the position mark reaches n. false: quit was seen.
 static bool wait_for_mark(uint16_t n) {
-  return fx::present_until([n] { return mark_query() >= n; });
+  return fx::present_freely_until([n] { return mark_query() >= n; });
 }
 
 // Clears the text levels (bits 6-7) of a byte range.

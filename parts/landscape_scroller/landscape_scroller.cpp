@@ -124,7 +124,7 @@ void landscape_scroller_part() {
   show_entries(0, 256);
 
   // The text waits for the second half of the section's first pattern.
-  fx::present_until([] { return text_cue(music::music_sync_value()); });
+  fx::present_freely_until([] { return text_cue(music::music_sync_value()); });
 
   for (int f = 0; f < kTextFadeFrames; f++) {
     host::wait_frame();

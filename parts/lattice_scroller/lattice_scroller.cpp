@@ -100,7 +100,7 @@ void lattice_scroller_part() {
   }
 
   // The picture stands until the next order is past its row 15.
-  if (!fx::present_until([start_order] {
+  if (!fx::present_freely_until([start_order] {
         return music::audible_order() != start_order && music::audible_row() > 15;
       }))
     return;

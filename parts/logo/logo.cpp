@@ -36,8 +36,7 @@ void logo_part() {
   std::memset(d.display_memory, 0, sizeof d.display_memory);
   fx::wait_frames(kPreRoll, fx::OnQuit::finish);  // the part always runs to its end
   host::dac_set_write_index(0);
-  for (int i = 0; i < 255 * 3; i++) host::dac_write(63);
-  for (int c = 0; c < 3; c++) host::dac_write(0);
+  for (int i = 0; i < 256 * 3; i++) host::dac_write(63);
   std::memset(s.logo_palette, 0, sizeof s.logo_palette);
   if (fx::picture_header(picture).colours <= 256)
     fx::decode_picture_row(s.logo_palette, -1, picture);

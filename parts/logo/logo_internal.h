@@ -5,6 +5,8 @@ namespace parts::logo {
 
 constexpr int kPreRoll = 32;        // unpresented ticks before the white
 constexpr int kFadeSteps = 128;     // the fade from white: kFadeSteps + 1 frames
-constexpr int kFadedEntries = 254;  // entries 254 (white) and 255 (black) stay as set
+// Entries 254 and 255 stay white: no logo pixel uses them, and the next part's curtains are
+// drawn in colour 255 over the logo, so they close white.
+constexpr int kFadedEntries = 254;
 
 }  // namespace parts::logo

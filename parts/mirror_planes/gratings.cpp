@@ -190,7 +190,10 @@ static void run_phase(const GratingPhase& g) {
       } else {
         width = 0;
       }
-      if (width == 0) return;
+      if (width == 0) {
+        host::wait_frame();  // the last slide-out frame, 8 columns wide, keeps its tick on screen
+        return;
+      }
     }
     if (g.circling) {
       if (o < 32) {

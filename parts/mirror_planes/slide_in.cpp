@@ -6,6 +6,7 @@
 
 #include "assets/assets.h"
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
@@ -75,13 +76,10 @@ void run_slide_in() {
   host::present_frame();
   fx::set_palette_block(s.picture_palette, 0, 256);
 
-  // Black until the cue; paced, so the wait does not present thousands of frames a second.
-  for (;;) {
-    int row = music::audible_row(), order = music::audible_order();
-    host::wait_frame();
-    host::present_frame();
-    if (slide_cue(order, row) || host::quit_flag) break;
-  }
+  // Black until the cue, free-running: one present at least, and the slide's first frame comes
+  // the moment the row is heard.
+  host::present_frame();
+  fx::present_freely_until([] { return slide_cue(music::audible_order(), music::audible_row()); });
 
   // Slide-in: the visible width grows by a quarter of a speed that counts up.
   int32_t visible = 0, speed = 0;

@@ -40,6 +40,8 @@ static void advance_to(uint64_t t) {
   c.advancing = false;
 }
 
+void adopt_main_thread() { clock_data.main_thread = std::this_thread::get_id(); }
+
 void set_frame_hook(FrameHook hook) { clock_data.frame_hook = hook; }
 uint64_t now_ns() { return clock_data.now.load(); }
 

@@ -55,7 +55,10 @@ void reset() {
 
 namespace platform {
 
-bool init() { return headless::window_data.display_available; }
+bool init() {
+  headless::adopt_main_thread();
+  return headless::window_data.display_available;
+}
 void shutdown() {}
 
 bool window_create(bool) {

@@ -1,11 +1,15 @@
-// fx_test.cpp -- palette block upload, the 8.8 fade and tick, the picture decoder, the sine table.
+// fx_test.cpp -- palette block upload, the 8.8 fade and tick, the picture decoder, the sine table,
+// the kit's waits against the virtual clock.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "fx/fx.h"
+#include "fx/kit.h"
 #include "host/display.h"
+#include "platform/headless/headless.h"
+#include "tests/world.h"
 
 namespace {
 
@@ -156,6 +160,49 @@ TEST(Picture, NoDestinationBytesTakesEmptyPaletteAndEmptyRuns) {
 TEST(Sine, FullTurnOfAmplitude256TruncatedTowardsZero) {
   struct Case { int i, v; } cases[] = {{0, 0}, {1, 1}, {128, 181}, {256, 256}, {512, 0}, {640, -181}, {768, -256}, {1023, -1}};
   for (const Case& c : cases) EXPECT_EQ(fx::sine_1024[c.i], c.v) << c.i;
+}
+
+// ---- waits
+
+// A cue at a time between two ticks (the pacer's first tick comes one kTickNs after the clock's
+// start, the later ones a kTickNs apart). After the free-running wait the next frame is presented as the cue is heard, the
+// screen having been presented once a tick meanwhile; after the paced wait it waits for the tick
+// after the cue's, and the picture presented on the cue's tick was the old one.
+int presents_made;
+uint64_t last_present_ns;
+void note_present() {
+  presents_made++;
+  last_present_ns = platform::headless::now_ns();
+}
+
+TEST(Waits, FreeRunningHandsOverAtTheCuePacedOnTheTickAfter) {
+  const uint64_t tick = host::kTickNs;
+  for (bool free_running : {true, false}) {
+    for (uint64_t cue : {3 * tick + tick / 4, 5 * tick + 3 * tick / 4}) {
+      test::World world;
+      host::wait_frame();  // the first tick, at 1 x kTickNs
+      host::set_present_hook(note_present);
+      presents_made = 0;
+      auto heard = [cue] { return platform::headless::now_ns() >= cue; };
+      if (free_running)
+        fx::present_freely_until(heard);
+      else
+        fx::present_until(heard);
+      int waited = presents_made;
+      host::wait_frame();
+      host::present_frame();
+      uint64_t next = last_present_ns;
+      host::set_present_hook(nullptr);
+      SCOPED_TRACE(testing::Message() << (free_running ? "free" : "paced") << ", cue " << cue);
+      if (free_running) {
+        EXPECT_GE(next, cue);
+        EXPECT_LT(next, cue + 50'000);  // within a few polls of the cue
+        EXPECT_EQ(waited, static_cast<int>(cue / tick));  // at ticks 1, 2, ... before the cue
+      } else {
+        EXPECT_EQ(next / tick, cue / tick + 2);
+      }
+    }
+  }
 }
 
 }  // namespace

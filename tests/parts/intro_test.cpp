@@ -428,11 +428,12 @@ TEST(IntroTiming, PagesFollowThePositionMarks) {
   EXPECT_EQ(seen.stamp_pairs[4], 0);
   EXPECT_EQ(seen.max_page_index, 5);
   // The end is fixed by the scroll: 135 frames of fade-in, 304 pixels at 9 frames, the last
-  // step and the 64-frame crossfade of the text still up.
+  // step and the 64-frame crossfade of the text still up; the first of them is presented on
+  // mark 4's own frame, as the wait for it runs free.
   EXPECT_EQ(state.scroll_pos, 321);
   EXPECT_GT(state.page_timer, 7);
-  EXPECT_GE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64);
-  EXPECT_LE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64 + 2);
+  EXPECT_GE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64 - 1);
+  EXPECT_LE(end - kMarkFrames[3], 135 + 304 * 9 + 9 + 64 + 1);
 }
 
 TEST(IntroTiming, MarksFarAheadBringTheTimingErrorPageAndLateOnesSkipTheStamp) {
@@ -448,7 +449,7 @@ TEST(IntroTiming, MarksFarAheadBringTheTimingErrorPageAndLateOnesSkipTheStamp) {
   // the end, so the closing crossfade is left out.
   EXPECT_GT(state.scroll_pos, 321);
   EXPECT_LE(state.page_timer, 7);
-  EXPECT_EQ(end - early[3], 135 + (state.scroll_pos - 1 - 16) * 9 + 9);
+  EXPECT_EQ(end - early[3], 135 + (state.scroll_pos - 1 - 16) * 9 + 9 - 1);
   // Mark 8 never comes: page 3 waits until the scroll reaches 319, too late to be stamped.
   const int64_t late[10] = {1083, 1620, 2015, 2553, 3090, 3628, 4166, 99999, 99999, 99999};
   run_intro(late);

@@ -68,8 +68,10 @@ TEST(Logo, StartsWhiteAndLeavesTheLogoWithItsPalette) {
     EXPECT_EQ(
         host::display.palette[i],
         static_cast<uint32_t>(pal[i * 3] * 4 << 16 | pal[i * 3 + 1] * 4 << 8 | pal[i * 3 + 2] * 4));
+  // 254 and 255 white and unused by the logo: the next part's curtains (colour 255) close white.
   EXPECT_EQ(host::display.palette[254], 0xFCFCFCu);
-  EXPECT_EQ(host::display.palette[255], 0u);
+  EXPECT_EQ(host::display.palette[255], 0xFCFCFCu);
+  for (int i = 0; i < 320 * 400; i++) ASSERT_LT(host::display.display_memory[i], 254) << i;
   std::vector<uint8_t> row(320);
   fx::decode_picture_row(row.data(), 250, pic);
   EXPECT_EQ(std::memcmp(row.data(), host::display.display_memory + 250 * 320, 320), 0);

@@ -172,13 +172,16 @@ TEST(Gratings, ShownSlotCountsTheEchoesCoveringEachPixel) {
 
 // The three phases back to back: 420 + 840 + 700 palette steps, the first of each unpresented,
 // and phase 5 ends when the slide-out's width would go below 0 (52 frames of sliding, the last
-// one with 8 columns left at the right).
+// one with 8 columns left at the right). That last frame stays up for a frame time before the
+// phases return (the next part presents at once).
 int grating_presents;
+int presents_at_last_frame;  // presents made before the last frame time passed
 std::vector<uint8_t> last_grating_frame;
 void count_grating_present() {
   grating_presents++;
   last_grating_frame.assign(host::display.display_memory, host::display.display_memory + 64000);
 }
+void note_grating_frame(uint64_t) { presents_at_last_frame = grating_presents; }
 
 TEST(Gratings, PhasesRunTheirFramesAndSlideOutToTheRight) {
   platform::headless::reset();
@@ -188,10 +191,14 @@ TEST(Gratings, PhasesRunTheirFramesAndSlideOutToTheRight) {
   std::memset(&state, 0, sizeof state);
   build_tables();
   grating_presents = 0;
+  presents_at_last_frame = 0;
   host::set_present_hook(count_grating_present);
+  platform::headless::set_frame_hook(note_grating_frame);
   run_gratings();
   host::set_present_hook(nullptr);
+  platform::headless::set_frame_hook(nullptr);
   EXPECT_EQ(grating_presents, 419 + 839 + 699);
+  EXPECT_EQ(presents_at_last_frame, grating_presents);  // the 8-column frame was shown
   int lit_left = 0, lit_right = 0;
   for (int y = 0; y < kScreenRows; y++)
     for (int x = 0; x < kScreenWidth; x++)
@@ -324,37 +331,47 @@ TEST_F(SlideIn, SlidesInShakesAndHoldsUntilTheSectionEnds) {
   for (size_t f = first_shake + 50; f < shifts.size(); f++) EXPECT_EQ(shifts[f], 0);
 }
 
-// Before the cue the screen stays black; the slide's first frame follows the poll that saw row 49
-// of order 35 (the position can move on by a row during the frame's wait).
-std::vector<int> positions;
-std::vector<bool> lit;
+// Before the cue the screen stays black; the slide's first frame (o = 0, black, four frames
+// before the first lit one) is shown on the first frame time at which row 49 of order 35 is
+// audible, not a tick or two later.
+std::vector<bool> lit;            // per present: any pixel lit
+std::vector<int> frame_position;  // per frame time: order x 100 + row
+std::vector<size_t> frame_presents;  // per frame time: presents made before it
 
-void log_position_and_quit_once_lit() {
+void log_lit_and_quit_once_lit() {
   plant_fixture();
-  positions.push_back(music::audible_order() * 100 + music::audible_row());
   uint8_t any = 0;
   for (int i = 0; i < 320 * 400; i++) any |= host::display.display_memory[i];
   lit.push_back(any != 0);
   if (any) host::quit_flag = true;
 }
+void log_frame(uint64_t) {
+  frame_position.push_back(music::audible_order() * 100 + music::audible_row());
+  frame_presents.push_back(lit.size());
+}
 
-TEST_F(SlideIn, WaitsForRow49OfOrder35) {
+TEST_F(SlideIn, FirstSlideFrameIsShownWhenRow49OfOrder35IsHeard) {
   music::SongImage song = music::song_image(1);
   ASSERT_TRUE(music::start_song(song.bytes, song.size, 35));
-  positions.clear();
   lit.clear();
-  host::set_present_hook(log_position_and_quit_once_lit);
+  frame_position.clear();
+  frame_presents.clear();
+  host::set_present_hook(log_lit_and_quit_once_lit);
+  platform::headless::set_frame_hook(log_frame);
   run_slide_in();
   host::set_present_hook(nullptr);
-  size_t first = 0;
-  while (first < lit.size() && !lit[first]) first++;
-  ASSERT_LT(first, lit.size());
-  ASSERT_GE(first, 6u);
-  // Slide frames 0..3 show nothing (o = 0); before them the last poll.
-  size_t last_poll = first - 5;
-  EXPECT_GE(positions[last_poll], 3549);
-  EXPECT_LE(positions[last_poll], 3550);
-  EXPECT_LE(positions[last_poll - 1], 3549);
+  platform::headless::set_frame_hook(nullptr);
+  size_t first_lit = 0;
+  while (first_lit < lit.size() && !lit[first_lit]) first_lit++;
+  ASSERT_LT(first_lit, lit.size());
+  size_t first_slide = first_lit - 4;
+  size_t cue_frame = 0;
+  while (cue_frame < frame_position.size() && frame_position[cue_frame] < 3549) cue_frame++;
+  ASSERT_LT(cue_frame, frame_position.size());
+  ASSERT_GT(cue_frame, 0u);
+  EXPECT_EQ(frame_position[cue_frame], 3549);
+  EXPECT_LE(frame_presents[cue_frame - 1], first_slide);  // not before the row is heard
+  EXPECT_EQ(frame_presents[cue_frame], first_slide + 1);  // shown on the cue's frame
 }
 
 }  // namespace

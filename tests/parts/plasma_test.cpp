@@ -176,6 +176,22 @@ TEST(Cube, OverTheWholePathTheCubeStaysInFrontAndInsideTheBuffer) {
   }
 }
 
+// From its first turns (frame 240) until well after the music ends it (754 frames in), the cube
+// is framed whole: every corner inside the shown columns 160..479 and the buffer's rows, so the
+// cut to the next part lands on the whole cube, not on one face at the camera.
+TEST(Cube, UntilTheMusicEndsItTheCubeIsFramedWhole) {
+  build_cube_tables();
+  reset_cube();
+  for (int f = 240; f <= 900; f++) {
+    cube_state.frame_count = f;
+    transform_cube();
+    for (int v = 0; v < 8; v++) {
+      int32_t x = cube_state.screen[v][0], y = cube_state.screen[v][1];
+      ASSERT_TRUE(x >= 160 && x <= 479 && y >= 0 && y < kBufferRows) << f << " " << v;
+    }
+  }
+}
+
 TEST(Cube, TheTrailBeyondThisFramesSilhouetteIsErasedAfterIt) {
   reset_cube();
   CubeState& s = cube_state;

@@ -11,5 +11,5 @@ capture 6 5800
 r8=$(first_row 8); r9=$(first_row 9)
 echo "row 8 at frame $r8 ($(position "$r8")), row 9 at $r9 ($(position "$r9"))"
 p=$(position "$r9"); (( ${p%/*} == 47 && ${p#*/} <= 8 )) || fail "row 9 starts at $p"
-check "row 8" "$(hashes "$r8" 30 200 600 1000)" "2ae0e6a6abb34511 3af37051514df009 63dd42c487835289 74cdb292f373728d "
+check "row 8" "$(hashes "$r8" 30 200 600 1000)" "2ae0e6a6abb34511 facfcf62843a0a91 061ac1f21d5841d1 6411b6ac69f1d25d "
 echo "landscape scroller: ok"

@@ -16,5 +16,5 @@ end=$(position "$r13")
 
 # Fading in, the picture standing, the scroll, the fade out.
 check "row 12" "$(hashes "$r12" 60 200 500 800 1000 1040)" \
-  "d7184aa81449f0c1 eb6e2d22027243d1 0195a8f9515f2cfd da0e65d63a5b147d 1ab2a6c563613171 215ffa4a93d990b5 "
+  "d7184aa81449f0c1 eb6e2d22027243d1 eddd36e8c784d609 f4c7413402b506ed 82a0df5bb2c4d7e9 71dda671e9302145 "
 echo "lattice scroller: ok"

@@ -18,5 +18,5 @@ check "row 6 lens" "$(hashes 0 300 600 1100 1240)" "801c444befb0faed 7cee5025a09
 check "row 6 flash" "$(hashes 0 1248 1250)" "c1808944cf68ee71 1cad24c5bb2ba179 "
 check "row 6 curtain" "$(hashes 0 1300 1340 1400)" "2294a6395aab9e25 4ccd78d688168625 2cc73c64e28cbc25 "
 check "row 6 gratings" "$(hashes 0 1500 2200 3000 3370)" "57ce668f3713d925 e09b5177102d9ae9 633806bca78982a5 f645e06892d8f521 "
-check "row 6 picture" "$(hashes 0 3590 3615 3620 3900)" "aea84d4fd6f63cb5 b070e86663b3f5a1 b8f05ac3b46d44b9 d043070df3430fb5 "
+check "row 6 picture" "$(hashes 0 3590 3615 3620 3900)" "f4abd2f3cd2020f1 a61bd7f599a57661 cb4e6086ccc4bac1 d043070df3430fb5 "
 echo "mirror planes: ok"

@@ -18,5 +18,5 @@ p=$(position "$r11"); o11=${p%/*}; w11=${p#*/}
 # In from white, the first look, the first slide, the second look fading in, the second slide,
 # the third look, the third slide, the cube rising, turning, near, at rest.
 check "row 10" "$(hashes "$r10" 30 500 1000 1070 2040 2300 2580 2600 2700 3000 3200 3340)" \
-  "71e9777428241dc5 0ab5006004148b65 d94d0d0ee9e36765 f50df3bb6270be95 bed312b4a2a3ec85 ac6f40b8463654d5 5b9e2a70bee42d65 fe484419904cb5d1 c4e496db9f90d755 85e11d21944b0b01 c74c600323142e55 1f976da17264d779 "
+  "71e9777428241dc5 0ab5006004148b65 d94d0d0ee9e36765 f50df3bb6270be95 bed312b4a2a3ec85 ac6f40b8463654d5 5b9e2a70bee42d65 fe484419904cb5d1 c4e496db9f90d755 09a677c2ceade549 70f6fdeef9ad84c5 7f596a2cbab3eb01 "
 echo "plasma: ok"

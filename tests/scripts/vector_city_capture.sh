@@ -12,5 +12,5 @@ check "row 15 fades" "$(hashes "$(first_row 15)" 0 20 40 66 80 95)" \
   "5dc7b872a7874a51 7b2b72e4804b1de1 449629b577cf7325 6f68745e5d885a65 38f8396d44f45f25 83672e92029cab25 "
 flight=$(awk -F'\t' 'NR > 1 && $3 == 15 && $7 >= 19 { print $1; exit }' "$tmp/t.tsv")
 check "row 15" "$(hashes "$flight" 0 1 2 400 1500)" \
-  "20e8780f85c61815 20e8780f85c61815 4a5e6ec6760dbd49 b1fa02f356758f21 ca7482d9b0641bc9 "
+  "00f26f3c4d39a781 00f26f3c4d39a781 4df81dd92456ced1 0579b98418b37a89 eef323ea6eede4c1 "
 echo "vector city: ok"

@@ -2,8 +2,10 @@
 #include "tools/capture/capture_io.h"
 
 #include <errno.h>
+#ifndef ZV_NO_PNG
 #include <png.h>
 #include <setjmp.h>
+#endif
 
 #include <vector>
 
@@ -13,6 +15,13 @@ namespace capture {
 // PNG
 // ---------------------------------------------------------------------------------------------
 
+#ifdef ZV_NO_PNG
+// The browser build (the capture tool under node) has no libpng: a PNG cannot be written.
+bool write_png(const char*, const uint32_t*, int, int) {
+  errno = ENOSYS;
+  return false;
+}
+#else
 // Where libpng's bytes go: the file, and the first write error (libpng is not told: it goes on
 // encoding into nothing, and the error is reported when it is done).
 struct PngSink {
@@ -71,6 +80,7 @@ bool write_png(const char* path, const uint32_t* pixels, int width, int height) 
   }
   return output::output_commit(&out);
 }
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // WAV

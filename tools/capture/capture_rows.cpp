@@ -11,7 +11,7 @@ namespace capture {
 // after row 17). The headless run is bit-identical, so these never move unless a part or the
 // music changes its timing; the capture tests check them against a run.
 constexpr int64_t kFirstFrames[kEndScrollerRow + 1] = {
-    0,     6308,  6999,  7208,  7337,  10635, 11712, 15813, 16382, 17436,
+    0,     6308,  6999,  7208,  7337,  10635, 11712, 15810, 16382, 17437,
     20774, 24120, 26722, 27773, 28761, 29545, 33733, 34321, 41924};
 
 int rows_shown(int start, bool loop, int rows[], int capacity) {

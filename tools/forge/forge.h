@@ -30,6 +30,7 @@ void gen_vector_a();            // the U2A scene and its picture
 void gen_vector_city();         // the U2E scene
 void gen_terrain();             // the height-map flight: maps, palette, path
 void gen_bulge();               // stretch_picture
+Bytes paint_stretch_picture();  // its lava lamp, also seen small on the credit screens
 void gen_lens_rotozoom();       // hall picture, glass lens tables, lens and roto paths
 void gen_plasma();              // cube_blend_weights
 void gen_landscape_scroller();  // landscape, text band and plot tables

@@ -164,8 +164,8 @@ Rgb shade(float u, float y) {
 
 }  // namespace
 
-// Writes stretch_picture.bin.
-void gen_bulge() {
+// The lava lamp as a run-length picture (stretch_picture.bin; the credit screens show it too).
+Bytes paint_stretch_picture() {
   // Four samples a pixel, then the image in float colours.
   std::vector<Rgb> image(static_cast<size_t>(kShown * kH));
   for (int y = 0; y < kH; y++)
@@ -200,7 +200,10 @@ void gen_bulge() {
     }
   uint8_t palette[768];
   paint::six_bit_palette(pal, palette);
-  write_file("stretch_picture.bin", paint::code_picture(pixels.data(), kW, kH, palette, 256));
+  return paint::code_picture(pixels.data(), kW, kH, palette, 256);
 }
+
+// Writes stretch_picture.bin.
+void gen_bulge() { write_file("stretch_picture.bin", paint_stretch_picture()); }
 
 }  // namespace forge

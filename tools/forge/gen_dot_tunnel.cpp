@@ -59,14 +59,21 @@ Bytes make_path(const Wave* waves, int wave_count, int count, int low, int high,
   return out;
 }
 
-// Size u: about 35 x 21 pixels at size 0, growing linearly to about 487 x 287 at size 133.
+// Size u: about 35 x 21 pixels at size 0, growing linearly to about 487 x 287 at size 133. The 64
+// dots stand in kArcs short arcs of kArcDots, each arc over a third of its share of the turn,
+// so that a ring reads as a dashed line; every other size turns its arcs by half an arc's
+// share, so that the arcs of neighbouring rings stand between each other like bricks instead
+// of lining up into spokes.
 Bytes make_ring_shapes() {
+  constexpr int kArcs = 16, kArcDots = kDots / kArcs;
+  constexpr double kArcShare = 1.0 / 3;
   Bytes out;
   for (int u = 0; u < kSizes; u++) {
     double rx = (35.0 + (487.0 - 35.0) * u / 133.0) / 2, ry = (21.0 + (287.0 - 21.0) * u / 133.0) / 2;
-    double twist = kTwoPi / kDots * u / 12.0;
+    double pitch = kTwoPi / kArcs, twist = (u & 1) * pitch / 2;
     for (int j = 0; j < kDots; j++) {
-      double a = kTwoPi * j / kDots + twist;
+      int arc = j / kArcDots, dot = j % kArcDots;
+      double a = pitch * (arc + kArcShare * (dot - (kArcDots - 1) / 2.0) / (kArcDots - 1)) + twist;
       put16(&out, static_cast<int>(std::lround(160 + rx * std::cos(a))));
       put16(&out, static_cast<int>(std::lround(100 + ry * std::sin(a))));
     }

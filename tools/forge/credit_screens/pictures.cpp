@@ -1,9 +1,10 @@
 // pictures.cpp -- the 21 credit pictures, 160 x 100 each: a look back over the show, one small
-// picture for each screen in the style of a part of the demo, in playing order (the intro's
-// lake, the crystal, the flash, the logo, the glass bodies, the dot tunnel, the mirrored
-// planes, the gratings, the shaken picture, the switch-off, the landscape scroller, the lens,
-// the rotozoomer, the plasma, the plasma cube, the bouncing dots, the lattice, the flight, the
-// bulge, the city, the dawn). Each is cut to its own 96 colours.
+// picture for each screen of the part its text credits, in playing order (the intro's lake,
+// the crystal, the flash, the logo, the glass bodies, the dot tunnel, the mirrored planes, the
+// gratings, the troll, the landscape scroller, the lens over the hall, the rotozoomer, the
+// plasma, the plasma cube, the bouncing dots, the lattice, the flight, the lava lamp, the city,
+// the dawn, the end scroller). Where a part shows a picture of its own, the forge's painter of
+// that picture makes it here too. Each is cut to its own 96 colours.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,7 +12,10 @@
 #include "tools/forge/credit_screens/credit_screens.h"
 #include "tools/forge/credit_screens/look.h"
 #include "tools/forge/intro/intro.h"
+#include "tools/forge/landscape_scroller/landscape_scroller.h"
+#include "tools/forge/lens_rotozoom/lens_rotozoom.h"
 #include "tools/forge/logo/logo.h"
+#include "tools/forge/mirror_planes/mirror_planes.h"
 #include "tools/forge/paint/type.h"
 #include "tools/forge/picture_show/picture_show.h"
 
@@ -290,77 +294,41 @@ static Image gratings() {
   });
 }
 
-// The shaken picture: a framed painting of a moonlit peak, sliding in from the right with its
-// trail and the double edge of a shake.
-static Image shaken_picture() {
-  auto painting = [](float u, float v) {  // u, v 0..1 inside the frame
-    Rgb c = mix(hex(0x0a1238), hex(0x4a3a80), v);
-    float moon = std::sqrt((u - 0.72f) * (u - 0.72f) * 2.2f + (v - 0.25f) * (v - 0.25f));
-    c = c + hex(0xfff0d0) * (0.35f * std::exp(-moon * 8));
-    if (moon < 0.08f) c = hex(0xfff6e0);
-    float peak = 0.85f - 0.55f * std::fmax(0.0f, 1 - std::fabs(u - 0.42f) * 2.6f) - 0.04f * std::sin(u * 40);
-    if (v > peak) c = mix(hex(0xb0b8e0), hex(0x1a1838), clamp01((v - peak) * 6 + std::fabs(u - 0.42f)));
-    if (v > 0.86f) c = hex(0x0a0a1a);
-    return c;
-  };
-  return render([&](float x, float y) {
-    Rgb c = mix(hex(0x05040c), hex(0x140c24), y / kPicH);
-    float fx0 = 34, fx1 = 134, fy0 = 12, fy1 = 88;
-    // The trail: the frame's colours streaked to the right.
-    if (y > fy0 && y < fy1 && x > fx1 && x < fx1 + 26) {
-      float k = 1 - (x - fx1) / 26;
-      c = mix(c, painting(0.98f, (y - fy0) / (fy1 - fy0)) * 0.6f, k * k * 0.8f);
-    }
-    for (int pass = 0; pass < 2; pass++) {
-      float off = pass == 0 ? 3.0f : 0.0f, alpha = pass == 0 ? 0.3f : 1.0f;
-      float px = x - off, py = y + (pass == 0 ? 1.5f : 0.0f);
-      if (px > fx0 - 3 && px < fx1 + 3 && py > fy0 - 3 && py < fy1 + 3) {
-        bool inside = px > fx0 && px < fx1 && py > fy0 && py < fy1;
-        Rgb f = inside ? painting((px - fx0) / (fx1 - fx0), (py - fy0) / (fy1 - fy0))
-                       : mix(hex(0xc08a40), hex(0x5a3a18), clamp01((py - fy0 + 3) / (fy1 - fy0 + 6)));
-        c = mix(c, f, alpha);
-      }
-    }
-    return c;
-  });
+// The shaken picture: the troll of row 6, whole.
+static Image troll() { return whole(mirror_planes::paint_portrait(named_file_size("troll.up"))); }
+
+// Colours of 320-wide indexed pixels through a palette of 6-bit triples.
+static Image colours_of(const uint8_t* pixels, size_t count, const uint8_t* palette) {
+  Image src(count);
+  for (size_t i = 0; i < count; i++)
+    src[i] = {palette[pixels[i] * 3] / 63.0f, palette[pixels[i] * 3 + 1] / 63.0f,
+              palette[pixels[i] * 3 + 2] / 63.0f};
+  return src;
 }
 
-// The switch-off: the picture collapsed into a glowing line and a dot on a dark tube.
-static Image switch_off() {
-  return render([](float x, float y) {
-    float dx = (x - 80) / 80, dy = (y - 50) / 50;
-    float tube = 1 - smooth(0.75f, 1.05f, std::pow(std::pow(std::fabs(dx), 4) + std::pow(std::fabs(dy), 4), 0.25f));
-    Rgb c = hex(0x0c0e14) * tube + hex(0x1a2430) * (tube * 0.4f * (1 - dx * dx - dy * dy));
-    float line = std::exp(-std::fabs(y - 50) * 1.4f) * smooth(66.0f, 20.0f, std::fabs(x - 80));
-    float dot = std::exp(-std::sqrt((x - 80) * (x - 80) + (y - 50) * (y - 50) * 4) * 0.25f);
-    c = c + hex(0xa0d0ff) * (0.9f * line) + hex(0xffffff) * (1.3f * dot);
-    return c;
-  });
-}
-
-// The landscape scroller: hills in three layers under a dusk sky, letters drifting over them.
+// The landscape scroller: row 8's mountain picture with its greeting in warm light on the hills.
 static Image landscape_scroller() {
+  Bytes picture, palette;
+  landscape_scroller::paint_landscape(&picture, &palette);
+  Image small = shrink(colours_of(picture.data(), picture.size(), palette.data()), 320, 0, 0, 320, 200);
   Canvas letters = make_canvas(kPicW, kPicH);
-  render_text_span(&letters, kSansBold, "VARNHALL", 16, 146, 16, 30, 4.0f);
+  render_text_span(&letters, kSansBold, "HAIL QUELMARI", 18, 150, 0, 12, 2.0f);
   return render([&](float x, float y) {
-    Rgb c = mix(hex(0x1a1850), hex(0xf09070), smooth(10.0f, 70.0f, y));
-    float sun = std::sqrt((x - 118) * (x - 118) + (y - 62) * (y - 62));
-    c = c + hex(0xffd890) * (0.6f * std::exp(-sun * 0.08f));
-    if (sun < 9) c = hex(0xfff0c0);
-    const Rgb layer[3] = {hex(0x6a4a8a), hex(0x3a2a5a), hex(0x140e24)};
-    for (int k = 0; k < 3; k++) {
-      float top = 58 + k * 12 - (12 - k * 2) * fbm1(x / (40.0f - k * 8) + k * 7, 1000, 4, 900 + k);
-      if (y > top) c = mix(layer[k], c, 0.25f - k * 0.08f);
-    }
-    // The letters, bobbing as in a wave.
-    int ix = static_cast<int>(x), iy = static_cast<int>(y - 6 * std::sin(x * 0.08f));
-    float l = letters.get(ix, iy);
-    if (l > 0) c = mix(c, mix(hex(0xfff4d0), hex(0xff9a70), clamp01((y - 14) / 24)), l);
-    return c;
+    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    Rgb c = small[static_cast<size_t>(iy * kPicW + ix)];
+    // The band lies on the hills, rising towards the far end at the right.
+    float l = letters.get(ix, static_cast<int>(y - 62 + (x - 18) * 0.12f));
+    return l > 0 ? mix(c, mix(hex(0xfff0b0), hex(0xff9860), clamp01((x - 18) / 132)), 0.85f * l) : c;
   });
 }
 
-// The glass lens over the lake picture: a magnified disc with a bright rim.
+// The hall of row 9, the picture under its lens.
+static Image hall() {
+  Bytes pic = lens_rotozoom::paint_hall();
+  return shrink(colours_of(pic.data() + 784, 320 * 200, pic.data() + 16), 320, 0, 0, 320, 200);
+}
+
+// The glass lens over the hall: a magnified disc with a bright rim.
 static Image glass_lens(const Image& under) {
   auto at = [&](float x, float y) {
     int ix = std::clamp(static_cast<int>(x), 0, kPicW - 1), iy = std::clamp(static_cast<int>(y), 0, kPicH - 1);
@@ -439,43 +407,22 @@ static Image plasma_cube() {
   });
 }
 
-// Bouncing dots over a floor: a wave of shiny balls over a chequered floor, with shadows.
+// Bouncing dots over a floor: cyan dots rising in a spiral out of a ring on a grey floor under a
+// black sky, each with its shadow, as row 11 shows them.
 static Image bouncing_dots() {
-  Camera cam = look_at({0, 2.2f, -7}, {0, 0.6f, 0}, 0.45f);
-  auto ball_y = [](int i, int j) { return 0.35f + 0.9f * std::fabs(std::sin(i * 0.7f + j * 0.9f)); };
-  auto scene = [&](V3 p) {
-    Sample s{p.y, 0};
-    int i = static_cast<int>(std::floor(p.x / 1.1f + 0.5f)), j = static_cast<int>(std::floor(p.z / 1.1f + 0.5f));
-    for (int di = -1; di <= 1; di++)
-      for (int dj = -1; dj <= 1; dj++) {
-        int ii = std::clamp(i + di, -3, 3), jj = std::clamp(j + dj, -2, 2);
-        float d = sd_sphere(p - V3{ii * 1.1f, ball_y(ii, jj), jj * 1.1f}, 0.3f);
-        if (d < s.d) s = {d, 1 + ((ii + jj + 10) % 3)};
-      }
-    return s;
-  };
-  V3 light = normalize(V3{-0.5f, 0.9f, -0.4f});
-  const Rgb balls[3] = {hex(0xff5050), hex(0x50c0ff), hex(0xffd040)};
-  return render([&](float x, float y) {
-    V3 dir = cam.ray(x, y);
-    Hit h = march(scene, cam.eye, dir, 40, 0.9f);
-    if (h.t < 0) return mix(hex(0x0a0820), hex(0x302060), clamp01(dir.y * 3));
-    V3 p = cam.eye + dir * h.t, n = normal_at(scene, p);
-    float diff = std::fmax(dot(n, light), 0.0f);
-    Hit sh = march(scene, p + n * 0.02f, light, 10);
-    float shadow = sh.t < 0 ? 1.0f : 0.35f;
-    float fog = smooth(6.0f, 30.0f, h.t);
-    Rgb c;
-    if (h.material == 0) {
-      bool tile = (static_cast<int>(std::floor(p.x)) + static_cast<int>(std::floor(p.z))) & 1;
-      c = (tile ? hex(0x8080a0) : hex(0x202040)) * (0.3f + 0.7f * diff * shadow);
-    } else {
-      V3 refl = dir - n * (2 * dot(dir, n));
-      c = balls[h.material - 1] * (0.2f + 0.8f * diff * shadow) +
-          hex(0xffffff) * (0.7f * std::pow(std::fmax(dot(refl, light), 0.0f), 40.0f));
-    }
-    return mix(c, hex(0x0a0820), fog);
+  Image img = render([](float, float y) {
+    if (y < 50) return hex(0x000000);
+    return mix(hex(0x303030), hex(0x6a6a6a), clamp01((y - 50) / 50));
   });
+  for (int k = 0; k < 150; k++) {
+    float a = k * 0.3f, t = k / 150.0f;
+    bool ring = k < 60;
+    float r = ring ? 62 : 58 * (1 - t) + 6, lift = ring ? 0 : (t - 0.4f) * 90;
+    float x = 80 + std::cos(a) * r, floor_y = 74 + std::sin(a) * r * 0.22f, y = floor_y - lift;
+    splat(&img, x, floor_y + 0.5f, 1.3f, hex(0x101010) * -1.0f);  // its shadow
+    splat(&img, x, y, 1.1f, hex(0x40e8ff) * (0.6f + 0.4f * clamp01((floor_y - 60) / 30)));
+  }
+  return img;
 }
 
 // The lattice: a wall of dots turned away into the distance, the crew's name picked out in
@@ -552,33 +499,6 @@ static Image terrain() {
   });
 }
 
-// The bulge: a stained-glass picture swelling out of the screen like a lens of rubber.
-static Image bulge() {
-  auto glass = [](float u, float v) {
-    // Voronoi cells in warm and deep colours with dark leading.
-    float best = 1e9f, second = 1e9f;
-    int cell = 0;
-    for (int j = -1; j <= 1; j++)
-      for (int i = -1; i <= 1; i++) {
-        int cx = static_cast<int>(std::floor(u)) + i, cy = static_cast<int>(std::floor(v)) + j;
-        float px = cx + hash01(cx, cy, 1301), py = cy + hash01(cx, cy, 1303);
-        float d = std::sqrt((u - px) * (u - px) + (v - py) * (v - py));
-        if (d < best) second = best, best = d, cell = cx * 31 + cy * 17;
-        else if (d < second) second = d;
-      }
-    float h = hash01(cell, 0, 1307);
-    Rgb c = h < 0.25f ? hex(0xd03040) : h < 0.5f ? hex(0x2050c0) : h < 0.75f ? hex(0xf0b030) : hex(0x30a060);
-    return second - best < 0.06f ? hex(0x100810) : c;
-  };
-  return render([&](float x, float y) {
-    float dx = (x - 80) / 55, dy = (y - 50) / 45, r = std::sqrt(dx * dx + dy * dy);
-    float k = r < 1 ? std::pow(r, 1.7f) / std::fmax(r, 1e-4f) : 1.0f;
-    Rgb c = glass(80 / 14.0f + dx * k * 55 / 14.0f, 50 / 14.0f + dy * k * 45 / 14.0f);
-    float light = r < 1 ? 0.75f + 0.45f * std::sqrt(1 - r * r) - 0.25f * (dx + dy) : 0.7f;
-    return c * light + hex(0xffffff) * (r < 1 ? 0.35f * std::exp(-((dx + 0.35f) * (dx + 0.35f) + (dy + 0.35f) * (dy + 0.35f)) * 12) : 0);
-  });
-}
-
 // The city by night: an avenue of lit towers running to a hazy horizon under the moon.
 static Image city() {
   auto tower = [](int i, int j) { return 1.0f + 5.0f * std::pow(hash01(i, j, 1401), 2.0f); };
@@ -621,6 +541,25 @@ static Image city() {
   });
 }
 
+// The end scroller: grey lines of its text rising on black, the top one half gone.
+static Image end_scroller() {
+  struct Line {
+    const char* text;
+    float x0, x1, top, base, grey;
+  };
+  const Line lines[] = {{"ZENTROVIA++", 30, 130, -4, 8, 0.75f},     {"a Brannoch production", 34, 126, 20, 28, 0.9f},
+                        {"first presented at", 42, 118, 38, 46, 0.9f}, {"Varnhall 93", 54, 106, 50, 58, 0.9f},
+                        {"THE CREW", 56, 104, 72, 80, 0.95f},          {"Graphics", 60, 100, 88, 96, 0.9f}};
+  Image img(static_cast<size_t>(kPicW * kPicH), Rgb{0, 0, 0});
+  for (const Line& l : lines) {
+    Canvas one = make_canvas(kPicW, kPicH);
+    render_text_span(&one, kSansBold, l.text, static_cast<int>(l.x0), static_cast<int>(l.x1),
+                     static_cast<int>(l.top), static_cast<int>(l.base), 1.0f);
+    for (size_t i = 0; i < img.size(); i++) img[i] = img[i] + Rgb{1, 1, 1} * (one.v[i] * l.grey);
+  }
+  return img;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The cut to an indexed picture
 // ---------------------------------------------------------------------------------------------
@@ -649,12 +588,14 @@ static void append_picture(const Image& img, Bytes* out) {
 
 Bytes paint_credit_pictures() {
   Image lake = lake_at_dusk();
+  // Screen k credits the part of picture k (the texts are fixed): song 0's parts carry Drevik's
+  // music, song 1's Moravelt's, the logo neither.
   const Image pictures[21] = {
       lake,           crystal(),          flash_gate(),   whole(paint_logo()),   glass_bodies(),
-      dot_tunnel(),   mirror_planes(),    gratings(),     shaken_picture(),      switch_off(),
-      landscape_scroller(), glass_lens(lake), rotozoom(), interleaved_plasma(), plasma_cube(),
-      bouncing_dots(), lattice(),         terrain(),      bulge(),               city(),
-      whole(picture_show::paint_dawn())};
+      dot_tunnel(),   mirror_planes(),    gratings(),     troll(),               landscape_scroller(),
+      glass_lens(hall()), rotozoom(),     interleaved_plasma(), plasma_cube(),   bouncing_dots(),
+      lattice(),      terrain(),          whole(paint_stretch_picture()),        city(),
+      whole(picture_show::paint_dawn()),  end_scroller()};
   Bytes out;
   for (const Image& img : pictures) append_picture(img, &out);
   return out;

@@ -7,10 +7,12 @@
 namespace forge::landscape_scroller {
 
 // Read from right to left as it comes: the first words come first. Every group is our own.
-constexpr const char* kText =
-    "BRANNOCH AT VARNHALL 93 - HAIL QUELMARI, VOSSKEN, ORDU";
+// A normal run fades out when about 420 columns have come in, the newest ones still at the far
+// end: the text fills columns 2..396, so that its last name has come well into view by then,
+// and the rest of the band stays empty.
+constexpr const char* kText = "BRANNOCH AT VARNHALL 93 - HAIL QUELMARI, VOSSKEN";
 constexpr int kCapTop = 4, kBaseline = 27;
-constexpr int kFirstColumn = 2, kLastColumn = 636;
+constexpr int kFirstColumn = 2, kLastColumn = 396;
 constexpr float kTracking = 3.0f;
 
 Bytes render_text() {

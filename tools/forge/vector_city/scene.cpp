@@ -1,6 +1,7 @@
-// scene.cpp -- "U2E": a city at night. An avenue of lit towers, trees and a passing car;
-// the camera comes in high over the outskirts, drops into the avenue behind the car, rises to
-// meet the airship "s01" as it crosses, circles the tallest tower and pulls back over the city.
+// scene.cpp -- "U2E": a city at night. An avenue of lit towers, trees and a passing car on
+// lamplit streets, and a far skyline all round; the camera comes in high over the outskirts,
+// drops into the avenue behind the car, rises to meet the airship "s01" as it crosses, circles
+// the tallest tower looking down over the city, and pulls back over it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kM = 100;  // object units per metre
 constexpr int kFrames = 1801;
 constexpr int kFov = 7168;
+constexpr size_t kSkylineVertices = 226;  // what the citadel held, and the pool's rest
 
 // Colour bases; lit ramps run from bright (low light values) to dark.
 constexpr int kGround = 0, kAsphalt = 8, kGrass = 16, kConcrete = 32, kBrick = 64, kGlass = 96,
@@ -146,6 +148,44 @@ Mesh moon(int sides) {
   return m;
 }
 
+// The far skyline, a flat-drawn piece (its name begins with '_', so it is drawn before every
+// building, after the ground pieces of the slots before it): a ring of `towers` dark towers
+// 0.9 to 1.3 km out, each one face turned to the city with a row of lit windows (two on the
+// tall ones). The ground ends 0.3 km out; the faces reach 40 m below it, so that seen from
+// above the towers stand on its far edge instead of floating beyond it.
+Mesh skyline(int towers) {
+  Mesh m;
+  m.name = "_skyline";
+  Shade dark{kGlass + 19, 0, false, false}, lit{kWindow, 0, false, false};
+  Shade dim{kWindow + 12, 0, false, false};
+  unsigned seed = 12345;
+  auto next = [&seed] {  // 0..1, the same every run
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (int i = 0; i < towers; i++) {
+    double a = 2 * kPi * (i + 0.4 * next()) / towers;
+    double r = (900 + 400 * next()) * kM, w = (30 + 40 * next()) * kM;
+    bool tall = next() < 0.3;
+    double h = (60 + 70 * next() + (tall ? 90 : 0)) * kM;
+    V3 c{std::cos(a) * r, 0, 40 * kM + std::sin(a) * r}, t{-std::sin(a) * w / 2, 0, std::cos(a) * w / 2};
+    V3 in{-std::cos(a), 0, -std::sin(a)};
+    V3 p0 = c - t, p1 = c + t;
+    V3 feet{0, 40 * kM, 0};
+    int face = add_face_n(m, {add_vertex(m, p0 + feet), add_vertex(m, p1 + feet),
+                              add_vertex(m, p1 + V3{0, -h, 0}), add_vertex(m, p0 + V3{0, -h, 0})},
+                          dark, in);
+    int rows = tall ? 2 : 1;
+    for (int b = 0; b < rows; b++) {
+      double y0 = -h * (b + 0.5) / (rows + 0.6), y1 = y0 - 10 * kM;
+      V3 q0 = c - t * 0.7, q1 = c + t * 0.7;
+      add_decal(m, face, q0 + V3{0, y0, 0}, q1 + V3{0, y0, 0}, q1 + V3{0, y1, 0}, q0 + V3{0, y1, 0},
+                (i + b) % 3 ? lit : dim, 200);
+    }
+  }
+  return m;
+}
+
 // The car: body, cabin, head and tail lights; it drives towards +z.
 Mesh car() {
   Mesh m;
@@ -227,7 +267,7 @@ void write_fitting(const char* name, Make make, int detail, int least) {
 // ---------------------------------------------------------------------------------------------
 
 // What each object file holds, and where its slots stand (x, z in metres, yaw).
-enum class Kind { ground, building, tree, car, airship, sign, moon };
+enum class Kind { ground, building, tree, car, airship, sign, moon, skyline };
 struct Piece {
   int file;
   Kind kind;
@@ -258,12 +298,12 @@ const Piece kPieces[] = {
     {20, Kind::building, "garage", {24, 20, 14, 0, kConcrete}},
     {21, Kind::building, "exchange", {22, 22, 60, 0, kGlass}},
     {22, Kind::ground, "_square", {36, 36, 0, 0, kAsphalt}},
-    {23, Kind::building, "spire", {26, 26, 110, 34, kGlass}},
+    {23, Kind::skyline, "_skyline", {}},
     {24, Kind::airship, "s01_airship", {}},
     {25, Kind::tree, "birch", {0, 0, 10, 0, 0}},
     {26, Kind::car, "car", {}},
     {27, Kind::building, "court", {28, 24, 36, 0, kSand}},
-    {28, Kind::building, "citadel", {30, 30, 88, 26, kConcrete}},
+    {28, Kind::building, "spire", {26, 26, 110, 34, kGlass}},
     {29, Kind::tree, "elm", {0, 0, 12, 0, 0}},
     {30, Kind::building, "works", {26, 18, 28, 0, kBrick}},
     {31, Kind::ground, "_yard", {40, 30, 0, 0, kAsphalt}},
@@ -292,12 +332,12 @@ const Place kPlaces[58] = {
     {-30, -60, 0},   {30, -60, 1},   {-30, 0 + 28, 0}, {32, 30, 0}, {62, -90, 0},    // 6..10
     {14, -20, 0},    {-64, -60, 0},  {-12, -100, 0}, {-14, 18, 0},  {-64, -120, 0},  // 11..15
     {-60, 90, 0},    {-64, 0 + 28, 1}, {30, 90, 0},  {12, -60, 0},  {64, 30, 0},     // 16..20
-    {30, 150, 0},    {62, -150, 0},  {-48, 150, 0},  {60, 150, 0},  {-12, -20, 0},   // 21..25
-    {4, -140, 0},    {64, 90, 0},    {-100, 200, 0}, {12, 60, 0},   {-96, -60, 0},   // 26..30
+    {30, 150, 0},    {62, -150, 0},  {0, 0, 0},      {60, 150, 0},  {-12, -20, 0},   // 21..25
+    {4, -140, 0},    {64, 90, 0},    {-48, 150, 0},  {12, 60, 0},   {-96, -60, 0},   // 26..30
     {0, 220, 0},     {12, -100, 0},  {-12, 60, 0},   {96, 30, 0},   {-96, 0 + 28, 0},// 31..35
     {96, 90, 0},     {-96, 120, 0},  {96, -60, 0},   {-96, -120, 0},{96, -120, 0},   // 36..40
     {12, 100, 0},    {-12, 140, 0},                                                   // 41..42
-    {-30, 210, 0},   {30, 210, 1},   {96, 150, 0},   {-130, 60, 0},                   // 43..46 tower
+    {-30, 210, 0},   {-104, 236, 1}, {-134, 150, 0}, {-130, 60, 0},                   // 43..46 tower
     {62, -30, 1},    {12, 140, 0},   {-12, -60, 0},  {12, 18, 0},                     // 47..50
     {-130, -10, 0},  {130, -10, 1},  {-12, 100, 0},  {12, -140, 0}, {-12, -140, 0},   // 51..55
     {0, 120, 0},     {12, 180, 0},                                                    // 56..57
@@ -308,7 +348,7 @@ Palette city_palette() {
   Palette p(256, Rgb{0, 0, 0});
   ramp(p, kGround + 1, 7, {9, 10, 15}, {3, 3, 6}, 1.0);
   p[kMoon] = {60, 60, 52};
-  ramp(p, kAsphalt + 1, 7, {15, 15, 20}, {6, 6, 9}, 1.0);
+  ramp(p, kAsphalt + 1, 7, {23, 20, 18}, {7, 7, 9}, 1.0);  // lamplit streets, sodium-warm
   ramp(p, kGrass + 1, 15, {8, 20, 10}, {2, 7, 4}, 1.0);
   ramp(p, kConcrete + 1, 30, {36, 38, 46}, {5, 6, 11}, 0.9);
   ramp(p, kBrick + 1, 30, {44, 26, 22}, {8, 4, 5}, 0.9);
@@ -376,10 +416,10 @@ std::vector<std::vector<SlotState>> flight() {
                     {960, m3(40, -60, 125)},
                     {1040, m3(0, -66, 124)},
                     {1110, m3(-35, -70, 123)},
-                    {1200, m3(-48, -110, 150)},
-                    {1300, m3(-48, -115, 150)},
-                    {1420, m3(-48, -115, 150)},
-                    {1540, m3(-48, -110, 150)},
+                    {1200, m3(-48, -72, 150)},
+                    {1300, m3(-48, -66, 150)},
+                    {1420, m3(-48, -68, 150)},
+                    {1540, m3(-48, -75, 150)},
                     {1680, m3(-40, -60, 110)},
                     {kFrames, m3(0, -10, 40)}}};
   // The camera banks into the turns: the climb to the right, the circle round the spire.
@@ -448,6 +488,14 @@ void make_scene_city() {
       case Kind::car:
         write_named_file(name, object_file(car()));
         break;
+      case Kind::skyline: {
+        // The scene's projected-vertex pool (2,048) is all but full: the skyline takes the
+        // vertices the citadel, whose file it has, held.
+        int towers = 48;
+        while (skyline(towers).vertex.size() > kSkylineVertices) towers--;
+        write_fitting(name, [](int n) { return skyline(n); }, towers, 8);
+        break;
+      }
       case Kind::airship:
         write_fitting(name, [](int d) { return airship(d, d / 2 + 1); }, 12, 4);
         break;

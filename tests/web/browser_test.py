@@ -1,0 +1,194 @@
+#!/usr/bin/python3
+"""browser_test.py -- the page in headless Chromium, served by scripts/web_server.py.
+
+  virtual clock   the canvas's 640x400 image after a fixed number of 70 Hz frames hashes to
+                  the native capture's image_hash of that frame (rows 0, 1, 4 and 15), and the
+                  scaled picture on a 1280x800 canvas is within 2 per channel of the native
+                  software presenter's PNG of the same frame;
+  real time       20 s from the start: the worklet consumed >= 95 % of the sample frames due,
+                  with no underrun, the canvas changed, F toggles full-screen both ways without
+                  ending the demo, and Escape ends it (exit code 0);
+  full-screen     leaving full-screen by the browser's own hand (Escape there) ends the demo;
+  serving         without the isolation headers and without the service worker the page says
+                  why it cannot play; with the service worker it isolates itself and plays
+                  exactly (the static host's way).
+
+Skipped (77) without the web build, Chromium or python3-websocket.
+    browser_test.py BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/web the web one)
+"""
+import base64
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+SKIP = 77
+
+# (page's start parameter, the capture's start row, 70 Hz frame, the row it shows)
+FRAMES = [("", 0, 3000, 0), ("", 0, 6608, 1), ("", 0, 7737, 4), ("4", 15, 1500, 15)]
+SCALED = ("4", 15, 1500, 1280, 800)  # the scaled picture: start, row, frame, canvas size
+REAL_TIME_S = 20
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def native_frame(capture, start_row, frame, tmp):
+    """(part_row, image_hash) of the native capture's frame."""
+    tsv = os.path.join(tmp, "t.tsv")
+    subprocess.run([capture, "--start-row", str(start_row), "--frames", str(frame + 1),
+                    "--timeline", tsv], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    for line in open(tsv):
+        cols = line.rstrip("\n").split("\t")
+        if cols[0] == str(frame):
+            return int(cols[2]), cols[12]
+    fail(f"the native capture has no frame {frame}")
+
+
+def virtual_page(b, url, start, frame):
+    """Opens the page in the virtual clock, presses Play, waits until frame is on the canvas."""
+    b.open(f"{url}?clock=virtual&frame={frame}" + (f"&start={start}" if start else ""))
+    b.wait("zv.state === 'ready'", 60)
+    b.click("#play")
+    b.wait(f"zv.shownFrame === {frame} && zv.state === 'ended'", 120)
+
+
+def canvas_rgba(b):
+    return base64.b64decode(b.eval(
+        "(() => { const c = document.getElementById('screen');"
+        " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';"
+        " for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+        " return btoa(s); })()"))
+
+
+def test_virtual_clock(url, capture, tmp):
+    from cdp import Browser
+    import png
+    with Browser(1280, 800) as b:
+        for start, row, frame, want_row in FRAMES:
+            got_row, want = native_frame(capture, row, frame, tmp)
+            if got_row != want_row:
+                fail(f"native frame {frame} from row {row} shows row {got_row}, not {want_row}")
+            virtual_page(b, url, start, frame)
+            got = b.eval("zv.imageHash()")
+            if got != want:
+                fail(f"row {want_row}, frame {frame}: canvas image {got}, native {want}")
+            print(f"virtual clock: row {want_row} frame {frame}: {got} as native")
+
+        start, row, frame, width, height = SCALED
+        pngs = os.path.join(tmp, "png")
+        subprocess.run([capture, "--start-row", str(row), "--frames", str(frame + 1), "--png", pngs,
+                        "--png-frames", str(frame), "--size", f"{width}x{height}"], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        w, h, want = png.read_rgb(os.path.join(pngs, f"frame_{frame:06d}.png"))
+        virtual_page(b, url, start, frame)
+        got = canvas_rgba(b)
+        if len(got) != 4 * w * h:
+            fail(f"the canvas is not {w}x{h}")
+        worst = max(max(abs(got[4 * i + c] - want[3 * i + c]) for c in range(3)) for i in range(w * h))
+        if worst > 2:
+            fail(f"the {w}x{h} canvas differs from the software presenter by up to {worst}")
+        print(f"virtual clock: the {w}x{h} canvas within {worst} of the software presenter")
+
+
+def test_real_time(url):
+    from cdp import Browser
+    with Browser(1280, 800) as b:
+        b.open(url)
+        b.wait("zv.state === 'ready'", 60)
+        b.click("#play")
+        b.wait("zv.audio() && zv.audio().consumed > 0", 30)
+        a0, t0, h0 = b.eval("zv.audio()"), time.monotonic(), b.eval("zv.canvasHash()")
+        time.sleep(REAL_TIME_S)
+        a1, t1, h1 = b.eval("zv.audio()"), time.monotonic(), b.eval("zv.canvasHash()")
+        share = (a1["consumed"] - a0["consumed"]) / ((t1 - t0) * 44100)
+        if a1["context"] != "running" or a1["substitute"]:
+            fail(f"the audio context is {a1['context']} (substitute {a1['substitute']})")
+        if share < 0.95:
+            fail(f"the worklet consumed {100 * share:.1f} % of the frames due")
+        if a1["underruns"] != 0:
+            fail(f"{a1['underruns']} underruns")
+        if h0 == h1:
+            fail("the canvas did not change")
+        print(f"real time: {100 * share:.1f} % of {t1 - t0:.1f} s consumed, 0 underruns, canvas changed")
+
+        b.key("f", "KeyF", 70)
+        b.wait("document.fullscreenElement !== null", 10)
+        b.key("f", "KeyF", 70)
+        b.wait("document.fullscreenElement === null", 10)
+        time.sleep(0.5)
+        if b.eval("zv.state") != "playing":
+            fail("toggling full-screen ended the demo")
+        b.key("Escape", "Escape", 27)
+        b.wait("zv.state === 'ended'", 15)
+        if b.eval("zv.exitCode") != 0 or b.eval("Atomics.load(zv.shared, 57)") != 1:
+            fail(f"Escape ended with {b.eval('zv.exitCode')}")
+        print("real time: F toggled full-screen both ways; Escape ended the demo (exit 0)")
+
+
+def test_fullscreen_left_by_browser(url):
+    from cdp import Browser
+    with Browser(1280, 800) as b:
+        b.open(url + "?clock=virtual&start=5")  # the end scroller: it runs until Escape
+        b.wait("zv.state === 'ready'", 60)
+        b.click("#play")
+        b.wait("zv.shownFrame > 0", 30)
+        b.key("F11", "F11", 122)
+        b.wait("document.fullscreenElement !== null", 10)
+        b.eval("document.exitFullscreen()")  # what the browser does with Escape in full-screen
+        b.wait("zv.state === 'ended'", 15)
+        print("full-screen: leaving it by the browser's hand ended the demo")
+
+
+def test_serving(build, capture, tmp):
+    from cdp import Browser, Server
+    with Server(build, isolation=False, shim=False) as url, Browser() as b:
+        b.open(url)
+        b.wait("zv.state === 'unsupported'", 30)
+        text = b.eval("document.getElementById('line').textContent")
+        if "Cross-Origin-Embedder-Policy" not in text or b.eval("!document.getElementById('play').hidden"):
+            fail(f"without isolation the page says: {text!r}")
+        print("serving: without the headers the page says why it cannot play")
+    start, row, frame, _ = FRAMES[0]
+    _, want = native_frame(capture, row, frame, tmp)
+    with Server(build, isolation=False, shim=True) as url, Browser() as b:
+        virtual_page(b, url, start, frame)
+        if not b.eval("self.crossOriginIsolated") or b.eval("zv.imageHash()") != want:
+            fail("with the service worker the page is not isolated or not exact")
+        print("serving: without the headers the service worker isolates the page; exact")
+
+
+def main():
+    build, source = sys.argv[1], sys.argv[2]
+    web = os.path.join(source, "build", "web")
+    capture = os.path.join(build, "zentrovia-capture")
+    if not os.path.isfile(os.path.join(web, "zentrovia.wasm")):
+        print(f"no web build in {web}: scripts/setup.sh web")
+        return SKIP
+    try:
+        import websocket  # noqa: F401
+    except ImportError:
+        print("no python3-websocket")
+        return SKIP
+    from cdp import Server, chromium_path
+    if not chromium_path():
+        print("no chromium")
+        return SKIP
+    with tempfile.TemporaryDirectory() as tmp:
+        with Server(web) as url:
+            test_virtual_clock(url, capture, tmp)
+            test_real_time(url)
+            test_fullscreen_left_by_browser(url)
+        test_serving(web, capture, tmp)
+    print("browser: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

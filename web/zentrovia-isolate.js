@@ -1,0 +1,18 @@
+// zentrovia-isolate.js -- for a static host that cannot send headers: a service worker that
+// passes on every response of this folder with the cross-origin isolation headers added, so
+// that the page gets WebAssembly threads. index.html registers it once and reloads through it.
+"use strict";
+self.addEventListener("install", () => self.skipWaiting());
+self.addEventListener("activate", (event) => event.waitUntil(self.clients.claim()));
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  if (request.cache === "only-if-cached" && request.mode !== "same-origin") return;
+  event.respondWith(fetch(request).then((response) => {
+    if (response.status === 0) return response;  // opaque: nothing to add to
+    const headers = new Headers(response.headers);
+    headers.set("Cross-Origin-Opener-Policy", "same-origin");
+    headers.set("Cross-Origin-Embedder-Policy", "require-corp");
+    headers.set("Cross-Origin-Resource-Policy", "same-origin");
+    return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
+  }));
+});
