@@ -130,6 +130,9 @@ int32_t presenter_create() { return 0; }
 void presenter_destroy() {}
 void presenter_resize(int, int) {}
 
+// The page always shows the picture.
+bool present_reads_image() { return true; }
+
 // Publishes the picture as the page's newest frame. In the virtual clock the picture is kept
 // instead, and the frame hook publishes it at the 70 Hz frame times.
 void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend) {
