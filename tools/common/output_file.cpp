@@ -7,9 +7,11 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace output {
@@ -48,14 +50,20 @@ static void free_slot(int slot) {
   temporaries.taken[slot].store(false);
 }
 
-// The mode a new file gets: 0666 less the umask (read once: umask() sets as it reads).
-static mode_t new_file_mode() {
-  static const mode_t mode = [] {
-    mode_t mask = umask(022);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
+// Six letters or digits for a temporary name: the process, a count and the clock mixed, so that
+// two runs, or two files of one run, pick different names at once.
+static void fill_suffix(char* suffix) {
+  static std::atomic<uint64_t> count{0};
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  uint64_t x = (static_cast<uint64_t>(getpid()) << 40) ^ (count.fetch_add(1) << 20) ^
+               static_cast<uint64_t>(t.tv_nsec) ^ (static_cast<uint64_t>(t.tv_sec) << 30);
+  x *= 0x9e3779b97f4a7c15ull;  // spread every input bit over the letters
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int i = 0; i < 6; i++) {
+    suffix[i] = kLetters[(x >> 58) % 62];
+    x = x * 0x9e3779b97f4a7c15ull + 1;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -86,19 +94,23 @@ bool output_open(OutputFile* f, const char* path) {
     errno = EMFILE;
     return false;
   }
-  char name[PATH_MAX];
+  // The name is listed before the file is made, so a signal at any moment finds it: unlinking
+  // a name whose file is not made yet does nothing.
+  char* name = temporaries.names[slot];
   std::memcpy(name, path, dir_length);
   name[dir_length] = '.';
   std::strcpy(name + dir_length + 1, base);
   std::strcat(name, ".XXXXXX");
-  int fd = mkostemp(name, O_CLOEXEC);
-  if (fd >= 0) {
-    // Listed once the name is final: a signal sees a whole name or none (a signal in between
-    // leaves the file behind, as SIGKILL would).
-    std::memcpy(temporaries.names[slot], name, std::strlen(name) + 1);
+  char* suffix = name + std::strlen(name) - 6;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+    fill_suffix(suffix);
     temporaries.used[slot].store(true);
+    fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // 0666 less the umask
+    if (fd < 0) temporaries.used[slot].store(false);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0 || fchmod(fd, new_file_mode()) != 0 || !(f->file = fdopen(fd, "wb"))) {
+  if (fd < 0 || !(f->file = fdopen(fd, "wb"))) {
     int error = errno;
     if (fd >= 0) {
       close(fd);
