@@ -11,7 +11,8 @@ namespace assets {
 ZV_NAMED_FILES(ZV_CHECK_KEY)
 #undef ZV_CHECK_KEY
 
-#define ZV_ENTRY(name, blob, key, listed_size) {name, key, DATA_BLOB(blob).bytes, DATA_BLOB(blob).size},
+#define ZV_ENTRY(name, blob, key, listed_size) \
+  {name, key, DATA_BLOB(blob).bytes, DATA_BLOB(blob).size},
 static const ManifestEntry kManifest[] = {ZV_NAMED_FILES(ZV_ENTRY)};
 #undef ZV_ENTRY
 static_assert(sizeof kManifest / sizeof kManifest[0] == kManifestFiles);

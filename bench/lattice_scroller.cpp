@@ -34,8 +34,7 @@ void BM_LatticeFeed(benchmark::State& state) {
   lattice::state = {};
   for (auto _ : state) {
     lattice::feed_column(text);
-    if (lattice::state.text_column == lattice::kLastTextColumn)
-      lattice::state.text_column = 0;
+    if (lattice::state.text_column == lattice::kLastTextColumn) lattice::state.text_column = 0;
     benchmark::ClobberMemory();
   }
 }

@@ -17,7 +17,8 @@ std::vector<uint8_t> dense_module(uint8_t speed, uint8_t tempo) {
   test::Module m;
   m.speed = speed;
   m.tempo = tempo;
-  for (int i = 0; i < 8; i++) m.samples.push_back(test::saw8(4000 + 1500 * i, 600 + 100 * i, 3500 + 1500 * i));
+  for (int i = 0; i < 8; i++)
+    m.samples.push_back(test::saw8(4000 + 1500 * i, 600 + 100 * i, 3500 + 1500 * i));
   test::Pattern p;
   const uint8_t commands[4][2] = {{4, 0x01}, {8, 0x34}, {10, 0x47}, {0, 0}};
   for (int r = 0; r < 64; r++) {
@@ -42,14 +43,16 @@ std::vector<uint8_t> voices32_module() {
   test::Module m;
   for (int k = 0; k < 32; k++) m.channel_settings[k] = static_cast<uint8_t>(k % 16);
   std::vector<int16_t> wave(6000);
-  for (size_t i = 0; i < wave.size(); i++) wave[i] = static_cast<int16_t>((i * 2654435761u >> 16) % 20000 - 10000);
+  for (size_t i = 0; i < wave.size(); i++)
+    wave[i] = static_cast<int16_t>((i * 2654435761u >> 16) % 20000 - 10000);
   test::Sample s = test::sample16(wave);
   s.loop_begin = 1000;
   s.loop_end = 6000;
   s.flags |= 1;
   m.samples = {s};
   test::Pattern p;
-  for (int k = 0; k < 32; k++) p.events.push_back({0, k, static_cast<uint8_t>(0x30 + 0x10 * (k % 3) + k % 12), 1});
+  for (int k = 0; k < 32; k++)
+    p.events.push_back({0, k, static_cast<uint8_t>(0x30 + 0x10 * (k % 3) + k % 12), 1});
   m.patterns = {p};
   return test::build(m);
 }
@@ -65,7 +68,8 @@ void render(benchmark::State& state, const std::vector<uint8_t>& image) {
     for (uint32_t b = 0; b < kBuffers; b++) music::render_frames(buffer, music::kBufferFrames);
     benchmark::DoNotOptimize(buffer);
   }
-  double seconds = static_cast<double>(state.iterations()) * kBuffers * music::kBufferFrames / music::kMixRate;
+  double seconds =
+      static_cast<double>(state.iterations()) * kBuffers * music::kBufferFrames / music::kMixRate;
   state.counters["audio_s_per_cpu_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
   music::stop_music();
 }

@@ -15,14 +15,16 @@ namespace pl = parts::plasma;
 void BM_PlasmaFrame(benchmark::State& state) {
   pl::build_plasma_tables();
   pl::PlasmaState& s = pl::state;
-  for (int i = 0; i < 4; i++) s.phase_a[i] = pl::kPlasmaPhaseSets[0][4 + i], s.phase_b[i] = pl::kPlasmaPhaseSets[0][i];
+  for (int i = 0; i < 4; i++)
+    s.phase_a[i] = pl::kPlasmaPhaseSets[0][4 + i], s.phase_b[i] = pl::kPlasmaPhaseSets[0][i];
   for (auto _ : state) {
     pl::compute_layer(s.layer_a, s.phase_a);
     pl::compute_layer(s.layer_b, s.phase_b);
     std::fill_n(host::display.display_memory, 128000, 0);
     pl::weave(host::display.display_memory, 60);
     benchmark::DoNotOptimize(host::display.display_memory[64000]);
-    for (int i = 0; i < 4; i++) s.phase_a[i] = (s.phase_a[i] + 3) & 4095, s.phase_b[i] = (s.phase_b[i] + 1) & 4095;
+    for (int i = 0; i < 4; i++)
+      s.phase_a[i] = (s.phase_a[i] + 3) & 4095, s.phase_b[i] = (s.phase_b[i] + 1) & 4095;
   }
 }
 BENCHMARK(BM_PlasmaFrame)->Unit(benchmark::kMicrosecond);

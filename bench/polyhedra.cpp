@@ -89,7 +89,8 @@ void BM_SceneWhole(benchmark::State& bench) {
     for (int32_t s = 1; s <= kSceneSteps; s++) {
       auto t0 = std::chrono::steady_clock::now();
       scene_frame();
-      double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      double us =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
       if (us > slowest_us) slowest_us = us, slowest_step = s;
       toggles += poly::renderer.toggle_count;
       painted += poly::renderer.painted_pixels;
@@ -148,7 +149,8 @@ void BM_TunnelWhole(benchmark::State& bench) {
       auto t0 = std::chrono::steady_clock::now();
       tunnel::draw_rings();
       tunnel::advance_tick();
-      double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      double us =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
       if (us > slowest_us) slowest_us = us, slowest_tick = t;
     }
   }

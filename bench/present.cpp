@@ -11,7 +11,8 @@
 namespace {
 
 void fill_display() {
-  for (int i = 0; i < host::kDisplayBytes; i++) host::display.display_memory[i] = static_cast<uint8_t>(i * 13);
+  for (int i = 0; i < host::kDisplayBytes; i++)
+    host::display.display_memory[i] = static_cast<uint8_t>(i * 13);
   for (int i = 0; i < 256; i++) host::display.palette[i] = 0x010203u * i;
 }
 

@@ -29,7 +29,13 @@ void BM_CityFrame(benchmark::State& state) {
   }
 }
 // The heaviest frames of the flight (the skyline on the approach), the airship, the spire.
-BENCHMARK(BM_CityFrame)->Arg(181)->Arg(209)->Arg(273)->Arg(1000)->Arg(1400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityFrame)
+    ->Arg(181)
+    ->Arg(209)
+    ->Arg(273)
+    ->Arg(1000)
+    ->Arg(1400)
+    ->Unit(benchmark::kMicrosecond);
 
 // Every frame of the flight, decoded and drawn: the mean per frame.
 void BM_CityFlight(benchmark::State& state) {

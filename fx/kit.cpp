@@ -67,8 +67,7 @@ bool step_towards_level(uint8_t* work, uint8_t level, int32_t bytes, int32_t cap
   return step_each(work, &level, 0, bytes, cap);
 }
 
-void present_fade_from_white(uint8_t* work, const uint8_t* target, int32_t count,
-                             int32_t steps) {
+void present_fade_from_white(uint8_t* work, const uint8_t* target, int32_t count, int32_t steps) {
   for (int32_t k = 0; k <= steps; k++) {
     for (int32_t i = 0; i < 3 * count; i++) work[i] = white_fade_component(k, steps, target[i]);
     present_palette(work, 0, count);

@@ -29,7 +29,8 @@ void present_palette(const uint8_t* rgb, uint8_t first, int32_t count);
 void poll_rest();
 
 // Presents paced frames (wait_frame, present_frame) until condition() holds; the condition is
-// tested before each frame, so the step after the wait comes on the tick after the cue's. Returns false when quit_flag ended it.
+// tested before each frame, so the step after the wait comes on the tick after the cue's. Returns
+// false when quit_flag ended it.
 template <class Condition>
 bool present_until(Condition condition) {
   while (!host::quit_flag && !condition()) {

@@ -42,7 +42,8 @@ static void convert_rows(const uint8_t* __restrict src, int width, int rows, int
       uint64_t eight;
       std::memcpy(&eight, s + x, 8);
       for (int k = 0; k < 8; k += 2) {
-        uint64_t pair = pal[(eight >> (8 * k)) & 255] | uint64_t{pal[(eight >> (8 * k + 8)) & 255]} << 32;
+        uint64_t pair = pal[(eight >> (8 * k)) & 255] | uint64_t{pal[(eight >> (8 * k + 8)) & 255]}
+                                                            << 32;
         std::memcpy(out + x + k, &pair, 8);
       }
     }

@@ -23,12 +23,12 @@ struct DisplayState {
   uint32_t palette[256];  // bytes blue, green, red, 0 (0x00RRGGBB); channel = 6-bit value x 4
   int32_t dac_write_index, dac_write_component;  // component 0 red, 1 green, 2 blue
   int32_t dac_read_index, dac_read_component;
-  float blend_factor = 0.8f;  // 0 smooth (bilinear) .. 1 sharp (nearest)
-  int32_t frame_counter;      // frames since the part started, counted by the part
-  int32_t fade_steps;         // palette fade frames still to run
-  const int16_t* fade_delta;  // 768 per-frame increments, 8.8; none without a fade
-  int16_t fade_accum[768];    // the fading palette in 8.8, RGB triples
-  uint8_t fade_palette[768];  // high bytes of fade_accum
+  float blend_factor = 0.8f;     // 0 smooth (bilinear) .. 1 sharp (nearest)
+  int32_t frame_counter;         // frames since the part started, counted by the part
+  int32_t fade_steps;            // palette fade frames still to run
+  const int16_t* fade_delta;     // 768 per-frame increments, 8.8; none without a fade
+  int16_t fade_accum[768];       // the fading palette in 8.8, RGB triples
+  uint8_t fade_palette[768];     // high bytes of fade_accum
   const uint8_t* upload_source;  // 768 bytes the next palette tick uploads
   int32_t upload_pending;
   uint32_t colour_image[kImageWidth * kImageHeight];  // the presenter's picture

@@ -24,17 +24,14 @@ constexpr int kStartupFailure = -3;
 void handle_event(uint8_t event) {
   switch (static_cast<platform::Event>(event)) {
     case platform::Event::close:
-    case platform::Event::escape:
-      quit_flag = true;
-      break;
+    case platform::Event::escape: quit_flag = true; break;
     case platform::Event::resized: {
       int w, h;
       platform::drawable_size(&w, &h);
       platform::presenter_resize(w, h);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -15,9 +15,9 @@ extern bool window_mode;
 // Set by Escape and by closing the window; every loop returns as soon as it sees it.
 extern bool quit_flag;
 
-// Returns when the next 70 Hz tick is due: at least 14,285,715 ns (1/70 s rounded up) after the previous
-// tick was taken, counted in integer nanoseconds since the first call; lost time is not made
-// up. Sleeps to an absolute time shortly before the tick and spins only the last 150 us.
+// Returns when the next 70 Hz tick is due: at least 14,285,715 ns (1/70 s rounded up) after the
+// previous tick was taken, counted in integer nanoseconds since the first call; lost time is not
+// made up. Sleeps to an absolute time shortly before the tick and spins only the last 150 us.
 void wait_frame();
 // The tick: 1/70 s rounded up to whole nanoseconds, so no tick ever comes early against 70 Hz.
 constexpr uint64_t kTickNs = 14'285'715;

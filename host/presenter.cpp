@@ -5,7 +5,8 @@
 // first filtered horizontally, then mixed with the nearest texel. The taps of every output
 // column and row depend only on the output size and the mode, so they are worked out once per
 // size; the horizontally filtered texel rows are kept in a small cache, since consecutive
-// output rows read the same few texel rows. All mixing is integer: two channels per multiply, or 16-bit lanes of SSE2 / AVX2.
+// output rows read the same few texel rows. All mixing is integer: two channels per multiply, or
+// 16-bit lanes of SSE2 / AVX2.
 #include <cmath>
 #include <cstring>
 #if defined(__x86_64__) || defined(__i386__)
@@ -81,8 +82,10 @@ static void build_taps(int width, int height, int mode_width, int mode_height) {
   t.width = width, t.height = height, t.mode_width = mode_width, t.mode_height = mode_height;
   inside_range(width, 320 * s, &t.x0, &t.x1);
   inside_range(height, 200 * s, &t.y0, &t.y1);
-  for (int x = t.x0; x < t.x1; x++) t.cols[x - t.x0] = make_tap(x, width, 320 * s, mode_width, kImageWidth);
-  for (int y = t.y0; y < t.y1; y++) t.rows[y - t.y0] = make_tap(y, height, 200 * s, mode_height, kImageHeight);
+  for (int x = t.x0; x < t.x1; x++)
+    t.cols[x - t.x0] = make_tap(x, width, 320 * s, mode_width, kImageWidth);
+  for (int y = t.y0; y < t.y1; y++)
+    t.rows[y - t.y0] = make_tap(y, height, 200 * s, mode_height, kImageHeight);
   for (int i = 0; i < t.x1 - t.x0; i++) {
     const Tap& c = t.cols[i];
     t.col_i0[i] = c.i0, t.col_i1[i] = c.i1, t.col_nearest[i] = c.nearest;
@@ -117,26 +120,25 @@ static void mix_row_scalar(uint32_t* out, const uint32_t* top, const uint32_t* b
 
 #if defined(__x86_64__) || defined(__i386__)
 #define ZV_MIX_VECTOR(NAME, TARGET, V, LOAD, STORE, SET1, ZERO, UNLO, UNHI, MUL, ADD, SRL, PACK)  \
-  __attribute__((target(TARGET))) static void NAME(uint32_t* out, const uint32_t* top,          \
-                                                   const uint32_t* bottom,                     \
-                                                   const uint32_t* nearest, int n, uint32_t w, \
-                                                   uint32_t b) {                               \
-    constexpr int kStep = sizeof(V) / 4;                                                       \
-    const V zero = ZERO(), half = SET1(128);                                                   \
-    const V wv = SET1(static_cast<int16_t>(w)), wu = SET1(static_cast<int16_t>(256 - w));      \
-    const V bv = SET1(static_cast<int16_t>(b)), bu = SET1(static_cast<int16_t>(256 - b));      \
-    int i = 0;                                                                                 \
-    for (; i + kStep <= n; i += kStep) {                                                       \
-      V t = LOAD(reinterpret_cast<const V*>(top + i));                                         \
-      V u = LOAD(reinterpret_cast<const V*>(bottom + i));                                      \
-      V v = LOAD(reinterpret_cast<const V*>(nearest + i));                                     \
-      V lo = SRL(ADD(ADD(MUL(UNLO(t, zero), wu), MUL(UNLO(u, zero), wv)), half), 8);           \
-      V hi = SRL(ADD(ADD(MUL(UNHI(t, zero), wu), MUL(UNHI(u, zero), wv)), half), 8);           \
-      lo = SRL(ADD(ADD(MUL(lo, bu), MUL(UNLO(v, zero), bv)), half), 8);                        \
-      hi = SRL(ADD(ADD(MUL(hi, bu), MUL(UNHI(v, zero), bv)), half), 8);                        \
-      STORE(reinterpret_cast<V*>(out + i), PACK(lo, hi));                                      \
-    }                                                                                          \
-    mix_row_scalar(out + i, top + i, bottom + i, nearest + i, n - i, w, b);                    \
+  __attribute__((target(TARGET))) static void NAME(                                               \
+      uint32_t* out, const uint32_t* top, const uint32_t* bottom, const uint32_t* nearest, int n, \
+      uint32_t w, uint32_t b) {                                                                   \
+    constexpr int kStep = sizeof(V) / 4;                                                          \
+    const V zero = ZERO(), half = SET1(128);                                                      \
+    const V wv = SET1(static_cast<int16_t>(w)), wu = SET1(static_cast<int16_t>(256 - w));         \
+    const V bv = SET1(static_cast<int16_t>(b)), bu = SET1(static_cast<int16_t>(256 - b));         \
+    int i = 0;                                                                                    \
+    for (; i + kStep <= n; i += kStep) {                                                          \
+      V t = LOAD(reinterpret_cast<const V*>(top + i));                                            \
+      V u = LOAD(reinterpret_cast<const V*>(bottom + i));                                         \
+      V v = LOAD(reinterpret_cast<const V*>(nearest + i));                                        \
+      V lo = SRL(ADD(ADD(MUL(UNLO(t, zero), wu), MUL(UNLO(u, zero), wv)), half), 8);              \
+      V hi = SRL(ADD(ADD(MUL(UNHI(t, zero), wu), MUL(UNHI(u, zero), wv)), half), 8);              \
+      lo = SRL(ADD(ADD(MUL(lo, bu), MUL(UNLO(v, zero), bv)), half), 8);                           \
+      hi = SRL(ADD(ADD(MUL(hi, bu), MUL(UNHI(v, zero), bv)), half), 8);                           \
+      STORE(reinterpret_cast<V*>(out + i), PACK(lo, hi));                                         \
+    }                                                                                             \
+    mix_row_scalar(out + i, top + i, bottom + i, nearest + i, n - i, w, b);                       \
   }
 // Four pixels a step (every x86-64 has SSE2), and eight where the processor has AVX2 (the
 // unpacks and the pack work within each 128-bit half, so the pixel order is kept).
@@ -194,15 +196,20 @@ __attribute__((target("avx2"))) static void filter_row_avx2(uint32_t* filtered, 
   const __m256i full = _mm256_set1_epi16(256);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    __m256i a = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_i0 + i)), 4);
-    __m256i b = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_i1 + i)), 4);
-    __m256i c = _mm256_i32gather_epi32(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_nearest + i)), 4);
+    __m256i a = _mm256_i32gather_epi32(
+        base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_i0 + i)), 4);
+    __m256i b = _mm256_i32gather_epi32(
+        base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_i1 + i)), 4);
+    __m256i c = _mm256_i32gather_epi32(
+        base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_nearest + i)), 4);
     __m256i wl = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_w[i / 8][0]));
     __m256i wh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_w[i / 8][1]));
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, wl)),
-                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wl));
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, wh)),
-                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wh));
+    __m256i lo = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, wl)),
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wl));
+    __m256i hi = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, wh)),
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wh));
     lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 8);
     hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + i), _mm256_packus_epi16(lo, hi));

@@ -15,9 +15,9 @@ struct PartEntry {
   uint8_t start_order;  // order at which the song starts when this row starts it
   uint16_t width;       // display mode; 0 marks the end of a run
   uint16_t height;
-  void (*entry)();      // the part; none in end markers
-  bool hold_after;      // after the part: frames until the music's next section begins
-  int8_t loop_to;       // with looping, the row that follows this one; -1: the next row
+  void (*entry)();  // the part; none in end markers
+  bool hold_after;  // after the part: frames until the music's next section begins
+  int8_t loop_to;   // with looping, the row that follows this one; -1: the next row
 };
 
 // A whole table: its rows in playing order, the last an end marker.

@@ -65,15 +65,9 @@ static void special_tick0(PlayerChannel& c) {
   uint8_t param = param_with_memory(c);
   uint8_t x = param >> 4, y = param & 15;
   switch (x) {
-    case 0x1:
-      c.glissando = y;
-      break;
-    case 0x3:
-      c.waveforms = static_cast<uint8_t>((c.waveforms & ~0x0E) | (y & 7) << 1);
-      break;
-    case 0x4:
-      c.waveforms = static_cast<uint8_t>((c.waveforms & ~0xE0) | (y & 7) << 5);
-      break;
+    case 0x1: c.glissando = y; break;
+    case 0x3: c.waveforms = static_cast<uint8_t>((c.waveforms & ~0x0E) | (y & 7) << 1); break;
+    case 0x4: c.waveforms = static_cast<uint8_t>((c.waveforms & ~0xE0) | (y & 7) << 5); break;
     case 0x8:
       c.surround = 0;
       c.pan = static_cast<uint8_t>(y * 17);
@@ -89,20 +83,13 @@ static void special_tick0(PlayerChannel& c) {
         set_voice_volume(c);
       }
       break;
-    case 0xB:
-      pattern_loop(y);
-      break;
-    case 0xC:
-      c.cut_count = y;
-      break;
-    case 0xD:
-      c.delay_count = y;
-      break;
+    case 0xB: pattern_loop(y); break;
+    case 0xC: c.cut_count = y; break;
+    case 0xD: c.delay_count = y; break;
     case 0xE:
       if (player.pattern_delay == 0) player.pattern_delay = static_cast<int8_t>(y);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -28,12 +28,9 @@ int32_t wave_value(uint8_t w, uint16_t* p) {
   }
   uint32_t i = (*p / 2) & 63;
   switch (w & 3) {
-    case 0:
-      return sine64(i);
-    case 1:
-      return i == 0 ? 0 : static_cast<int32_t>(8 * i) - 256;
-    case 2:
-      return i < 32 ? 255 : 0;
+    case 0: return sine64(i);
+    case 1: return i == 0 ? 0 : static_cast<int32_t>(8 * i) - 256;
+    case 2: return i < 32 ? 255 : 0;
     default: {
       int32_t v = sine64(i);
       *p = static_cast<uint16_t>(*p + (player.random_seed & 30));

@@ -142,7 +142,7 @@ struct PlayerChannel {
   uint8_t note;       // event: 0xFF none, 0xFE note off
   uint8_t instrument;
   uint8_t volume_column;
-  uint8_t command;    // a Command
+  uint8_t command;  // a Command
   uint8_t info;
   uint8_t current_instrument;
   uint8_t last_note;

@@ -65,7 +65,9 @@ static bool audible_record(PositionRecord* out) {
   }
   *out = history_record(oldest, lo);
   if (n >= 2)
-    c = {true, n, oldest, clears, lo == 0 ? 0 : out->frame + 1, history_record(oldest, lo + 1).frame, *out};
+    c = {
+        true, n, oldest, clears, lo == 0 ? 0 : out->frame + 1, history_record(oldest, lo + 1).frame,
+        *out};
   return true;
 }
 

@@ -18,9 +18,9 @@ namespace platform {
 
 enum class Event : uint8_t {
   none,
-  close,      // the user closed the window
-  escape,     // the Escape key went down
-  resized,    // the drawable size changed (read it with drawable_size)
+  close,    // the user closed the window
+  escape,   // the Escape key went down
+  resized,  // the drawable size changed (read it with drawable_size)
   minimised,
   restored,
 };

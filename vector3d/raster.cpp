@@ -106,7 +106,7 @@ namespace {
 
 // One side's edge state while filling.
 struct Edge {
-  uint32_t x, step;         // 16.16, wrapping
+  uint32_t x, step;            // 16.16, wrapping
   uint16_t shade, shade_step;  // 8.8, wrapping
 };
 

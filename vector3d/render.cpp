@@ -56,7 +56,8 @@ void set_projection(int32_t fov) {
   i >>= 6;
   pr.x_factor = static_cast<int32_t>(
       (static_cast<int64_t>(fov_table[i]) * (pr.right - pr.centre_x)) >> kRatioShift);
-  pr.y_factor = static_cast<int32_t>((static_cast<int64_t>(pr.aspect) * pr.x_factor) >> kRatioShift);
+  pr.y_factor =
+      static_cast<int32_t>((static_cast<int64_t>(pr.aspect) * pr.x_factor) >> kRatioShift);
 }
 
 void start_letterboxed_view(const uint8_t* palette) {
@@ -75,7 +76,8 @@ void compose_view_matrix(Object& o) {
   for (int r = 0; r < 3; r++) {
     for (int k = 0; k < 3; k++)
       v[3 * r + k] = fix_dot3(e[3 * r], e[3 * r + 1], e[3 * r + 2], m[k], m[3 + k], m[6 + k]);
-    v[9 + r] = wrap_add32(fix_dot3(e[3 * r], e[3 * r + 1], e[3 * r + 2], m[9], m[10], m[11]), e[9 + r]);
+    v[9 + r] =
+        wrap_add32(fix_dot3(e[3 * r], e[3 * r + 1], e[3 * r + 2], m[9], m[10], m[11]), e[9 + r]);
   }
 }
 
@@ -84,7 +86,8 @@ int32_t object_depth(const Object& o) {
   const int32_t* m = o.view->m;
   if (!o.order_lists[0] || o.vertex_count == 0) return m[11];
   int32_t key = rd16(o.order_lists[0] + 2);
-  return wrap_add32(fix_dot3(m[6], m[7], m[8], vertex_x(o, key), vertex_y(o, key), vertex_z(o, key)), m[11]);
+  return wrap_add32(
+      fix_dot3(m[6], m[7], m[8], vertex_x(o, key), vertex_y(o, key), vertex_z(o, key)), m[11]);
 }
 
 // Clamps a screen coordinate to 16 bits.
@@ -146,9 +149,9 @@ int32_t clip_near(const WorkPolygon& in, WorkPolygon& out, uint16_t& or_codes, b
     r.ref = p.ref;
     r.shade = p.shade;
     if (smooth)
-      r.shade = static_cast<uint16_t>(
-          p.shade + (static_cast<int64_t>(q.shade) - p.shade) * (static_cast<int64_t>(zp) - pr.near_z) /
-                        (static_cast<int64_t>(zp) - zq));
+      r.shade = static_cast<uint16_t>(p.shade + (static_cast<int64_t>(q.shade) - p.shade) *
+                                                    (static_cast<int64_t>(zp) - pr.near_z) /
+                                                    (static_cast<int64_t>(zp) - zq));
     or_codes |= window_code(r.x, r.y);
   }
   return n;
@@ -156,7 +159,8 @@ int32_t clip_near(const WorkPolygon& in, WorkPolygon& out, uint16_t& or_codes, b
 
 // One window stage: axis 1 clips y (top or bottom), axis 0 clips x; below selects the side
 // where values under the bound are outside.
-int32_t clip_window(const WorkPolygon& in, WorkPolygon& out, int32_t bound, bool below, bool y_axis) {
+int32_t clip_window(const WorkPolygon& in, WorkPolygon& out, int32_t bound, bool below,
+                    bool y_axis) {
   int32_t n = 0;
   for (int32_t i = 0; i < in.count; i++) {
     const PolyPoint& p = in.v[i];
@@ -172,7 +176,8 @@ int32_t clip_window(const WorkPolygon& in, WorkPolygon& out, int32_t bound, bool
     if (d != 0) {
       int64_t t = (static_cast<int64_t>(bound - pc) * kFixOne) / d;  // 1.14
       other = static_cast<int32_t>(po + ((t * (qo - po)) >> kFixShift));
-      shade = static_cast<int32_t>(p.shade + ((t * (static_cast<int32_t>(q.shade) - p.shade)) >> kFixShift));
+      shade = static_cast<int32_t>(p.shade +
+                                   ((t * (static_cast<int32_t>(q.shade) - p.shade)) >> kFixShift));
     }
     PolyPoint& r = out.v[n++];
     r.x = static_cast<int16_t>(y_axis ? other : bound);
@@ -199,9 +204,11 @@ bool clip_polygon(WorkPolygon& poly, uint16_t or_codes, bool smooth) {
   };
   if ((or_codes & kClipNear) && !stage(clip_near(poly, tmp, or_codes, smooth))) return false;
   if ((or_codes & kClipAbove) && !stage(clip_window(poly, tmp, pr.top, true, true))) return false;
-  if ((or_codes & kClipBelow) && !stage(clip_window(poly, tmp, pr.bottom, false, true))) return false;
+  if ((or_codes & kClipBelow) && !stage(clip_window(poly, tmp, pr.bottom, false, true)))
+    return false;
   if ((or_codes & kClipLeft) && !stage(clip_window(poly, tmp, pr.left, true, false))) return false;
-  if ((or_codes & kClipRight) && !stage(clip_window(poly, tmp, pr.right, false, false))) return false;
+  if ((or_codes & kClipRight) && !stage(clip_window(poly, tmp, pr.right, false, false)))
+    return false;
   return true;
 }
 
@@ -353,7 +360,8 @@ void draw_scene_frame(int32_t fov, DepthRule rule) {
   }
   for (int32_t i = 1; i < s.draw_count; i++) {
     int32_t entry = s.draw_list[i], depth = s.slots[entry].depth, j = i;
-    for (; j > 0 && s.slots[s.draw_list[j - 1]].depth < depth; j--) s.draw_list[j] = s.draw_list[j - 1];
+    for (; j > 0 && s.slots[s.draw_list[j - 1]].depth < depth; j--)
+      s.draw_list[j] = s.draw_list[j - 1];
     s.draw_list[j] = entry;
   }
   for (int32_t i = 0; i < s.draw_count; i++) draw_object(*s.slots[s.draw_list[i]].object);

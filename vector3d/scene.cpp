@@ -286,13 +286,13 @@ FrameResult apply_frame() {
   // Every read is checked against the end of the stream's file. A record cut short leaves
   // the read position at the end, as a bad slot number leaves it past its byte: a second
   // call finds the same fault and applies no record of this frame twice.
-#define NEXT_BYTE(v)                                   \
-  do {                                                 \
-    if (p >= end) {                                    \
-      s.read_position = p;                             \
-      return FrameResult::bad_record;                  \
-    }                                                  \
-    (v) = *p++;                                        \
+#define NEXT_BYTE(v)                  \
+  do {                                \
+    if (p >= end) {                   \
+      s.read_position = p;            \
+      return FrameResult::bad_record; \
+    }                                 \
+    (v) = *p++;                       \
   } while (0)
   while (true) {
     uint32_t b;

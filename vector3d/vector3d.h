@@ -10,10 +10,10 @@ namespace vector3d {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kFilePoolBytes = 160000;
-constexpr int kMaxObjects = 64;        // object records
-constexpr int kMaxMatrixPairs = 64;    // placement + view
-constexpr int kMaxScratch = 4096;      // transformed vertices and rotated normals
-constexpr int kMaxProjected = 2048;    // projected vertices
+constexpr int kMaxObjects = 64;      // object records
+constexpr int kMaxMatrixPairs = 64;  // placement + view
+constexpr int kMaxScratch = 4096;    // transformed vertices and rotated normals
+constexpr int kMaxProjected = 2048;  // projected vertices
 constexpr int kMaxSlots = 256;
 constexpr int kMaxStreams = 64;
 constexpr int kMaxOrderLists = 16;
@@ -49,7 +49,7 @@ struct ProjectedVertex {
 
 // One loaded object; copies share everything but the matrices.
 struct Object {
-  uint16_t flags;  // 0xF001 on loading: bit 0 drawable, bits 12-15 pass the polygon's
+  uint16_t flags;    // 0xF001 on loading: bit 0 drawable, bits 12-15 pass the polygon's
   const char* name;  // the NAME chunk data: the name in double quotes
   const uint8_t* vertices;
   const uint8_t* normals;
@@ -75,7 +75,7 @@ struct Slot {
 struct Projection {
   int32_t x_factor, y_factor, aspect;  // aspect in 8.8
   int32_t centre_x, centre_y;
-  int32_t left, right, top, bottom;    // clip window, inclusive
+  int32_t left, right, top, bottom;  // clip window, inclusive
   int32_t near_z, far_z;
 };
 
@@ -114,8 +114,8 @@ struct Scene {
   Matrix camera_matrix;
   uint8_t* header;  // the scene header in the file pool (palette at 16, patched by the parts)
   int32_t header_size;
-  int32_t mode;     // 1 'C', 2 'R', else 0
-  int32_t fov;      // the last frame end's FOV value
+  int32_t mode;  // 1 'C', 2 'R', else 0
+  int32_t fov;   // the last frame end's FOV value
   Projection projection;
   int32_t draw_list[kMaxSlots];
   int32_t draw_count;

@@ -22,7 +22,7 @@ namespace parts::bulge {
 // Constants and globals
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kNarrowest = 71, kWidest = 122;  // half-widths of the scaler family
+constexpr int kNarrowest = 71, kWidest = 122;       // half-widths of the scaler family
 constexpr int kStagingFirst = 8, kStagingEnd = 72;  // bytes the writers fill (pixels 32..287)
 constexpr int kSamples = 200;
 constexpr int32_t kSlideStart = 25600, kSlideSpeed = 64, kSlideGain = 6;

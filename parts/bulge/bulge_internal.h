@@ -7,18 +7,18 @@
 namespace parts::bulge {
 
 constexpr int kRows = 400, kWidth = 320;
-constexpr int kSourceBytes = 186;   // 185 pixels and a pad byte
-constexpr int kSourceFirst = 70;    // first picture pixel used
+constexpr int kSourceBytes = 186;  // 185 pixels and a pad byte
+constexpr int kSourceFirst = 70;   // first picture pixel used
 constexpr int kWriters = 160;
 constexpr int kCurve = 800;
 constexpr int kBulgeFrames = 700;
 
 struct BulgeState {
   uint8_t source_rows[kRows][kSourceBytes];
-  uint8_t staging_row[80];           // one plane of a display row
-  int32_t band_top_curve[kCurve];    // 1/16 rows
+  uint8_t staging_row[80];         // one plane of a display row
+  int32_t band_top_curve[kCurve];  // 1/16 rows
   int32_t band_bottom_curve[kCurve];
-  int32_t row_source_cache[kRows];   // -1: nothing known, draw next time
+  int32_t row_source_cache[kRows];  // -1: nothing known, draw next time
   int32_t row_width_cache[kRows];
   uint8_t palette[768];
 };

@@ -18,12 +18,12 @@ namespace parts::flash_anim {
 // ---------------------------------------------------------------------------------------------
 
 const int32_t kBrightness[100] = {
-    0,                                          // step 0 is not used
-    32, 16, 8, 4, 2, 1,                         // 1-6: the flash dies away
-    0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,       // 7-29: the animation's own colours
-    0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0,          //
-    1,  2,  4, 6, 9, 14, 20, 28, 37, 46, 56,    // 30-40: towards white
-    63, 63, 63, 63, 63,                         // 41-45: held
+    0,                                              // step 0 is not used
+    32, 16, 8,  4,  2,  1,                          // 1-6: the flash dies away
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 7-29: the animation's own colours
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,      //
+    1,  2,  4,  6,  9,  14, 20, 28, 37, 46, 56,     // 30-40: towards white
+    63, 63, 63, 63, 63,                             // 41-45: held
 };
 
 constexpr uint16_t kStartMark = 10;

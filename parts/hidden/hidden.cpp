@@ -22,7 +22,7 @@ constexpr uint16_t kStillFrom = 901;  // frames 901..1199 replay the ring withou
 constexpr int32_t kFarDepth = 180, kMidDepth = 110, kRespawnDepth = 240;
 constexpr int32_t kEchoAhead = 17;   // echoes go 17 and 18 slots ahead
 constexpr int32_t kClearAhead = 18;  // and the slot 18 ahead is emptied first
-constexpr int32_t kFadeSteps = 32;  // fade_count 0..32: 33 palette frames
+constexpr int32_t kFadeSteps = 32;   // fade_count 0..32: 33 palette frames
 constexpr int32_t kWindowBase = 300, kWindowBottomClear = 295;
 
 HiddenState state;

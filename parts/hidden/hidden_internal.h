@@ -4,15 +4,15 @@
 
 namespace parts::hidden {
 
-constexpr int32_t kRowBytes = 40;           // 320 pixels, one bit each, leftmost in bit 7
+constexpr int32_t kRowBytes = 40;  // 320 pixels, one bit each, leftmost in bit 7
 constexpr int32_t kScreenRows = 400;
-constexpr int32_t kPlaneBytes = 32000;      // rows 0..399 use the first 16,000 bytes
+constexpr int32_t kPlaneBytes = 32000;  // rows 0..399 use the first 16,000 bytes
 constexpr int32_t kSlots = 128, kSlotBytes = 8192, kRingSlots = 64;
-constexpr int32_t kSlotPlaneB = 4096;       // plane A at byte 0, plane B here
-constexpr int32_t kFieldRows = 100;         // rows of a slot's planes
+constexpr int32_t kSlotPlaneB = 4096;  // plane A at byte 0, plane B here
+constexpr int32_t kFieldRows = 100;    // rows of a slot's planes
 constexpr int32_t kStars = 1024;
-constexpr int32_t kPageRowBytes = 80;       // plane 0's 40 bytes, then planes 1 and 2's 40
-constexpr int32_t kWindowFull = 99;         // open counter's top
+constexpr int32_t kPageRowBytes = 80;  // plane 0's 40 bytes, then planes 1 and 2's 40
+constexpr int32_t kWindowFull = 99;    // open counter's top
 constexpr uint16_t kFirstPage = 1200, kSecondPage = 3200, kRefill = 1500;
 
 struct Star {

@@ -14,7 +14,7 @@ constexpr int kBandRows = 31, kTextColumns = 640;  // vuori_text: 31 rows x 640 
 constexpr int kCellsPerRow = 237;
 constexpr int kCells = kBandRows * kCellsPerRow;  // 7,347 cells of the scroll buffer
 constexpr int kPlotTables = 3;
-constexpr int kFirstPlotRow = 26;  // the tables address display rows 26..199
+constexpr int kFirstPlotRow = 26;   // the tables address display rows 26..199
 constexpr int kTextCellBase = 128;  // text values 1..7 become cells 129..135
 
 // ---------------------------------------------------------------------------------------------

@@ -114,8 +114,10 @@ void lattice_scroller_part() {
     if (music::music_sync_value() == kFadeCue) fading = true;
     if (fading) {
       palette_step(false);
-      if (fade_steps == kFadeOutSteps) last = true;
-      else fade_steps++;
+      if (fade_steps == kFadeOutSteps)
+        last = true;
+      else
+        fade_steps++;
     }
     draw_cells(phase);
     if (phase == kPhases - 1) {

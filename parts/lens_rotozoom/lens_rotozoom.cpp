@@ -172,8 +172,7 @@ static void draw_lens_row(const LensTables& t, const uint8_t* pixels, uint8_t* s
   }
 }
 
-void draw_lens(const LensTables& t, const uint8_t* pixels, uint8_t* screen, int32_t x,
-               int32_t y) {
+void draw_lens(const LensTables& t, const uint8_t* pixels, uint8_t* screen, int32_t x, int32_t y) {
   for (int j = 0; j < kLensRows / 2; j++) {
     for (int row : {j, kLensRows - 1 - j}) {
       int32_t p = (y - 58 + row) * kWidth + x - 76;
@@ -209,7 +208,8 @@ void rotozoom_frame(int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
   }
   uint16_t offsets[kRotoWidth];
   for (uint32_t k = 0; k < kRotoWidth; k++)
-    offsets[k] = static_cast<uint16_t>(((k + 1) * gy >> 16 & 255) << 8 | ((k + 1) * gx >> 16 & 255));
+    offsets[k] =
+        static_cast<uint16_t>(((k + 1) * gy >> 16 & 255) << 8 | ((k + 1) * gx >> 16 & 255));
   for (int n = 0; n < kRotoHeight; n++) {
     x0 += rx;
     y0 += ry;

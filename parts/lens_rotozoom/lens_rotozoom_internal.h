@@ -20,9 +20,9 @@ struct LensTables {
 };
 
 struct LensRotozoomState {
-  uint8_t part_palette[768];      // 0-63 the picture, 64-255 three tinted groups
-  uint8_t white_fade[80][192];    // 0-63 towards white, 64-79 from white back
-  uint8_t lens_fade[32][576];     // entries 64-255, bare tint .. full tinted colours
+  uint8_t part_palette[768];                   // 0-63 the picture, 64-255 three tinted groups
+  uint8_t white_fade[80][192];                 // 0-63 towards white, 64-79 from white back
+  uint8_t lens_fade[32][576];                  // entries 64-255, bare tint .. full tinted colours
   int32_t front_a[kHeight], front_b[kHeight];  // reveal fronts, 1/64 pixel
   int32_t step_a[kHeight], step_b[kHeight];
   uint8_t roto_texture[65536];

@@ -145,7 +145,8 @@ void show_slot(int32_t u, int32_t margin) {
     const int o = y * kSourceBytesPerRow;
     for (int j = 0; j < kSourceBytesPerRow; j++) {
       uint64_t pixels = kSpread.bits[s.echo[0][u][o + j]] | kSpread.bits[s.echo[1][u][o + j]] << 1 |
-                        kSpread.bits[s.echo[2][u][o + j]] << 2 | kSpread.bits[s.echo[3][u][o + j]] << 3;
+                        kSpread.bits[s.echo[2][u][o + j]] << 2 |
+                        kSpread.bits[s.echo[3][u][o + j]] << 3;
       std::memcpy(line + 8 * j, &pixels, 8);
     }
     uint8_t* row = mem + y * kScreenWidth;

@@ -21,7 +21,7 @@ namespace parts::mirror_planes {
 // Constants and globals
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kChaseIterations = 256;      // the last one only sets the palette
+constexpr int kChaseIterations = 256;        // the last one only sets the palette
 constexpr int kChaseCentre = 100 * 80 + 20;  // row 100, x 160: the middle of the 640 x 400
 constexpr uint32_t kLensTicks = 925;
 constexpr int kWobbleStartFrame = 350;
@@ -137,7 +137,9 @@ static void chase_palette(int q, int i) {
   uint8_t out[48];
   for (int c = 0; c < 24; c++) {
     int v = table[q + c];
-    out[c] = out[24 + c] = static_cast<uint8_t>(i <= 256 ? v * i >> 8 : v + i - 256 > 63 ? 63 : v + i - 256);
+    out[c] = out[24 + c] = static_cast<uint8_t>(i <= 256           ? v * i >> 8
+                                                : v + i - 256 > 63 ? 63
+                                                                   : v + i - 256);
   }
   fx::set_palette_block(out, 0, 16);
 }

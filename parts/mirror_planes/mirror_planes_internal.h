@@ -11,9 +11,9 @@ namespace parts::mirror_planes {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kSourceBytesPerRow = 40, kSourceRows = 200;  // 320 x 200, one bit a pixel
-constexpr int kPlaneBytesPerRow = 80, kPlaneRows = 400;     // mirrored: 640 x 400
-constexpr int kPlaneBytes = kPlaneBytesPerRow * kPlaneRows;  // 32,000
+constexpr int kSourceBytesPerRow = 40, kSourceRows = 200;     // 320 x 200, one bit a pixel
+constexpr int kPlaneBytesPerRow = 80, kPlaneRows = 400;       // mirrored: 640 x 400
+constexpr int kPlaneBytes = kPlaneBytesPerRow * kPlaneRows;   // 32,000
 constexpr int kSlotBytes = kSourceBytesPerRow * kSourceRows;  // 8,000: one 320 x 200 shape
 constexpr int kEchoPlanes = 4, kEchoSlots = 8;
 constexpr int kRingCopies = 8;

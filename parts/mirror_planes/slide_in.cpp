@@ -55,7 +55,8 @@ static void load_picture() {
   if (file) assets::asset_read(file, s.file_buffer + got, kReadChunk);
   host::wait_frame();
   fx::PictureHeader h = fx::picture_header(s.file_buffer);
-  if (h.colours > 0 && h.colours <= 256) fx::decode_picture_row(s.picture_palette, -1, s.file_buffer);
+  if (h.colours > 0 && h.colours <= 256)
+    fx::decode_picture_row(s.picture_palette, -1, s.file_buffer);
   for (int y = 0; y < kPictureRows; y++)
     fx::decode_picture_row(s.picture + y * kScreenWidth, y, s.file_buffer);
   for (int j = 0; j < kBrightSteps; j++)

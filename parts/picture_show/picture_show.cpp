@@ -18,7 +18,7 @@ namespace parts::picture_show {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int32_t kRows = 400, kWidth = 320;
-constexpr int32_t kPreRoll = 32;          // unpresented ticks after the white
+constexpr int32_t kPreRoll = 32;        // unpresented ticks after the white
 constexpr int32_t kFadedEntries = 255;  // entries 0..254; entry 255 keeps its value
 constexpr int32_t kFadedComponents = 3 * kFadedEntries;
 
@@ -48,7 +48,8 @@ void picture_show_part() {
     for (int32_t i = 0; i < kFadedComponents; i++) host::dac_write(63);
   }
   for (int32_t t = 0; t < kPreRoll; t++) host::wait_frame();
-  if (fx::picture_header(picture).colours <= 256) fx::decode_picture_row(s.show_palette, -1, picture);
+  if (fx::picture_header(picture).colours <= 256)
+    fx::decode_picture_row(s.show_palette, -1, picture);
   for (int32_t k = 0; k < kRows; k++)
     fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
   fx::present_fade_from_white(s.show_fade, s.show_palette, kFadedEntries, kFadeInSteps);

@@ -27,35 +27,63 @@ constexpr uint16_t kEmptyLeft = kBufferWidth, kEmptyRight = 0;
 // key 12 on draws back to 590, so that it is framed whole when the music ends it (near key
 // 17); keys 32-35 bring it in to the resting depth of 500 for a longer song.
 const int16_t kCubeKeys[kKeys][8] = {
-    {0, 2000, 500, 0, 400, 600, 0, 0},      {0, 2000, 500, 100, 500, 700, 0, 0},
-    {0, 2000, 500, 200, 600, 800, 0, 0},    {0, 2000, 500, 300, 700, 700, 0, 0},
-    {0, 2000, 500, 400, 800, 600, 0, 0},    {0, -150, 500, 500, 700, 500, 0, 0},
-    {0, 0, 500, 600, 600, 400, 0, 0},       {0, 0, 500, 700, 500, 300, 0, 0},
-    {0, 0, 500, 800, 400, 200, 32, 0},      {0, 0, 500, 700, 300, 100, 64, 0},
-    {0, 0, 500, 600, 200, 0, 96, 0},        {0, 0, 500, 500, 100, 100, 128, 0},
-    {0, 0, 500, 400, 0, 200, 160, 0},       {0, 0, 530, 300, 100, 300, 192, 0},
-    {0, 0, 560, 200, 200, 400, 224, 0},     {0, 0, 580, 100, 300, 500, 256, 0},
-    {0, 0, 590, 0, 400, 600, 256, 0},       {0, 0, 590, 100, 500, 700, 256, 0},
-    {0, 0, 590, 200, 600, 800, 256, 0},     {0, 0, 590, 300, 700, 700, 256, 0},
-    {0, 0, 590, 400, 800, 600, 256, 0},     {0, 0, 590, 500, 700, 500, 256, 0},
-    {0, 0, 590, 600, 600, 400, 256, 0},     {0, 0, 590, 700, 500, 300, 256, 0},
-    {0, 0, 590, 800, 400, 200, 256, 0},     {0, 0, 590, 700, 300, 100, 256, 0},
-    {0, 0, 590, 600, 200, 0, 256, 0},       {0, 0, 590, 500, 100, 100, 256, 0},
-    {0, 0, 590, 400, 0, 200, 256, 0},       {0, 0, 590, 300, 100, 300, 256, 0},
-    {0, 0, 590, 200, 200, 400, 256, 0},     {0, 0, 590, 100, 300, 500, 256, 0},
-    {0, 0, 580, 0, 400, 400, 0, 128},       {0, 0, 560, 100, 300, 300, 64, 256},
-    {0, 0, 530, 200, 200, 200, 128, 384},   {0, 0, 500, 100, 100, 100, 192, 512},
-#define ZV_REST {0, 0, 500, 0, 0, 0, 256, 512}
-#define ZV_REST10 ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST
-    ZV_REST10, ZV_REST10, ZV_REST10, ZV_REST10, ZV_REST10,
-    ZV_REST10, ZV_REST10, ZV_REST10, ZV_REST10, ZV_REST10,
+    {0, 2000, 500, 0, 400, 600, 0, 0},
+    {0, 2000, 500, 100, 500, 700, 0, 0},
+    {0, 2000, 500, 200, 600, 800, 0, 0},
+    {0, 2000, 500, 300, 700, 700, 0, 0},
+    {0, 2000, 500, 400, 800, 600, 0, 0},
+    {0, -150, 500, 500, 700, 500, 0, 0},
+    {0, 0, 500, 600, 600, 400, 0, 0},
+    {0, 0, 500, 700, 500, 300, 0, 0},
+    {0, 0, 500, 800, 400, 200, 32, 0},
+    {0, 0, 500, 700, 300, 100, 64, 0},
+    {0, 0, 500, 600, 200, 0, 96, 0},
+    {0, 0, 500, 500, 100, 100, 128, 0},
+    {0, 0, 500, 400, 0, 200, 160, 0},
+    {0, 0, 530, 300, 100, 300, 192, 0},
+    {0, 0, 560, 200, 200, 400, 224, 0},
+    {0, 0, 580, 100, 300, 500, 256, 0},
+    {0, 0, 590, 0, 400, 600, 256, 0},
+    {0, 0, 590, 100, 500, 700, 256, 0},
+    {0, 0, 590, 200, 600, 800, 256, 0},
+    {0, 0, 590, 300, 700, 700, 256, 0},
+    {0, 0, 590, 400, 800, 600, 256, 0},
+    {0, 0, 590, 500, 700, 500, 256, 0},
+    {0, 0, 590, 600, 600, 400, 256, 0},
+    {0, 0, 590, 700, 500, 300, 256, 0},
+    {0, 0, 590, 800, 400, 200, 256, 0},
+    {0, 0, 590, 700, 300, 100, 256, 0},
+    {0, 0, 590, 600, 200, 0, 256, 0},
+    {0, 0, 590, 500, 100, 100, 256, 0},
+    {0, 0, 590, 400, 0, 200, 256, 0},
+    {0, 0, 590, 300, 100, 300, 256, 0},
+    {0, 0, 590, 200, 200, 400, 256, 0},
+    {0, 0, 590, 100, 300, 500, 256, 0},
+    {0, 0, 580, 0, 400, 400, 0, 128},
+    {0, 0, 560, 100, 300, 300, 64, 256},
+    {0, 0, 530, 200, 200, 200, 128, 384},
+    {0, 0, 500, 100, 100, 100, 192, 512},
+#define ZV_REST \
+  { 0, 0, 500, 0, 0, 0, 256, 512 }
+#define ZV_REST10 \
+  ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST, ZV_REST
+    ZV_REST10,
+    ZV_REST10,
+    ZV_REST10,
+    ZV_REST10,
+    ZV_REST10,
+    ZV_REST10,
+    ZV_REST10,
+    ZV_REST10,
+    ZV_REST10,
+    ZV_REST10,
 #undef ZV_REST10
 #undef ZV_REST
 };
 
 constexpr int32_t kVertices[8][3] = {
-    {125, 125, 125},   {125, -125, 125},   {-125, -125, 125},  {-125, 125, 125},
-    {125, 125, -125},  {125, -125, -125},  {-125, -125, -125}, {-125, 125, -125},
+    {125, 125, 125},  {125, -125, 125},  {-125, -125, 125},  {-125, 125, 125},
+    {125, 125, -125}, {125, -125, -125}, {-125, -125, -125}, {-125, 125, -125},
 };
 // Four corners, then the texture (and palette block).
 constexpr int32_t kFaces[6][5] = {
@@ -75,7 +103,8 @@ static const int16_t* blend_weights() {
 void build_cube_tables() {
   CubeTables& t = cube_tables;
   const double pi = 3.141592025756836;  // the value the sine was taken with
-  for (int i = 0; i < 1024; i++) t.wave_sine[i] = static_cast<int32_t>(127 * std::sin(i * pi / 256));
+  for (int i = 0; i < 1024; i++)
+    t.wave_sine[i] = static_cast<int32_t>(127 * std::sin(i * pi / 256));
   for (int r = 0; r < 64; r++)
     for (int m = 0; m < 256; m++) {
       int at = ((4 * r + t.wave_sine[2 * m]) % 512 + 512) % 512;
@@ -84,13 +113,14 @@ void build_cube_tables() {
       t.textures[1][256 * r + m] = static_cast<uint8_t>(d + 96);
       t.textures[2][256 * r + m] = static_cast<uint8_t>(d - 96);
     }
-  for (int q = 0; q < 128; q++) std::memset(t.wave_offsets[q], static_cast<uint8_t>(t.wave_sine[8 * q] / 3), 256);
+  for (int q = 0; q < 128; q++)
+    std::memset(t.wave_offsets[q], static_cast<uint8_t>(t.wave_sine[8 * q] / 3), 256);
   std::memset(t.base_palette, 0, sizeof t.base_palette);
   for (int e = 0; e < 192; e++) {
     int n = e & 31;
     uint8_t* c = t.base_palette + 3 * e;
-    int rgb[6][3] = {{0, 0, 2 * n},      {2 * n, 2 * n, 63}, {2 * n, 0, 0},
-                     {63, 2 * n, 0},     {n, 0, 2 * n / 3},  {31 - n, 2 * n, 21}};
+    int rgb[6][3] = {{0, 0, 2 * n},  {2 * n, 2 * n, 63}, {2 * n, 0, 0},
+                     {63, 2 * n, 0}, {n, 0, 2 * n / 3},  {31 - n, 2 * n, 21}};
     for (int k = 0; k < 3; k++) c[k] = static_cast<uint8_t>(rgb[e >> 5][k]);
   }
   const double two_pi = 2 * 3.14159265358979323846;
@@ -153,7 +183,8 @@ void transform_cube() {
   for (int v = 0; v < 8; v++) {
     int32_t x = kVertices[v][0], y = kVertices[v][1], z = kVertices[v][2];
     for (int r = 0; r < 3; r++)
-      s.cam[v][r] = k[r] + ((((x * m[r][0]) >> 1) + ((z * m[r][2]) >> 1) + ((y * m[r][1]) >> 1)) >> 7);
+      s.cam[v][r] =
+          k[r] + ((((x * m[r][0]) >> 1) + ((z * m[r][2]) >> 1) + ((y * m[r][1]) >> 1)) >> 7);
     s.screen[v][0] = 256 * s.cam[v][0] / s.cam[v][2] + 320;
     s.screen[v][1] = 142 * s.cam[v][1] / s.cam[v][2] + 66;
   }
@@ -168,7 +199,8 @@ void light_faces() {
     const int32_t* v2 = s.cam[kFaces[f][2]];
     int32_t a[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
     int32_t b[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
-    int32_t n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    int32_t n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                    a[0] * b[1] - a[1] * b[0]};
     if (v0[0] * n[0] + v0[1] * n[1] + v0[2] * n[2] < 0) continue;
     int32_t level = (n[0] * s.light[0] + n[1] * s.light[1] + n[2] * s.light[2]) / 250000 + 32;
     int pos = s.visible_count++;
@@ -263,7 +295,8 @@ static void fill_face(int f, int32_t phase) {
   int top = 0;
   for (int i = 1; i < 4; i++)
     if (corner[i][1] < corner[top][1]) top = i;
-  Edge right = start_edge(corner, top, (top + 1) & 3), left = start_edge(corner, top, (top + 3) & 3);
+  Edge right = start_edge(corner, top, (top + 1) & 3),
+       left = start_edge(corner, top, (top + 3) & 3);
   const uint8_t* tex = cube_tables.textures[kFaces[f][4]];
   int changes = 0;
   for (int32_t y = corner[top][1];; y++) {
@@ -305,7 +338,8 @@ void erase_trail() {
     if (c.left > p.left) std::memset(s.buffer[y] + p.left, 0, static_cast<size_t>(c.left - p.left));
     if (p.right > c.right) {
       int last = p.right < kBufferWidth ? p.right : kBufferWidth - 1;
-      if (last >= c.right + 1) std::memset(s.buffer[y] + c.right + 1, 0, static_cast<size_t>(last - c.right));
+      if (last >= c.right + 1)
+        std::memset(s.buffer[y] + c.right + 1, 0, static_cast<size_t>(last - c.right));
     }
     p = {kEmptyLeft, kEmptyRight};
   }

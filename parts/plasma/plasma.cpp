@@ -22,16 +22,16 @@ constexpr int kScreenWidth = 320, kScreenRows = 400;
 constexpr int kSlideTop = 60, kSlideEnd = 64, kSwapPhase = 65, kFadeEnd = 256;
 constexpr int kFadePauseFirst = 97, kFadePauseLast = 127;  // the short fades stop at 96
 
-const uint8_t kPlasmaHump[64] = {
-    0,  1,  1,  1,  1,  1,  2,  2,  3,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16,
-    17, 18, 20, 21, 23, 24, 25, 27, 28, 30, 31, 33, 35, 36, 38, 39, 40, 42, 43, 45, 46, 47,
-    49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 60, 61, 61, 62, 62, 62, 62, 62};
+const uint8_t kPlasmaHump[64] = {0,  1,  1,  1,  1,  1,  2,  2,  3,  3,  4,  5,  6,  7,  8,  9,
+                                 10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 23, 24, 25, 27, 28, 30,
+                                 31, 33, 35, 36, 38, 39, 40, 42, 43, 45, 46, 47, 49, 50, 51, 52,
+                                 53, 54, 55, 56, 57, 58, 59, 60, 60, 61, 61, 62, 62, 62, 62, 62};
 
-const uint16_t kPlasmaSlide[65] = {
-    60,  60,  60,  60,  61,  62,  63,  64,  65,  66,  68,  70,  72,  74,  76,  78,  81,
-    84,  87,  90,  93,  96,  100, 104, 108, 112, 116, 121, 125, 130, 135, 140, 146, 151,
-    157, 162, 168, 174, 181, 187, 194, 201, 208, 215, 222, 229, 237, 245, 253, 261, 269,
-    278, 287, 295, 304, 313, 323, 332, 342, 352, 362, 372, 382, 393, 404};
+const uint16_t kPlasmaSlide[65] = {60,  60,  60,  60,  61,  62,  63,  64,  65,  66,  68,  70,  72,
+                                   74,  76,  78,  81,  84,  87,  90,  93,  96,  100, 104, 108, 112,
+                                   116, 121, 125, 130, 135, 140, 146, 151, 157, 162, 168, 174, 181,
+                                   187, 194, 201, 208, 215, 222, 229, 237, 245, 253, 261, 269, 278,
+                                   287, 295, 304, 313, 323, 332, 342, 352, 362, 372, 382, 393, 404};
 
 const int32_t kPlasmaPhaseSets[4][8] = {
     {1000, 2000, 3000, 4000, 3500, 2300, 3900, 3670},
@@ -174,8 +174,8 @@ void plasma_scene() {
   for (;;) {
     // A stage change: black colours, the slide, the next look waiting for the swap. There is
     // no threshold after the third.
-    if (s.stage < kStages &&
-        static_cast<int32_t>(music::audible_tick_count() - t0) > kPlasmaStageTicks[s.stage]) {
+    if (s.stage<kStages&& static_cast<int32_t>(music::audible_tick_count() - t0)>
+            kPlasmaStageTicks[s.stage]) {
       std::memset(s.fade, 0, 768);
       s.slide_phase = 1;
       s.stage++;

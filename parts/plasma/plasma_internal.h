@@ -27,11 +27,11 @@ struct PlasmaState {
   int32_t phase_a[4], phase_b[4];  // p1..p4, 0..4095
   int32_t pending[8];              // the phases that take over at the next swap
   int32_t stage, delta_sets_used;
-  int32_t top;                     // screen row of the plasma's first row
-  int32_t slide_phase;             // frames into a stage change (slide, fade, swap); 0 none
-  uint8_t fade[1536];              // 768 colour bytes, then 768 fraction bytes
-  int16_t deltas[3][768];          // 8.8 per frame
-  const int16_t* delta;            // the current fade's deltas
+  int32_t top;             // screen row of the plasma's first row
+  int32_t slide_phase;     // frames into a stage change (slide, fade, swap); 0 none
+  uint8_t fade[1536];      // 768 colour bytes, then 768 fraction bytes
+  int16_t deltas[3][768];  // 8.8 per frame
+  const int16_t* delta;    // the current fade's deltas
   uint8_t layer_a[kPlasmaRows][kPlasmaColumns], layer_b[kPlasmaRows][kPlasmaColumns];
 };
 extern PlasmaState state;

@@ -155,7 +155,8 @@ void set_up_scene() {
   uint8_t rgb[768];
   for (int i = 0; i < 256; i++)
     for (int c = 0; c < 3; c++) {
-      int v = i < 16 ? s.base_palette[3 * i + c] : s.base_palette[3 * (i & 7) + c] + (i & 8 ? 16 : 0);
+      int v =
+          i < 16 ? s.base_palette[3 * i + c] : s.base_palette[3 * (i & 7) + c] + (i & 8 ? 16 : 0);
       rgb[3 * i + c] = static_cast<uint8_t>(v < 63 ? v : 63);
     }
   fx::set_palette_block(rgb, 0, 256);
@@ -272,20 +273,13 @@ struct Cue {
 
 // In the order they run within a step.
 const Cue kCues[] = {
-    {901, kAlways, wobble_a},
-    {901, 1800, circle_b},
-    {1801, kAlways, spiral_b_away},
-    {801, 2009, grow_b},
-    {2010, kAlways, shrink_both},
-    {801, kAlways, shade_by_size},
-    {kFromStart, 709, fall_and_bounce},
-    {710, 800, hover},
-    {kFromStart, 800, squash_spring},
-    {701, 764, fade_out_board},
-    {765, 789, erase_board_rows},
-    {786, 789, take_red_palette},
-    {790, 794, show_base_palette},
-    {2070, kAlways, fade_to_black},
+    {901, kAlways, wobble_a},           {901, 1800, circle_b},
+    {1801, kAlways, spiral_b_away},     {801, 2009, grow_b},
+    {2010, kAlways, shrink_both},       {801, kAlways, shade_by_size},
+    {kFromStart, 709, fall_and_bounce}, {710, 800, hover},
+    {kFromStart, 800, squash_spring},   {701, 764, fade_out_board},
+    {765, 789, erase_board_rows},       {786, 789, take_red_palette},
+    {790, 794, show_base_palette},      {2070, kAlways, fade_to_black},
 };
 
 }  // namespace
@@ -307,10 +301,9 @@ void render_scene() {
                 {s.offset_a.x, s.drop_y + s.offset_a.y + 1500, s.offset_a.z + 7500}, s.step < 800,
                 colour_face_shaded);
   if (s.step > 800 && s.scale_b > 4)
-    draw_object(polyhedron_b, 3600 - s.spin_b / 3, 3600 - s.spin_a / 3, 3600, s.scale_b,
-                s.scale_b, s.scale_b,
-                {s.offset_b.x, s.drop_y + s.offset_b.y + 1500, s.offset_b.z + 7500}, false,
-                colour_face_parity);
+    draw_object(polyhedron_b, 3600 - s.spin_b / 3, 3600 - s.spin_a / 3, 3600, s.scale_b, s.scale_b,
+                s.scale_b, {s.offset_b.x, s.drop_y + s.offset_b.y + 1500, s.offset_b.z + 7500},
+                false, colour_face_parity);
   end_frame();
 }
 

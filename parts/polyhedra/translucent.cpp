@@ -25,10 +25,9 @@ struct StarCube {
 };
 
 constexpr uint16_t kFaceIndices[24][3] = {
-    {0, 1, 8},   {1, 2, 8},   {2, 3, 8},   {3, 0, 8},   {2, 1, 10}, {1, 5, 10},
-    {5, 6, 10},  {6, 2, 10},  {2, 6, 12},  {6, 7, 12},  {7, 3, 12}, {3, 2, 12},
-    {0, 3, 11},  {3, 7, 11},  {7, 4, 11},  {4, 0, 11},  {5, 1, 13}, {1, 0, 13},
-    {0, 4, 13},  {4, 5, 13},  {5, 4, 9},   {4, 7, 9},   {7, 6, 9},  {6, 5, 9}};
+    {0, 1, 8},  {1, 2, 8},  {2, 3, 8},  {3, 0, 8},  {2, 1, 10}, {1, 5, 10}, {5, 6, 10}, {6, 2, 10},
+    {2, 6, 12}, {6, 7, 12}, {7, 3, 12}, {3, 2, 12}, {0, 3, 11}, {3, 7, 11}, {7, 4, 11}, {4, 0, 11},
+    {5, 1, 13}, {1, 0, 13}, {0, 4, 13}, {4, 5, 13}, {5, 4, 9},  {4, 7, 9},  {7, 6, 9},  {6, 5, 9}};
 
 // parity: false gives face i the colour word 0x4000 + 2 (i + 1); true gives even faces 0x4004
 // and odd faces 0x4002.
@@ -157,8 +156,8 @@ void build_rotation(int32_t angle1, int32_t angle2, int32_t angle3) {
 namespace {
 
 // Rotated, scaled, offset and projected vertices of the object (at most kMaxVertices).
-void transform_and_project(const Object& object, int32_t scale_x, int32_t scale_y,
-                           int32_t scale_z, Vec3 offset, bool floor_clamp) {
+void transform_and_project(const Object& object, int32_t scale_x, int32_t scale_y, int32_t scale_z,
+                           Vec3 offset, bool floor_clamp) {
   TranslucentState& r = renderer;
   const int16_t* m = r.rotation;
   int32_t count = object.vertex_count < kMaxVertices ? object.vertex_count : kMaxVertices;
@@ -321,7 +320,8 @@ void add_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t colour) {
   int32_t top = y0, bottom = y1, x_top = x0, x_bottom = x1;
   if (y1 < y0) top = y1, bottom = y0, x_top = x1, x_bottom = x0;
   // 32-bit fixed point, wrapping as the registers do.
-  int32_t slope = static_cast<int32_t>(static_cast<uint32_t>(x_bottom - x_top) << 16) / (bottom - top);
+  int32_t slope =
+      static_cast<int32_t>(static_cast<uint32_t>(x_bottom - x_top) << 16) / (bottom - top);
   int32_t x = static_cast<int32_t>(static_cast<uint32_t>(x_top) << 16);
   if (top < 0) {
     if (bottom <= 0) return;

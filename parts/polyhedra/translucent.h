@@ -41,7 +41,7 @@ constexpr uint16_t kLastPosition = 63999, kEndPosition = 65535;
 // ---------------------------------------------------------------------------------------------
 
 struct Edge {
-  int32_t x;  // 16.16 at the current row
+  int32_t x;            // 16.16 at the current row
   int16_t top, bottom;  // rows; bottom exclusive
   uint16_t colour;
   uint32_t next;  // next edge starting on the same row; 0 none

@@ -18,8 +18,8 @@ namespace parts::switch_off {
 // Constants and globals
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kViewCentre = 100;                       // view row of display lines 200 and 201
-constexpr int kFirstSqueeze = 32, kLastSqueeze = 3;    // band heights in view rows
+constexpr int kViewCentre = 100;                     // view row of display lines 200 and 201
+constexpr int kFirstSqueeze = 32, kLastSqueeze = 3;  // band heights in view rows
 constexpr int kLineFirst = 20, kLineLast = 158, kLineStep = 3;
 constexpr int kFlashFade = 3, kAfterFlashFade = 20;
 

@@ -25,21 +25,21 @@ namespace parts::terrain {
 // Constants, types and globals
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kSteps = 208;          // depth steps per column
-constexpr int kHorizon = 64;         // screen row of the horizon with no roll
-constexpr int kNearZ = 512;          // first depth, in 1/256 texel (nearer is below the screen)
-constexpr int kVerticalScale = 42;   // rows per height unit at a depth of one texel
-constexpr int kHalfView = 39322;     // tangent of half the view's width, 16.16 (about 62 degrees)
-constexpr int kPathStart = 0;        // path frame of the first picture
-constexpr int kSunRadius = 7;        // columns
-constexpr int kHaloSize = 64;        // columns and rows of the glow around the sun
+constexpr int kSteps = 208;         // depth steps per column
+constexpr int kHorizon = 64;        // screen row of the horizon with no roll
+constexpr int kNearZ = 512;         // first depth, in 1/256 texel (nearer is below the screen)
+constexpr int kVerticalScale = 42;  // rows per height unit at a depth of one texel
+constexpr int kHalfView = 39322;    // tangent of half the view's width, 16.16 (about 62 degrees)
+constexpr int kPathStart = 0;       // path frame of the first picture
+constexpr int kSunRadius = 7;       // columns
+constexpr int kHaloSize = 64;       // columns and rows of the glow around the sun
 constexpr int kHeightLimit = 255 * 256;  // the highest height a map can hold, 1/256 units
-constexpr int kGlintFrom = 6 * 256;  // nearest depth whose water glints, 1/256 texel
-constexpr int kFineUntil = 24 * 256; // depth to which a step's colour is dithered between texels
-constexpr int kNearWindow = 16;      // texels around the eye whose peak bounds the nearest steps
-constexpr int kSkyTable = 512;       // rows above the horizon the sky table covers, from -64
+constexpr int kGlintFrom = 6 * 256;      // nearest depth whose water glints, 1/256 texel
+constexpr int kFineUntil = 24 * 256;  // depth to which a step's colour is dithered between texels
+constexpr int kNearWindow = 16;       // texels around the eye whose peak bounds the nearest steps
+constexpr int kSkyTable = 512;        // rows above the horizon the sky table covers, from -64
 
-constexpr int kGuard = 16;           // bytes before each drawn column (one span store)
+constexpr int kGuard = 16;                  // bytes before each drawn column (one span store)
 constexpr int kColumnBytes = kGuard + 208;  // a column's guard and rows, padded to 16
 
 // One depth step of every column: rule-built but for the two terms of the frame's eye height.
@@ -59,22 +59,22 @@ struct DepthStep {
 struct TerrainState {
   // Rule-built, once per run.
   DepthStep steps[kSteps];
-  int32_t column_u[kWidth];         // the column's sideways slope, 16.16
-  uint16_t sky[kSkyTable];          // sky level x 16 by rows above the horizon (+64)
+  int32_t column_u[kWidth];  // the column's sideways slope, 16.16
+  uint16_t sky[kSkyTable];   // sky level x 16 by rows above the horizon (+64)
   // The sky's colours away from the sun, dithered: by column phase, the horizon row's phase,
   // and rows above the horizon (+64).
   uint8_t sky_colours[4][4][kSkyTable];
-  uint16_t halo[kHaloSize][kHaloSize];  // glow x 16 added near the sun, by |dx|, |dy|
+  uint16_t halo[kHaloSize][kHaloSize];         // glow x 16 added near the sun, by |dx|, |dy|
   uint8_t cell_peak[kMapSize * kMapSize + 3];  // the highest of each texel cell's four corners
                                                // (three bytes more for 32-bit vector reads)
-  int32_t map_peak;                        // the highest height on the map, 1/256 units
+  int32_t map_peak;                            // the highest height on the map, 1/256 units
   uint32_t dither_mask[4][16];  // by column phase and haze fraction: 0xFF in byte j where the
                                 // row phase j takes the farther haze level
   // Per frame: the view drawn column by column, each column's rows in a line after a guard
   // that a span's last store may run into, then turned into the display's rows.
   alignas(16) uint8_t columns[kWidth][kColumnBytes];
   // Per frame.
-  uint8_t palette[768];             // the landscape's own colours
+  uint8_t palette[768];  // the landscape's own colours
   uint8_t faded[768];
 };
 static TerrainState state;
@@ -174,7 +174,6 @@ void build_tables() {
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
-
 // One 8 x 8 block of the drawn columns into the display's rows: eight columns' eight rows read
 // as 64-bit words, exchanged in 4 x 4, 2 x 2 and 1 x 1 blocks of bytes, written as the rows.
 static void transpose_block(const uint8_t* from, uint8_t* to) {
@@ -207,7 +206,8 @@ static int nearest_step(const PathKey& key) {
   for (int j = -kNearWindow; j <= kNearWindow; j++)
     for (int i = -kNearWindow; i <= kNearWindow; i++)
       peak = std::max<int32_t>(peak, s.cell_peak[((cy + j) & 255) << 8 | ((cx + i) & 255)]);
-  int32_t lowest = kHorizon + std::min((0 - kWidth / 2) * key.roll >> 8, (kWidth - 1 - kWidth / 2) * key.roll >> 8);
+  int32_t lowest = kHorizon + std::min((0 - kWidth / 2) * key.roll >> 8,
+                                       (kWidth - 1 - kWidth / 2) * key.roll >> 8);
   int k = 0;
   // A ray at depth z lies within 1.17 z of the eye (the view's half-width is 0.6 of its depth).
   while (k < kSteps && (s.steps[k].z * 3 >> 9) + 2 < kNearWindow &&
@@ -218,13 +218,13 @@ static int nearest_step(const PathKey& key) {
 
 // A column on its way into the depth.
 struct Ray {
-  uint32_t x0, y0;   // the eye, 16.16 texels
-  int32_t dx, dy;    // the ray's advance per texel of depth, 16.16 texels
-  int32_t horizon;   // screen row of the horizon in this column
-  int32_t top;       // the occlusion horizon: rows from here down are drawn
-  int32_t reach;     // the same, in rows below the horizon
-  int32_t x, sdx;    // the column, and its distance from the sun's
-  uint8_t* column;   // its drawn rows
+  uint32_t x0, y0;  // the eye, 16.16 texels
+  int32_t dx, dy;   // the ray's advance per texel of depth, 16.16 texels
+  int32_t horizon;  // screen row of the horizon in this column
+  int32_t top;      // the occlusion horizon: rows from here down are drawn
+  int32_t reach;    // the same, in rows below the horizon
+  int32_t x, sdx;   // the column, and its distance from the sun's
+  uint8_t* column;  // its drawn rows
 };
 
 // What every column of a frame shares.
@@ -257,8 +257,10 @@ static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v)
   uint32_t ix = px >> 16 & 255, iy = py >> 16 & 255;
   uint32_t tx = px >> 8 & 255, ty = py >> 8 & 255;
   uint32_t ix1 = (ix + 1) & 255, iy1 = (iy + 1) & 255;
-  int32_t h0 = height[iy << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy << 8 | ix1] * static_cast<int32_t>(tx);
-  int32_t h1 = height[iy1 << 8 | ix] * static_cast<int32_t>(256 - tx) + height[iy1 << 8 | ix1] * static_cast<int32_t>(tx);
+  int32_t h0 = height[iy << 8 | ix] * static_cast<int32_t>(256 - tx) +
+               height[iy << 8 | ix1] * static_cast<int32_t>(tx);
+  int32_t h1 = height[iy1 << 8 | ix] * static_cast<int32_t>(256 - tx) +
+               height[iy1 << 8 | ix1] * static_cast<int32_t>(tx);
   int32_t h = (h0 * static_cast<int32_t>(256 - ty) + h1 * static_cast<int32_t>(ty)) >> 8;
   int32_t rows = (st.eye_scale - h * st.scale) >> 16;
   if (rows >= r.reach) return st.peak_rows < r.reach;
@@ -270,7 +272,9 @@ static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v)
   // and step: the texels blend into each other instead of standing as blocks. (A tall span
   // keeps its own, so that the colour of a slope does not run up the screen in streaks.)
   if (st.fine && top - row <= 8) {
-    uint32_t t = (static_cast<uint32_t>(r.x) * 0x9E3779B1u ^ static_cast<uint32_t>(k) * 0x85EBCA77u) * 0x27D4EB2Fu;
+    uint32_t t =
+        (static_cast<uint32_t>(r.x) * 0x9E3779B1u ^ static_cast<uint32_t>(k) * 0x85EBCA77u) *
+        0x27D4EB2Fu;
     ix = (ix + (tx > (t >> 24))) & 255;
     iy = (iy + (ty > (t >> 16 & 255))) & 255;
   }
@@ -286,7 +290,8 @@ static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v)
   // The span's four row phases in one word, turned to start at the phase of `top`, then
   // stored 16 rows at a time from `top` up: a last store reaching above `row` only writes
   // rows that further steps or the sky write again.
-  uint32_t pattern = near_c * 0x01010101u ^ ((near_c ^ far_c) * 0x01010101u & s.dither_mask[r.x & 3][haze & 15]);
+  uint32_t pattern =
+      near_c * 0x01010101u ^ ((near_c ^ far_c) * 0x01010101u & s.dither_mask[r.x & 3][haze & 15]);
   pattern = std::rotr(pattern, 8 * (top & 3));
   const uint32_t chunk[4] = {pattern, pattern, pattern, pattern};
   for (int y = top; y > row; y -= 16) std::memcpy(r.column + y - 16, chunk, 16);
@@ -331,20 +336,25 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   for (int k = v.first; k < kSteps && active; k++) {
     const DepthStep& st = s.steps[k];
     const __m256i zw = _mm256_set1_epi32(st.z_whole), zp = _mm256_set1_epi32(st.z_part);
-    __m256i px = _mm256_add_epi32(x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, zw),
-                                                       _mm256_srai_epi32(_mm256_mullo_epi32(dx, zp), 8)));
-    __m256i py = _mm256_add_epi32(y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, zw),
-                                                       _mm256_srai_epi32(_mm256_mullo_epi32(dy, zp), 8)));
+    __m256i px =
+        _mm256_add_epi32(x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, zw),
+                                              _mm256_srai_epi32(_mm256_mullo_epi32(dx, zp), 8)));
+    __m256i py =
+        _mm256_add_epi32(y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, zw),
+                                              _mm256_srai_epi32(_mm256_mullo_epi32(dy, zp), 8)));
     __m256i cell = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(py, 8), rows),
                                    _mm256_and_si256(_mm256_srli_epi32(px, 16), bytes));
     __m256i peak = _mm256_and_si256(
         _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.cell_peak), cell, 1), bytes);
     __m256i bound = _mm256_srai_epi32(
-        _mm256_sub_epi32(_mm256_set1_epi32(st.eye_scale), _mm256_mullo_epi32(peak, _mm256_set1_epi32(st.cell_scale))), 16);
+        _mm256_sub_epi32(_mm256_set1_epi32(st.eye_scale),
+                         _mm256_mullo_epi32(peak, _mm256_set1_epi32(st.cell_scale))),
+        16);
     // Lanes whose cell may show, and lanes that end: their cell does not, and neither can the
     // map's peak from here on.
     int may = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(reach, bound))) & active;
-    int ends = ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(reach, _mm256_set1_epi32(st.peak_rows))));
+    int ends = ~_mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_cmpgt_epi32(reach, _mm256_set1_epi32(st.peak_rows))));
     active &= ~(ends & ~may);
     if (!may) continue;
     _mm256_store_si256(reinterpret_cast<__m256i*>(px_lane), px);
@@ -399,7 +409,7 @@ void draw_view(int32_t frame) {
   TerrainState& s = state;
   PathKey key = path_key(frame);
   int32_t fx_ = cos256(key.heading), fy_ = sin256(key.heading);  // forward, 8.8
-  int32_t rx = -fy_, ry = fx_;                                     // right, 8.8
+  int32_t rx = -fy_, ry = fx_;                                   // right, 8.8
   int32_t eye = key.eye;
   // A column ends once not even the highest ground further on can rise above the horizon it
   // has reached: below the map's peak, the rows of any height above the eye only fall with
@@ -413,8 +423,8 @@ void draw_view(int32_t frame) {
   // Where the sun stands across the view (none when it is behind).
   uint32_t rel = static_cast<uint16_t>(kSunHeading - key.heading);
   int32_t sun_c = cos256(rel), sun_s = sin256(rel);
-  int32_t sun_x = sun_c > 64 ? kWidth / 2 + sun_s * 65536 / sun_c * (kWidth / 2) / kHalfView
-                             : -10000;
+  int32_t sun_x =
+      sun_c > 64 ? kWidth / 2 + sun_s * 65536 / sun_c * (kWidth / 2) / kHalfView : -10000;
   for (int x0 = 0; x0 < kWidth; x0 += 8) {
     Ray rays[8];
     for (int i = 0; i < 8; i++) {
@@ -438,7 +448,8 @@ void draw_view(int32_t frame) {
   }
   uint8_t* screen = host::display.display_memory;
   for (int y = 0; y < kHeight; y += 8)
-    for (int x = 0; x < kWidth; x += 8) transpose_block(s.columns[x] + kGuard + y, screen + y * kWidth + x);
+    for (int x = 0; x < kWidth; x += 8)
+      transpose_block(s.columns[x] + kGuard + y, screen + y * kWidth + x);
 }
 
 // ---------------------------------------------------------------------------------------------

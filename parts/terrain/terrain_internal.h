@@ -25,10 +25,10 @@ constexpr int kSkyLevels = 256 - kSkyFirst;
 // terrain_path: kPathFrames records of PathKey (little-endian), one per frame, a closed loop.
 constexpr int kPathFrames = 1111;
 struct PathKey {
-  uint16_t x, y;      // position in 1/256 texel; the 16-bit wrap is the map's tiling
-  uint16_t heading;   // direction of flight, 65,536 to the turn; 0 = +x, 16,384 = +y
-  uint16_t eye;       // eye height in 1/256 height units
-  int16_t roll;       // horizon slope: rows per 256 columns, positive = right side lower
+  uint16_t x, y;     // position in 1/256 texel; the 16-bit wrap is the map's tiling
+  uint16_t heading;  // direction of flight, 65,536 to the turn; 0 = +x, 16,384 = +y
+  uint16_t eye;      // eye height in 1/256 height units
+  int16_t roll;      // horizon slope: rows per 256 columns, positive = right side lower
 };
 constexpr int kPathKeyBytes = 10;
 // The sun: its direction of light as the forge bakes it, and where the part draws its disc.

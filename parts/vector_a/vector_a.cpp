@@ -40,7 +40,8 @@ namespace {
 // Scene modes 1 and 2 pull chosen slots to the back of the painter's order.
 void mode_depth_rule(int32_t slot_index, vector3d::Slot& slot) {
   int32_t mode = vector3d::scene.mode;
-  if (mode == 1 && (slot_index == 2 || slot_index == 7 || slot_index == 13)) slot.depth = kFrontDepth;
+  if (mode == 1 && (slot_index == 2 || slot_index == 7 || slot_index == 13))
+    slot.depth = kFrontDepth;
   if (mode == 2 && slot_index == 14) slot.depth = kFrontDepth;
 }
 
@@ -57,7 +58,8 @@ bool set_up() {
   if (vector3d::scene.header_size >= kPatchOffset + kPatchBytes && patch.size >= kPatchBytes)
     std::memcpy(vector3d::scene.header + kPatchOffset, patch.bytes, kPatchBytes);
   data::Blob picture = DATA_BLOB(vector_a_background_bin);
-  std::memcpy(state.background, picture.bytes, picture.size < kPictureBytes ? picture.size : kPictureBytes);
+  std::memcpy(state.background, picture.bytes,
+              picture.size < kPictureBytes ? picture.size : kPictureBytes);
   return true;
 }
 

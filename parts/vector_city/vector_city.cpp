@@ -24,7 +24,7 @@ constexpr int32_t kFeatureFirstTick = 1801, kFeatureLastTick = 2199;
 
 struct VectorCityState {
   uint8_t work_palette[768];
-  int32_t scene_ticks;       // 1/70 s, +2 per decoded animation frame
+  int32_t scene_ticks;  // 1/70 s, +2 per decoded animation frame
   int32_t presented_frames;
   bool first_iteration;
 };

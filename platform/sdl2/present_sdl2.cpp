@@ -42,13 +42,13 @@ struct PresentData {
   SDL_Texture* smooth = nullptr;  // bilinear sampling
   SDL_Texture* sharp = nullptr;   // nearest sampling
   float tie_shift = 0;            // kTieShift on the GPU; SDL's software renderer rounds instead
-  bool rgba = false;              // textures in R, G, B, A byte order (the GPU's own), else B, G, R, A
+  bool rgba = false;  // textures in R, G, B, A byte order (the GPU's own), else B, G, R, A
   // What the textures and the window hold. The image's version counts its changes; a texture
   // is uploaded before it is drawn from its first row changed since its last upload on.
   uint64_t image_version = 0;
   int smooth_stale_from = 0, sharp_stale_from = 0;  // kImageHeight: the texture is up to date
-  bool shown = false;            // the window shows the frame described below
-  bool repaint = true;           // a window event since: the next frame is drawn whatever it is
+  bool shown = false;                               // the window shows the frame described below
+  bool repaint = true;  // a window event since: the next frame is drawn whatever it is
   uint64_t shown_version = 0;
   int shown_width = 0, shown_height = 0, shown_alpha = -1;
   int shown_mode_width = 0, shown_mode_height = 0;
@@ -112,8 +112,8 @@ static void take_image(const uint32_t* __restrict image, int width, int height) 
   PresentData& p = present_data;
   int row = 0;
   if (p.image_version != 0 && width == p.staged_width && height == p.staged_height) {
-    while (row < height && staged(image + row * kImageWidth, p.staging + row * kImageWidth, width,
-                                  p.rgba))
+    while (row < height &&
+           staged(image + row * kImageWidth, p.staging + row * kImageWidth, width, p.rgba))
       row++;
     if (row == height) return;
   }
@@ -236,8 +236,8 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
   SDL_SetRenderDrawColor(p.renderer, 0, 0, 0, 255);
   SDL_RenderClear(p.renderer);
 
-  SDL_FRect dst{(w - 320.0f * s) / 2 - p.tie_shift, (h - 200.0f * s) / 2 - p.tie_shift,
-                320.0f * s, 200.0f * s};
+  SDL_FRect dst{(w - 320.0f * s) / 2 - p.tie_shift, (h - 200.0f * s) / 2 - p.tie_shift, 320.0f * s,
+                200.0f * s};
   if (src.w > 0 && src.h > 0) {
     if (alpha < 255) SDL_RenderCopyF(p.renderer, p.smooth, &src, &dst);
     if (alpha > 0) {

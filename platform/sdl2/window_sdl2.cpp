@@ -1,5 +1,5 @@
-// window_sdl2.cpp -- the SDL2 window: creation in the two modes, its events (Alt+Enter and F11 toggle
-// full-screen here), the mouse pointer, the message box, and the servicing of the window
+// window_sdl2.cpp -- the SDL2 window: creation in the two modes, its events (Alt+Enter and F11
+// toggle full-screen here), the mouse pointer, the message box, and the servicing of the window
 // during waits.
 // Needs SDL 2.26 (SDL_GetWindowSizeInPixels); main thread only.
 #include <SDL.h>
@@ -36,20 +36,20 @@ constexpr uint64_t kPointerIdleNs = 2'000'000'000;
 // ---------------------------------------------------------------------------------------------
 
 struct WindowData {
-  bool video = false;           // SDL's video subsystem is up
-  pthread_t main_thread{};      // the thread that called init
+  bool video = false;       // SDL's video subsystem is up
+  pthread_t main_thread{};  // the thread that called init
   SDL_Window* window = nullptr;
   void (*wait_handler)(Event) = nullptr;
-  uint64_t last_pump_ns = 0;    // when the events were last pumped (poll or service)
-  bool servicing = false;       // guards the wait handler against re-entry
-  bool full_screen = false;     // in full-screen now
-  bool was_maximised = false;   // window mode before full-screen: maximised, or this rectangle
+  uint64_t last_pump_ns = 0;   // when the events were last pumped (poll or service)
+  bool servicing = false;      // guards the wait handler against re-entry
+  bool full_screen = false;    // in full-screen now
+  bool was_maximised = false;  // window mode before full-screen: maximised, or this rectangle
   SDL_Rect windowed{};
-  bool pointer_shown = true;    // what SDL was last told
+  bool pointer_shown = true;      // what SDL was last told
   uint64_t pointer_moved_ns = 0;  // the pointer's last movement over the window
-  volatile bool lost = false;   // the X window was destroyed from outside: treated as a close
+  volatile bool lost = false;     // the X window was destroyed from outside: treated as a close
   volatile bool display_lost = false;  // the X connection broke: treated as a close too
-  bool no_window_manager = false;  // X11 with no window manager running
+  bool no_window_manager = false;      // X11 with no window manager running
 };
 static WindowData window_data;
 
@@ -135,7 +135,8 @@ static void update_pointer(uint64_t now, bool moved) {
 static bool is_fullscreen_toggle(const SDL_KeyboardEvent& k) {
   if (k.repeat) return false;
   if (k.keysym.sym == SDLK_F11) return true;
-  return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT);
+  return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) &&
+         (k.keysym.mod & KMOD_ALT);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,12 +188,13 @@ static void on_x_io_exit(Display*, void*) {}  // returning goes on, as after a c
 // Whether an EWMH window manager runs on the display: its check window is named on the root.
 static bool x_window_manager_runs(void* x11, Display* display) {
   using InternAtomFn = unsigned long (*)(Display*, const char*, int);
-  using GetPropertyFn = int (*)(Display*, unsigned long, unsigned long, long, long, int,
-                                unsigned long, unsigned long*, int*, unsigned long*,
-                                unsigned long*, unsigned char**);
+  using GetPropertyFn =
+      int (*)(Display*, unsigned long, unsigned long, long, long, int, unsigned long,
+              unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
   auto intern_atom = reinterpret_cast<InternAtomFn>(dlsym(x11, "XInternAtom"));
   auto get_property = reinterpret_cast<GetPropertyFn>(dlsym(x11, "XGetWindowProperty"));
-  auto root_window = reinterpret_cast<unsigned long (*)(Display*)>(dlsym(x11, "XDefaultRootWindow"));
+  auto root_window =
+      reinterpret_cast<unsigned long (*)(Display*)>(dlsym(x11, "XDefaultRootWindow"));
   auto x_free = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFree"));
   if (!intern_atom || !get_property || !root_window || !x_free) return true;  // not known: ask
   unsigned long check = intern_atom(display, "_NET_SUPPORTING_WM_CHECK", 1);
@@ -235,15 +237,12 @@ static void watch_x_window(SDL_Window* w) {
 // Returns the player's meaning of one SDL event; Alt+Enter is acted on here and maps to none.
 static Event translate(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      return Event::close;
+    case SDL_QUIT: return Event::close;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE) return Event::escape;
       if (is_fullscreen_toggle(e.key) && window_data.window) toggle_fullscreen(window_data.window);
       return Event::none;
-    case SDL_MOUSEMOTION:
-      update_pointer(sdl2::raw_clock_ns(), true);
-      return Event::none;
+    case SDL_MOUSEMOTION: update_pointer(sdl2::raw_clock_ns(), true); return Event::none;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: return Event::close;
@@ -252,8 +251,7 @@ static Event translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED: return Event::restored;
         default: return Event::none;
       }
-    default:
-      return Event::none;
+    default: return Event::none;
   }
 }
 
@@ -360,8 +358,8 @@ static void set_icon(SDL_Window* w) {
   if (icon.size != kIconSide * kIconSide * 4) return;
   // SDL copies the pixels into the window's property and never writes through the pointer.
   SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.bytes), kIconSide, kIconSide,
-                                         32, kIconSide * 4, SDL_PIXELFORMAT_RGBA32);
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.bytes), kIconSide, kIconSide, 32,
+                                         kIconSide * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return;
   SDL_SetWindowIcon(w, s);
   SDL_FreeSurface(s);
@@ -441,7 +439,8 @@ void drawable_size(int* width, int* height) {
 
 // Information box with an OK button; works before init and without a window.
 bool message_box(const char* caption, const char* text) {
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, window_data.window) == 0;
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, window_data.window) ==
+         0;
 }
 
 // Sets the handler that receives close, Escape and the rest during waits.

@@ -29,8 +29,9 @@ static std::atomic<uint64_t> alloc_count{0};
 
 #if defined(ZV_ASAN)
 // The sanitizer runtime's allocation hooks (its header does not come with every compiler).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*malloc_hook)(const volatile void*, size_t), void (*free_hook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             size_t),
+                                                         void (*free_hook)(const volatile void*));
 static void on_malloc(const volatile void*, size_t) {
   alloc_count.fetch_add(1, std::memory_order_relaxed);
 }
@@ -120,11 +121,11 @@ TEST(NoAlloc, NoRowAllocatesInItsFrameLoop) {
   // Every row from its start (4,000 frames reach into the next rows of most), the whole normal
   // run into the endless end scroller, the looped run back into row 0 and the Hidden Part long.
   const TableRun runs[] = {
-      {0, false, 4000},  {1, false, 4000},   {2, false, 4000},  {3, false, 4000},
-      {4, false, 4000},  {5, false, 4000},   {6, false, 4000},  {7, false, 4000},
-      {8, false, 4000},  {9, false, 4000},   {10, false, 4000}, {11, false, 4000},
-      {12, false, 4000}, {13, false, 4000},  {14, false, 4000}, {15, false, 4000},
-      {16, false, 4000}, {17, true, 9000},   {18, false, 4000}, {20, false, 12000},
+      {0, false, 4000},  {1, false, 4000},  {2, false, 4000},  {3, false, 4000},
+      {4, false, 4000},  {5, false, 4000},  {6, false, 4000},  {7, false, 4000},
+      {8, false, 4000},  {9, false, 4000},  {10, false, 4000}, {11, false, 4000},
+      {12, false, 4000}, {13, false, 4000}, {14, false, 4000}, {15, false, 4000},
+      {16, false, 4000}, {17, true, 9000},  {18, false, 4000}, {20, false, 12000},
   };
   for (const TableRun& run : runs) {
     SCOPED_TRACE(::testing::Message() << "start row " << run.row << (run.loop ? " looped" : ""));
@@ -138,8 +139,8 @@ TEST(NoAlloc, NoRowAllocatesInItsFrameLoop) {
     platform::headless::set_frame_hook(on_frame);
     EXPECT_EQ(host::run_demo(parts::parts_table), 0);
     platform::headless::set_frame_hook(nullptr);
-    EXPECT_EQ(watch.late_allocs, 0u) << "first at frame " << watch.first_late_frame << " in row "
-                                     << watch.first_late_row;
+    EXPECT_EQ(watch.late_allocs, 0u)
+        << "first at frame " << watch.first_late_frame << " in row " << watch.first_late_row;
   }
   EXPECT_GT(alloc_count.load(), 0u) << "the counter saw not even the songs' loading";
 }

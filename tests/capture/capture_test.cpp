@@ -31,9 +31,13 @@ struct RowsCase {
 
 TEST(CaptureRows, EachStartShowsTheRowsTheSequencerWalks) {
   const RowsCase cases[] = {
-      {"a normal start runs into the end scroller", 0, false,
+      {"a normal start runs into the end scroller",
+       0,
+       false,
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
-      {"a loop goes back to row 0 after the credits, never to the end scroller", 5, true,
+      {"a loop goes back to row 0 after the credits, never to the end scroller",
+       5,
+       true,
        {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 0, 1, 2, 3, 4}},
       {"the end scroller alone", 18, false, {18}},
       {"the end scroller looped", 18, true, {18}},

@@ -34,16 +34,14 @@ std::set<std::string> files_below(const fs::path& root) {
 }
 
 // Files in data/ that are documentation or headers, not forge output.
-bool is_source_file(const std::string& rel) {
-  return rel == "README.md" || rel == "data.h";
-}
+bool is_source_file(const std::string& rel) { return rel == "README.md" || rel == "data.h"; }
 
 TEST(Forge, DataMatchesSource) {
   char dir_template[] = "/tmp/zv-forge-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const fs::path out = dir_template;
-  const std::string command = std::string(ZV_BINARY_DIR "/zentrovia-forge ") +
-                              out.string() + " 2>&1";
+  const std::string command =
+      std::string(ZV_BINARY_DIR "/zentrovia-forge ") + out.string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   const fs::path committed = fs::path(ZV_SOURCE_DIR) / "data";
@@ -71,8 +69,8 @@ TEST(Forge, OptionsAreUsageErrors) {
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const fs::path cwd = dir_template;
   for (const char* args : {"--help", "-h", "-", "''", "", "a b"}) {
-    const std::string command = "cd " + cwd.string() + " && " ZV_BINARY_DIR "/zentrovia-forge " +
-                                args + " 2>/dev/null";
+    const std::string command =
+        "cd " + cwd.string() + " && " ZV_BINARY_DIR "/zentrovia-forge " + args + " 2>/dev/null";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
     EXPECT_TRUE(fs::is_empty(cwd)) << command << " wrote into its working folder";

@@ -84,7 +84,8 @@ Sample read_sample(const Module& m, int i) {
   size_t at = u16(m.b + 96 + m.orders + 2 * i) * 16u;
   const uint8_t* h = m.b + at;
   s.type = h[0];
-  s.name = std::string(reinterpret_cast<const char*>(h + 48), strnlen(reinterpret_cast<const char*>(h + 48), 28));
+  s.name = std::string(reinterpret_cast<const char*>(h + 48),
+                       strnlen(reinterpret_cast<const char*>(h + 48), 28));
   if (s.type != 1) return s;
   s.length = u32(h + 16);
   s.loop_begin = u32(h + 20);
@@ -110,10 +111,28 @@ struct SongShape {
 };
 
 const SongShape kSongs[] = {
-    {"song 0", [] { return DATA_BLOB(song0_tvk); }, 80, 44, 77, 6, 125, {27},
-     {16, 17, 64, 69, 78, 79}, {0, 18}, {13, 42}},
-    {"song 1", [] { return DATA_BLOB(song1_tvk); }, 100, 54, 77, 3, 130,
-     {3, 14, 19, 25, 27, 38, 41, 46, 49, 61, 67, 76, 87, 92, 97}, {99}, {0, 0}, {99, 99}},
+    {"song 0",
+     [] { return DATA_BLOB(song0_tvk); },
+     80,
+     44,
+     77,
+     6,
+     125,
+     {27},
+     {16, 17, 64, 69, 78, 79},
+     {0, 18},
+     {13, 42}},
+    {"song 1",
+     [] { return DATA_BLOB(song1_tvk); },
+     100,
+     54,
+     77,
+     3,
+     130,
+     {3, 14, 19, 25, 27, 38, 41, 46, 49, 61, 67, 76, 87, 92, 97},
+     {99},
+     {0, 0},
+     {99, 99}},
 };
 
 bool in(const std::vector<int>& v, int x) {
@@ -131,13 +150,13 @@ TEST(Songs, HeaderOrderListAndChannelsAreTheOnesTheDemoIsTimedTo) {
     EXPECT_EQ(m.orders, s.orders);
     EXPECT_EQ(m.instruments, s.instruments);
     EXPECT_EQ(m.patterns, s.patterns);
-    EXPECT_EQ(u16(m.b + 38), 0);         // flags
-    EXPECT_EQ(u16(m.b + 40), 0x1300);    // creating-program version
-    EXPECT_EQ(u16(m.b + 42), 2);         // unsigned samples
+    EXPECT_EQ(u16(m.b + 38), 0);       // flags
+    EXPECT_EQ(u16(m.b + 40), 0x1300);  // creating-program version
+    EXPECT_EQ(u16(m.b + 42), 2);       // unsigned samples
     EXPECT_EQ(m.b[48], 64);
     EXPECT_EQ(m.b[49], s.speed);
     EXPECT_EQ(m.b[50], s.tempo);
-    EXPECT_NE(m.b[53], 0xFC);            // no panning table
+    EXPECT_NE(m.b[53], 0xFC);  // no panning table
     // Eight channels on, alternately left (settings 0-7) and right (8-15), each setting once;
     // the other 24 off.
     uint32_t used = 0;
@@ -224,8 +243,8 @@ double magnitude_at(const std::vector<int>& x, size_t from, size_t n, double f) 
 
 // The instruments that carry a pitch: their C-4 must sound at 261.63 Hz through the C2SPD.
 bool melodic(const std::string& name) {
-  static const char* const kMelodic[] = {"bass", "pad", "strings", "choir", "lead",
-                                         "chip", "pluck", "bell", "saw arp"};
+  static const char* const kMelodic[] = {"bass", "pad",   "strings", "choir",  "lead",
+                                         "chip", "pluck", "bell",    "saw arp"};
   for (const char* k : kMelodic)
     if (name.rfind(k, 0) == 0) return true;
   return false;
@@ -271,7 +290,8 @@ TEST(Songs, InstrumentsAreTunedAndLoopWithoutASteps) {
         const double nominal_bins = kMiddleC * n / smp.c2spd;
         double best = -1;
         int best_bin = 0;
-        for (int bin = static_cast<int>(nominal_bins * 0.94); bin <= nominal_bins * 1.06 + 1; bin++) {
+        for (int bin = static_cast<int>(nominal_bins * 0.94); bin <= nominal_bins * 1.06 + 1;
+             bin++) {
           double re = 0, im = 0;
           for (uint32_t k = 0; k < n; k++) {
             double a = 6.283185307179586 * bin * k / n;
@@ -316,8 +336,8 @@ TEST(Songs, InstrumentsCarryNoOffset) {
       double sum = 0;
       for (uint32_t k = from; k < to; k++) sum += smp.data[k];
       double mean = sum / (to - from);
-      EXPECT_LE(std::fabs(mean), 0.1) << (looped ? "the loop" : "the one-shot") << " averages "
-                                      << mean;
+      EXPECT_LE(std::fabs(mean), 0.1)
+          << (looped ? "the loop" : "the one-shot") << " averages " << mean;
       checked++;
     }
     EXPECT_GE(checked, 20);

@@ -19,7 +19,8 @@ std::vector<int32_t> placements() {
   std::vector<int32_t> m;
   const vector3d::Scene& s = vector3d::scene;
   for (int32_t i = 0; i < s.slot_count; i++)
-    if (s.slots[i].object) m.insert(m.end(), s.slots[i].object->placement->m, s.slots[i].object->placement->m + 12);
+    if (s.slots[i].object)
+      m.insert(m.end(), s.slots[i].object->placement->m, s.slots[i].object->placement->m + 12);
   return m;
 }
 
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int call = 0; call < 256; call++) {
     vector3d::FrameResult r = vector3d::apply_frame();
     const uint8_t* start = s.stream_start[s.current_stream];
-    if (s.read_position < start || s.read_position > s.stream_end[s.current_stream]) __builtin_trap();
+    if (s.read_position < start || s.read_position > s.stream_end[s.current_stream])
+      __builtin_trap();
     if (r == vector3d::FrameResult::stream_end) break;
     if (r == vector3d::FrameResult::bad_record) {
       // A record cut short by the end of the file leaves the read position at the end: the

@@ -22,8 +22,9 @@ std::vector<uint8_t> seed_module() {
   m.samples = {test::saw8(900, 0, 900), test::saw8(300), wide};
   test::Pattern p;
   for (int r = 0; r < 64; r += 3) {
-    p.events.push_back({r, r % 4, static_cast<uint8_t>(0x30 + r % 12), static_cast<uint8_t>(1 + r % 3),
-                        0xFF, static_cast<uint8_t>(1 + r % 26), static_cast<uint8_t>(r * 37)});
+    p.events.push_back({r, r % 4, static_cast<uint8_t>(0x30 + r % 12),
+                        static_cast<uint8_t>(1 + r % 3), 0xFF, static_cast<uint8_t>(1 + r % 26),
+                        static_cast<uint8_t>(r * 37)});
   }
   m.patterns = {p, test::Pattern{{{5, 1, 0x40, 2, 30, 19, 0xB2}}}};
   m.orders = {0, 1, 0xFE, 0, 0xFF};

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> destination(static_cast<size_t>(destination_size));
   const int32_t picture_size = static_cast<int32_t>(picture.size());
   if (picture_size < 16) {
-    if (fx::decode_picture_row(destination.data(), destination_size, 0, picture.data(), picture_size))
+    if (fx::decode_picture_row(destination.data(), destination_size, 0, picture.data(),
+                               picture_size))
       __builtin_trap();  // no header: never a picture
     return 0;
   }

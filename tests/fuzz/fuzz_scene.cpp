@@ -30,17 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* p = data;
   const uint8_t* end = data + size;
   while (files.size() < kMaxFiles) {
-    const uint8_t* cut = static_cast<const uint8_t*>(memmem(p, static_cast<size_t>(end - p), kMarker, 4));
+    const uint8_t* cut =
+        static_cast<const uint8_t*>(memmem(p, static_cast<size_t>(end - p), kMarker, 4));
     files.emplace_back(p, cut ? cut : end);
     if (!cut) break;
     p = cut + 4;
   }
   for (size_t i = 0; i < files.size(); i++) {
     char name[16];
-    if (i == 0) std::snprintf(name, sizeof name, "FZZ.00M");
-    else if (i == 1) std::snprintf(name, sizeof name, "FZZ.0AA");
-    else if (i == 2) std::snprintf(name, sizeof name, "FZZ.0AB");
-    else std::snprintf(name, sizeof name, "FZZ.%03d", static_cast<int>(i - 2));
+    if (i == 0)
+      std::snprintf(name, sizeof name, "FZZ.00M");
+    else if (i == 1)
+      std::snprintf(name, sizeof name, "FZZ.0AA");
+    else if (i == 2)
+      std::snprintf(name, sizeof name, "FZZ.0AB");
+    else
+      std::snprintf(name, sizeof name, "FZZ.%03d", static_cast<int>(i - 2));
     names.push_back(name);
   }
   for (size_t i = 0; i < files.size(); i++)

@@ -91,7 +91,10 @@ std::vector<uint8_t> picture(const std::vector<std::vector<uint8_t>>& rows, int 
 }
 
 TEST(Picture, DecodesRunsAndLiteralsRowByRow) {
-  struct Case { std::vector<uint8_t> code; std::vector<uint8_t> pixels; } cases[] = {
+  struct Case {
+    std::vector<uint8_t> code;
+    std::vector<uint8_t> pixels;
+  } cases[] = {
       {{0x83, 0x05}, {5, 5, 5}},
       {{0x80, 0x09, 0x07}, {7}},
       {{0x01, 0x82, 0xC8, 0x7F}, {1, 0xC8, 0xC8, 0x7F}},
@@ -104,7 +107,8 @@ TEST(Picture, DecodesRunsAndLiteralsRowByRow) {
     uint8_t out[16];
     std::memset(out, 0xEE, sizeof out);
     fx::decode_picture_row(out, static_cast<int32_t>(r), pic.data());
-    for (size_t i = 0; i < cases[r].pixels.size(); i++) EXPECT_EQ(out[i], cases[r].pixels[i]) << "row " << r;
+    for (size_t i = 0; i < cases[r].pixels.size(); i++)
+      EXPECT_EQ(out[i], cases[r].pixels[i]) << "row " << r;
     EXPECT_EQ(out[cases[r].pixels.size()], 0xEE) << "row " << r;
   }
   uint8_t out[16];
@@ -135,7 +139,7 @@ TEST(Picture, BoundedDecodeStaysInsideBothBuffers) {
   EXPECT_EQ(out[0], 0xEE);
   EXPECT_FALSE(fx::decode_picture_row(out, 8, 1, pic.data(), size - 1));  // the last row cut
   EXPECT_FALSE(fx::decode_picture_row(out, 5, -1, pic.data(), size));     // 6 palette bytes
-  EXPECT_FALSE(fx::decode_picture_row(out, 8, 0, pic.data(), 15));         // no whole header
+  EXPECT_FALSE(fx::decode_picture_row(out, 8, 0, pic.data(), 15));        // no whole header
   // A negative row length would walk backwards; a negative colour count is no palette.
   std::vector<uint8_t> bad = pic;
   bad[static_cast<size_t>(bad[8]) * 16 + 1] = 0xFF;
@@ -158,16 +162,20 @@ TEST(Picture, NoDestinationBytesTakesEmptyPaletteAndEmptyRuns) {
 }
 
 TEST(Sine, FullTurnOfAmplitude256TruncatedTowardsZero) {
-  struct Case { int i, v; } cases[] = {{0, 0}, {1, 1}, {128, 181}, {256, 256}, {512, 0}, {640, -181}, {768, -256}, {1023, -1}};
+  struct Case {
+    int i, v;
+  } cases[] = {{0, 0},   {1, 1},      {128, 181},  {256, 256},
+               {512, 0}, {640, -181}, {768, -256}, {1023, -1}};
   for (const Case& c : cases) EXPECT_EQ(fx::sine_1024[c.i], c.v) << c.i;
 }
 
 // ---- waits
 
 // A cue at a time between two ticks (the pacer's first tick comes one kTickNs after the clock's
-// start, the later ones a kTickNs apart). After the free-running wait the next frame is presented as the cue is heard, the
-// screen having been presented once a tick meanwhile; after the paced wait it waits for the tick
-// after the cue's, and the picture presented on the cue's tick was the old one.
+// start, the later ones a kTickNs apart). After the free-running wait the next frame is presented
+// as the cue is heard, the screen having been presented once a tick meanwhile; after the paced wait
+// it waits for the tick after the cue's, and the picture presented on the cue's tick was the old
+// one.
 int presents_made;
 uint64_t last_present_ns;
 void note_present() {
@@ -196,7 +204,7 @@ TEST(Waits, FreeRunningHandsOverAtTheCuePacedOnTheTickAfter) {
       SCOPED_TRACE(testing::Message() << (free_running ? "free" : "paced") << ", cue " << cue);
       if (free_running) {
         EXPECT_GE(next, cue);
-        EXPECT_LT(next, cue + 50'000);  // within a few polls of the cue
+        EXPECT_LT(next, cue + 50'000);                    // within a few polls of the cue
         EXPECT_EQ(waited, static_cast<int>(cue / tick));  // at ticks 1, 2, ... before the cue
       } else {
         EXPECT_EQ(next / tick, cue / tick + 2);

@@ -38,8 +38,10 @@ TEST(CommandLine, FirstCharacterDecidesAndLaterArgumentsWin) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     std::string label;
     for (const char* a : c.args) label += std::string("[") + a + "]";
-    EXPECT_EQ(host::parse_command_line(static_cast<int>(argv.size()), argv.data(),
-                                        parts::parts_table), c.valid) << label;
+    EXPECT_EQ(
+        host::parse_command_line(static_cast<int>(argv.size()), argv.data(), parts::parts_table),
+        c.valid)
+        << label;
     if (!c.valid) continue;
     EXPECT_EQ(host::start_index, c.start) << label;
     EXPECT_EQ(host::loop_flag, c.loop) << label;
@@ -52,9 +54,10 @@ TEST(CommandLine, FirstCharacterDecidesAndLaterArgumentsWin) {
 // The rows with keys, a blank line between the normal run and the hidden part.
 TEST(CommandLine, OptionListTextIsExact) {
   EXPECT_STREQ(host::kOptionListCaption, "Zentrovia++ - Invalid Parameter(s)");
-  EXPECT_STREQ(host::option_list_text(parts::parts_table),
-               "Parameter List:\n\n2: Logo\n3: Zozid Oduzidi\n4: Vector Part II\n5: End Scrolling\n\n"
-               "U: Hidden Part\n\nL: Looping\n\nW: Window Mode\nF: Fullscreen Mode\n");
+  EXPECT_STREQ(
+      host::option_list_text(parts::parts_table),
+      "Parameter List:\n\n2: Logo\n3: Zozid Oduzidi\n4: Vector Part II\n5: End Scrolling\n\n"
+      "U: Hidden Part\n\nL: Looping\n\nW: Window Mode\nF: Fullscreen Mode\n");
 }
 
 // Keys and names come from the table it is given: a key starts its row, a name finds it.

@@ -14,7 +14,9 @@ int red(int i) { return (display.palette[i] >> 16) & 255; }
 int blue(int i) { return display.palette[i] & 255; }
 
 TEST(PalettePort, ComponentsAreTimesFourAndWrapInEightBits) {
-  struct Case { int value, channel; } cases[] = {{0, 0}, {1, 4}, {63, 252}, {64, 0}, {65, 4}, {127, 252}};
+  struct Case {
+    int value, channel;
+  } cases[] = {{0, 0}, {1, 4}, {63, 252}, {64, 0}, {65, 4}, {127, 252}};
   for (const Case& c : cases) {
     host::dac_set_write_index(7);
     host::dac_write(c.value);
@@ -101,13 +103,17 @@ TEST(ResetDisplay, ClearsThePerPartFieldsAndKeepsMemoryPaletteAndPorts) {
 void convert_pattern(int w, int h, uint32_t start) {
   host::reset_display(w, h, 0.8f);
   for (int i = 0; i < 256; i++) display.palette[i] = 0x010101u * i + 0x100000u;
-  for (int i = 0; i < host::kDisplayBytes; i++) display.display_memory[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+  for (int i = 0; i < host::kDisplayBytes; i++)
+    display.display_memory[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
   display.display_start = start;
   host::convert_frame();
 }
 
 TEST(Conversion, EachModeFillsItsRowsAndLeavesTheRestBlack) {
-  struct Case { int w, h; uint32_t start; } cases[] = {{320, 200, 0}, {320, 400, 3200}, {640, 350, 480000 - 640 * 350}};
+  struct Case {
+    int w, h;
+    uint32_t start;
+  } cases[] = {{320, 200, 0}, {320, 400, 3200}, {640, 350, 480000 - 640 * 350}};
   for (const Case& c : cases) {
     convert_pattern(c.w, c.h, c.start);
     const uint8_t* src = display.display_memory + c.start;
@@ -115,8 +121,10 @@ TEST(Conversion, EachModeFillsItsRowsAndLeavesTheRestBlack) {
     for (int y = 0; y < 400; y++)
       for (int x = 0; x < 640; x++) {
         uint32_t v = display.colour_image[y * 640 + x];
-        if (x < c.w && y < c.h) same &= v == display.palette[src[y * c.w + x]];
-        else black &= v == 0;
+        if (x < c.w && y < c.h)
+          same &= v == display.palette[src[y * c.w + x]];
+        else
+          black &= v == 0;
       }
     EXPECT_TRUE(same) << c.w << "x" << c.h;
     EXPECT_TRUE(black) << c.w << "x" << c.h;

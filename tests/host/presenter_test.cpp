@@ -11,8 +11,10 @@
 namespace {
 
 TEST(Presenter, ScaleFactorIsTheLargestWholeFitAndAtLeastOne) {
-  struct Case { int w, h, s; } cases[] = {
-      {1280, 720, 3}, {640, 480, 2}, {640, 400, 2}, {319, 199, 1}, {100, 50, 1}, {1920, 1080, 5}, {3840, 2160, 10}};
+  struct Case {
+    int w, h, s;
+  } cases[] = {{1280, 720, 3}, {640, 480, 2},   {640, 400, 2},   {319, 199, 1},
+               {100, 50, 1},   {1920, 1080, 5}, {3840, 2160, 10}};
   for (const Case& c : cases) EXPECT_EQ(host::scale_factor(c.w, c.h), c.s) << c.w << "x" << c.h;
 }
 
@@ -38,7 +40,9 @@ TEST(Presenter, CentresTheRectangleWithBlackBars) {
 }
 
 TEST(Presenter, NearestShowsExactPixelsInEveryMode) {
-  struct Mode { int w, h; } modes[] = {{320, 200}, {320, 400}, {640, 350}};
+  struct Mode {
+    int w, h;
+  } modes[] = {{320, 200}, {320, 400}, {640, 350}};
   for (const Mode& m : modes) {
     std::vector<uint32_t> img(640 * 400);
     for (int i = 0; i < 640 * 400; i++) img[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
@@ -47,7 +51,9 @@ TEST(Presenter, NearestShowsExactPixelsInEveryMode) {
     // Output pixel (x, y) shows the image pixel under its centre.
     bool exact = true;
     for (int y = 0; y < 400; y++)
-      for (int x = 0; x < 640; x++) exact &= out[y * 640 + x] == img[((2 * y + 1) * m.h / 800) * 640 + (2 * x + 1) * m.w / 1280];
+      for (int x = 0; x < 640; x++)
+        exact &=
+            out[y * 640 + x] == img[((2 * y + 1) * m.h / 800) * 640 + (2 * x + 1) * m.w / 1280];
     EXPECT_TRUE(exact) << m.w << "x" << m.h;
   }
 }
@@ -91,7 +97,9 @@ uint32_t reference_pixel(const std::vector<uint32_t>& img, int mode_w, int mode_
   if (!in_x || !in_y) return 0;
   uint32_t result = 0;
   for (int shift = 0; shift < 24; shift += 8) {
-    auto ch = [&](int tx, int ty) { return static_cast<double>((img[ty * 640 + tx] >> shift) & 255); };
+    auto ch = [&](int tx, int ty) {
+      return static_cast<double>((img[ty * 640 + tx] >> shift) & 255);
+    };
     double top = ch(x0, y0) * (1 - wx) + ch(x1, y0) * wx;
     double bot = ch(x0, y1) * (1 - wx) + ch(x1, y1) * wx;
     double v = (1 - blend) * (top * (1 - wy) + bot * wy) + blend * ch(xn, yn);
@@ -108,9 +116,14 @@ TEST(Presenter, IntegerPictureStaysWithinTwoOfTheExactOne) {
   std::vector<uint32_t> img(640 * 400);
   uint32_t seed = 12345;
   for (uint32_t& p : img) p = (seed = seed * 1664525u + 1013904223u) >> 8;
-  struct Case { int mode_w, mode_h, w, h; float blend; } cases[] = {
-      {320, 200, 1920, 1080, 0.8f}, {320, 400, 1280, 800, 0.0f}, {640, 350, 1366, 768, 0.8f},
-      {320, 200, 641, 401, 0.5f}, {640, 350, 300, 180, 1.0f}};
+  struct Case {
+    int mode_w, mode_h, w, h;
+    float blend;
+  } cases[] = {{320, 200, 1920, 1080, 0.8f},
+               {320, 400, 1280, 800, 0.0f},
+               {640, 350, 1366, 768, 0.8f},
+               {320, 200, 641, 401, 0.5f},
+               {640, 350, 300, 180, 1.0f}};
   for (const Case& c : cases) {
     std::vector<uint32_t> out(static_cast<size_t>(c.w) * c.h);
     host::software_present(img.data(), c.mode_w, c.mode_h, c.blend, out.data(), c.w, c.h);
@@ -120,7 +133,8 @@ TEST(Presenter, IntegerPictureStaysWithinTwoOfTheExactOne) {
         uint32_t a = out[static_cast<size_t>(y) * c.w + x];
         uint32_t b = reference_pixel(img, c.mode_w, c.mode_h, c.blend, x, y, c.w, c.h);
         for (int s = 0; s < 24; s += 8)
-          worst = std::max(worst, std::abs(static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255)));
+          worst = std::max(
+              worst, std::abs(static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255)));
       }
     EXPECT_LE(worst, 2) << c.mode_w << "x" << c.mode_h << " at " << c.w << "x" << c.h;
   }

@@ -25,7 +25,8 @@ void record_part() {
 }
 
 void record_song(uint8_t song, uint8_t order) {
-  events.push_back(std::string("s").append(std::to_string(song)).append("@").append(std::to_string(order)));
+  events.push_back(
+      std::string("s").append(std::to_string(song)).append("@").append(std::to_string(order)));
 }
 
 // 0..9 during the first ten calls, then -32 for ten, then 0 again.
@@ -58,7 +59,10 @@ std::string run(int start, bool loop, int quit_after, int16_t (*sync)() = script
 class Sequencer : public test::WorldTest {};
 
 TEST_F(Sequencer, RunsFromEachStartRowAndStartsSongsWhereTheyChange) {
-  struct Case { int start; const char* expected; } cases[] = {
+  struct Case {
+    int start;
+    const char* expected;
+  } cases[] = {
       {0, "s0@0 r0 r1 r2 r3 s1@0 r4 r5 r6 r7 r8 r9 r10 r11 r12 r13 r14 s0@18 r15 r16 r17 r18"},
       {3, "s0@14 r3 s1@0 r4 r5 r6 r7 r8 r9 r10 r11 r12 r13 r14 s0@18 r15 r16 r17 r18"},
       {15, "s0@18 r15 r16 r17 r18"},
@@ -79,7 +83,7 @@ TEST_F(Sequencer, LoopingRestartsSongZeroAfterRowSeventeen) {
 }
 
 TEST_F(Sequencer, HoldsAfterRowSevenUntilTheNextSection) {
-  run(7, false, 2);  // quits in row 8: the hold ran in between
+  run(7, false, 2);           // quits in row 8: the hold ran in between
   EXPECT_EQ(sync_calls, 21);  // ten >= 0, ten < 0, one >= 0 that ends it
   uint64_t frames = platform::headless::last_picture().presents;
   EXPECT_EQ(frames, 19u);  // a frame after each test but the last of each wait

@@ -42,12 +42,14 @@ TEST(Loader, SampleFixups) {
       {"c2spd is limited", 100, 0, 0, 32, 100000, 100, 0, 0, false, 32, 65535},
       {"loop end = begin: no loop", 100, 40, 40, 32, 8363, 100, 40, 40, false, 32, 8363},
       {"end below begin: one-sample loop", 100, 50, 20, 32, 8363, 51, 51, 501, true, 32, 8363},
-      {"samples after the loop are dropped", 1000, 100, 400, 32, 8363, 400, 400, 600, true, 32, 8363},
+      {"samples after the loop are dropped", 1000, 100, 400, 32, 8363, 400, 400, 600, true, 32,
+       8363},
       {"loop of 300 extends to 600", 300, 0, 300, 32, 8363, 300, 300, 600, true, 32, 8363},
       {"loop of 7 extends to 504", 107, 100, 107, 32, 8363, 107, 107, 504, true, 32, 8363},
       {"loop of 500 keeps its length", 600, 0, 500, 32, 8363, 500, 500, 500, true, 32, 8363},
       {"loop end past the length", 200, 100, 900, 32, 8363, 200, 200, 600, true, 32, 8363},
-      {"loop begin past the length: no loop", 100, 200, 300, 32, 8363, 100, 100, 0, false, 32, 8363},
+      {"loop begin past the length: no loop", 100, 200, 300, 32, 8363, 100, 100, 0, false, 32,
+       8363},
   };
   for (const FixupCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,7 +144,7 @@ TEST(Loader, HeaderDefaultsAndOverrides) {
     uint32_t samples_per_tick;
     uint16_t global_after;
   } cases[] = {
-      {6, 125, 64, 6, 882, 64},   {3, 130, 0xFF, 3, 848, 64}, {0, 32, 48, 6, 882, 48},
+      {6, 125, 64, 6, 882, 64}, {3, 130, 0xFF, 3, 848, 64},   {0, 32, 48, 6, 882, 48},
       {255, 33, 0, 6, 3340, 0}, {254, 255, 64, 254, 432, 64},
   };
   for (const Case& c : cases) {

@@ -129,7 +129,8 @@ TEST(Mixer, MutedIsExactSilence) {
 TEST(Mixer, StretchesMatchAPerFrameReference) {
   bool fast = music::mix_with_avx2;
   std::vector<int16_t> wave(1500);
-  for (size_t i = 0; i < wave.size(); i++) wave[i] = static_cast<int16_t>((i * 7919) % 60000 - 30000);
+  for (size_t i = 0; i < wave.size(); i++)
+    wave[i] = static_cast<int16_t>((i * 7919) % 60000 - 30000);
   test::Sample looped16 = test::sample16(wave);
   looped16.loop_begin = 300;
   looped16.loop_end = 1400;

@@ -76,11 +76,11 @@ struct Module {
   const char* magic = "QVNT";
   uint8_t speed = 6, tempo = 125, global_volume = 64;
   uint16_t flags = 0;
-  uint16_t version = 0x1300;  // fast volume slides, as the built-in songs
+  uint16_t version = 0x1300;   // fast volume slides, as the built-in songs
   uint16_t sample_format = 2;  // stored unsigned
-  uint8_t channel_settings[32] = {0, 8, 1, 9, 2, 10, 3, 11, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                  0xFF, 0xFF, 0xFF, 0xFF};
+  uint8_t channel_settings[32] = {0,    8,    1,    9,    2,    10,   3,    11,   0xFF, 0xFF, 0xFF,
+                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   bool pan_table = false;
   uint8_t pans[32] = {};
 };
@@ -167,7 +167,8 @@ inline std::vector<uint8_t> build(const Module& m) {
     size_t at = b.size();
     b.resize(at + 2);
     put16(b, at, static_cast<uint32_t>(rows.size()));
-    for (size_t i = 0; i < rows.size(); i++) b.push_back(rows[i] ^ music::pattern_key(static_cast<uint32_t>(i)));
+    for (size_t i = 0; i < rows.size(); i++)
+      b.push_back(rows[i] ^ music::pattern_key(static_cast<uint32_t>(i)));
     align16(b);
   }
   for (size_t i = 0; i < m.samples.size(); i++) {

@@ -20,7 +20,9 @@ using music::history_record;
 
 // Everything the virtual device played since the last reset.
 std::vector<int16_t> played;
-void collect(const int16_t* frames, uint32_t count) { played.insert(played.end(), frames, frames + 2 * count); }
+void collect(const int16_t* frames, uint32_t count) {
+  played.insert(played.end(), frames, frames + 2 * count);
+}
 
 class Output : public test::WorldTest {
  protected:
@@ -43,11 +45,13 @@ test::Module fixture() {
   bass.volume = 50;
   std::vector<int16_t> ping(6000);
   for (size_t i = 0; i < ping.size(); i++)
-    ping[i] = static_cast<int16_t>(((i / 25) % 2 ? 9000 : -9000) * (6000 - static_cast<int>(i)) / 6000);
+    ping[i] =
+        static_cast<int16_t>(((i / 25) % 2 ? 9000 : -9000) * (6000 - static_cast<int>(i)) / 6000);
   m.samples = {bass, test::sample16(ping)};
   test::Pattern p0, p1;
   for (int r = 0; r < 64; r += 4) {
-    p0.events.push_back({r, 0, static_cast<uint8_t>(0x30 + (r / 4) % 8), 1, 0xFF, music::kCmdVolumeSlide, 0x02});
+    p0.events.push_back(
+        {r, 0, static_cast<uint8_t>(0x30 + (r / 4) % 8), 1, 0xFF, music::kCmdVolumeSlide, 0x02});
     p0.events.push_back({r + 2, 1, 0x50, 2, 40, 8, 0x46});
     p1.events.push_back({r, 0, 0x37, 1, 0xFF, music::kCmdArpeggio, 0x37});
     p1.events.push_back({r + 1, 1, 0x45, 2, 0xFF, music::kCmdRetrigger, 0x23});
@@ -146,7 +150,7 @@ TEST_F(Output, SyncValueOverBothOrderLayouts) {
   } cases[] = {
       {song1, 13, 0, -32},  {song1, 13, 31, -32}, {song1, 13, 32, -32}, {song1, 13, 63, -1},
       {song1, 15, 0, 0},    {song1, 15, 31, 31},  {song1, 15, 32, -32}, {song1, 26, 0, -64},
-      {song1, 26, 63, -1},  {song1, 98, 20, 20}, {song1, 10, 50, -32}, {song0, 0, 0, -32},
+      {song1, 26, 63, -1},  {song1, 98, 20, 20},  {song1, 10, 50, -32}, {song0, 0, 0, -32},
       {song0, 25, 63, -32}, {song0, 26, 33, -31}, {song0, 28, 5, 5},    {song0, 28, 40, -32},
       {song0, 79, 0, -32},
   };
@@ -170,9 +174,9 @@ TEST_F(Output, PositionMark) {
   struct Case {
     uint8_t order, row;
     uint16_t mark;
-  } cases[] = {{0, 0, 0},  {2, 0, 0},  {2, 1, 1},  {3, 0, 1},   {3, 1, 2},  {3, 47, 2},
-               {3, 48, 3}, {13, 0, 9}, {13, 1, 10}, {40, 0, 10}, {61, 1, 1}, {66, 0, 3},
-               {66, 1, 0}, {200, 0, 0}};
+  } cases[] = {{0, 0, 0},  {2, 0, 0},  {2, 1, 1},  {3, 0, 1},   {3, 1, 2},
+               {3, 47, 2}, {3, 48, 3}, {13, 0, 9}, {13, 1, 10}, {40, 0, 10},
+               {61, 1, 1}, {66, 0, 3}, {66, 1, 0}, {200, 0, 0}};
   for (const Case& c : cases) {
     hear(c.order, c.row);
     EXPECT_EQ(music::position_mark(), c.mark) << int(c.order) << "/" << int(c.row);
@@ -242,7 +246,8 @@ TEST_F(Output, SinkGetsEveryFrameInStepWithTheClock) {
   ASSERT_TRUE(music::start_song_offline(image.data(), static_cast<int32_t>(image.size()), 0));
   music::render_frames(offline.data(), 630 * 60);
   for (size_t i = 0; i < 2 * start_frame; i++) ASSERT_EQ(played[i], 0) << i;
-  for (size_t i = 0; i < offline.size(); i++) ASSERT_EQ(played[2 * start_frame + i], offline[i]) << i;
+  for (size_t i = 0; i < offline.size(); i++)
+    ASSERT_EQ(played[2 * start_frame + i], offline[i]) << i;
   for (size_t i = 2 * 630 * 70; i < played.size(); i++) ASSERT_EQ(played[i], 0) << i;
 }
 

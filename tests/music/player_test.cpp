@@ -18,10 +18,8 @@ TEST(Player, NotePeriodAndStep) {
     uint16_t period;
     uint32_t step, reciprocal;
   } cases[] = {
-      {0x40, 8363, 1712, 12428, 345587},
-      {0x40, 16726, 856, 24855, 172800},
-      {0x40, 0, 32767, 649, 6617823},
-      {0x00, 8363, 27392, 777, 5527628},
+      {0x40, 8363, 1712, 12428, 345587}, {0x40, 16726, 856, 24855, 172800},
+      {0x40, 0, 32767, 649, 6617823},    {0x00, 8363, 27392, 777, 5527628},
       {0x4C, 8363, 32767, 649, 6617823},  // no such semitone: the lowest pitch
   };
   for (const Case& c : cases) {
@@ -70,10 +68,8 @@ TEST(Player, NoteStartRules) {
 }
 
 TEST(Player, SampleOffsetMemory) {
-  test::Module m = test::one_pattern({{0, 0, 0x40, 1, 0xFF, music::kCmdSampleOffset, 0x02},
-                                      {1, 0, 0x40},
-                                      {2, 0, 0x40, 1}},
-                                     1);
+  test::Module m = test::one_pattern(
+      {{0, 0, 0x40, 1, 0xFF, music::kCmdSampleOffset, 0x02}, {1, 0, 0x40}, {2, 0, 0x40, 1}}, 1);
   ASSERT_TRUE(test::load(m));
   test::ticks(1);
   EXPECT_EQ(voices[0].position, 512u);
@@ -143,15 +139,35 @@ TEST(Player, PatternLoopBreakAndJump) {
     std::vector<std::pair<int, int>> expect;  // (order, row) after the last rows
   } cases[] = {
       {"SB0 at 8, SB2 at 15: rows 8-15 three times",
-       {{8, 0, 0xFF, 0, 0xFF, music::kCmdSpecial, 0xB0}, {15, 0, 0xFF, 0, 0xFF, music::kCmdSpecial, 0xB2}},
+       {{8, 0, 0xFF, 0, 0xFF, music::kCmdSpecial, 0xB0},
+        {15, 0, 0xFF, 0, 0xFF, music::kCmdSpecial, 0xB2}},
        16 + 8 + 8 + 1,
        {{0, 15}, {0, 16}, {0, 17}}},
-      {"C 0x12 breaks to row 12 of the next order", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x12}}, 5, {{1, 12}, {1, 13}}},
-      {"C 0x1A does nothing", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x1A}}, 5, {{0, 4}, {0, 5}}},
-      {"C 0x70 starts the next pattern at row 0", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x70}}, 5, {{1, 0}, {1, 1}}},
-      {"B 2 jumps to order 2", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 2}}, 5, {{2, 0}, {2, 1}}},
-      {"B and C together", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 2}, {3, 1, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x05}}, 5, {{2, 5}, {2, 6}}},
-      {"B 0xFF is ignored", {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 0xFF}}, 5, {{0, 4}, {0, 5}}},
+      {"C 0x12 breaks to row 12 of the next order",
+       {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x12}},
+       5,
+       {{1, 12}, {1, 13}}},
+      {"C 0x1A does nothing",
+       {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x1A}},
+       5,
+       {{0, 4}, {0, 5}}},
+      {"C 0x70 starts the next pattern at row 0",
+       {{3, 0, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x70}},
+       5,
+       {{1, 0}, {1, 1}}},
+      {"B 2 jumps to order 2",
+       {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 2}},
+       5,
+       {{2, 0}, {2, 1}}},
+      {"B and C together",
+       {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 2},
+        {3, 1, 0xFF, 0, 0xFF, music::kCmdPatternBreak, 0x05}},
+       5,
+       {{2, 5}, {2, 6}}},
+      {"B 0xFF is ignored",
+       {{3, 0, 0xFF, 0, 0xFF, music::kCmdPositionJump, 0xFF}},
+       5,
+       {{0, 4}, {0, 5}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,8 +182,8 @@ TEST(Player, PatternLoopBreakAndJump) {
 }
 
 TEST(Player, NoPlayableOrderPlaysSilence) {
-  for (std::vector<uint8_t> orders : {std::vector<uint8_t>{0xFE, 0xFE}, {0xFF, 0xFE}, {0xFE, 0xFF},
-                                      std::vector<uint8_t>{}}) {
+  for (std::vector<uint8_t> orders :
+       {std::vector<uint8_t>{0xFE, 0xFE}, {0xFF, 0xFE}, {0xFE, 0xFF}, std::vector<uint8_t>{}}) {
     test::Module m;
     m.speed = 1;
     m.orders = orders;
@@ -193,7 +209,8 @@ TEST(Player, MutedChannelsAndHighChannels) {
 }
 
 TEST(Player, EmptyAndPackedInstruments) {
-  test::Module m = test::one_pattern({{0, 0, 0x40, 1}, {1, 0, 0x40, 2}, {2, 0, 0x40, 1}, {3, 0, 0x40, 3}}, 1);
+  test::Module m =
+      test::one_pattern({{0, 0, 0x40, 1}, {1, 0, 0x40, 2}, {2, 0, 0x40, 1}, {3, 0, 0x40, 3}}, 1);
   test::Sample packed = test::saw8(100);
   packed.packing = 1;
   test::Sample empty;

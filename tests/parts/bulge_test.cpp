@@ -46,9 +46,8 @@ TEST(BulgeWriters, EachWriterDrawsItsWidth) {
     int32_t step = hw ? static_cast<int32_t>(185ll * 65536 / (2 * hw + 1)) : 0;
     for (int x = 0; x < 320; x++) {
       int n = x - 160 + hw;
-      uint8_t want = hw && n >= 0 && n <= 2 * hw
-                         ? state.source_rows[0][(32768 + n * step) >> 16]
-                         : 0;
+      uint8_t want =
+          hw && n >= 0 && n <= 2 * hw ? state.source_rows[0][(32768 + n * step) >> 16] : 0;
       ASSERT_EQ(mem[320 + x], want) << "writer " << i << " x " << x;
     }
     if (hw) {
@@ -68,8 +67,8 @@ TEST(BulgeWriters, WidthSelectsTheWriter) {
     int32_t width;
     int half;  // drawn half-width, 0 blank, -1 untouched
   };
-  const Case cases[] = {{184, 92}, {185, 92}, {142, 71}, {140, 72}, {244, 122},
-                        {318, 122}, {5000, 122}, {0, 0}, {-2, -1}};
+  const Case cases[] = {{184, 92},  {185, 92},   {142, 71}, {140, 72}, {244, 122},
+                        {318, 122}, {5000, 122}, {0, 0},    {-2, -1}};
   for (const Case& c : cases) {
     std::memset(mem, 0xAA, 320);
     parts::bulge::write_scaled_row(0, 0, c.width);

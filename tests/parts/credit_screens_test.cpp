@@ -29,9 +29,9 @@ void ink(std::vector<uint8_t>* font, int32_t c, int32_t r = 5) {
 TEST(CreditScreens, GlyphTableWalksTheFontColumns) {
   std::vector<uint8_t> font(kFontBytes, 0);
   for (int32_t c = 3; c <= 6; c++) ink(&font, c, c == 5 ? 31 : 0);  // A: 3..6, ink on two rows
-  ink(&font, 9);                                                      // B: 9
-  for (int32_t c = 20; c <= 29; c++) ink(&font, c, 16);               // C: 20..29
-  for (int32_t c = 1490; c < 1500; c++) ink(&font, c);                // D runs into the edge
+  ink(&font, 9);                                                    // B: 9
+  for (int32_t c = 20; c <= 29; c++) ink(&font, c, 16);             // C: 20..29
+  for (int32_t c = 1490; c < 1500; c++) ink(&font, c);              // D runs into the edge
   CreditScreensState& s = state;
   std::memset(s.glyph_offset, 0, sizeof s.glyph_offset);
   std::memset(s.glyph_width, 0, sizeof s.glyph_width);
@@ -39,7 +39,7 @@ TEST(CreditScreens, GlyphTableWalksTheFontColumns) {
   struct Case {
     char ch;
     int32_t offset, width;
-  } cases[] = {{'A', 3, 4}, {'B', 9, 1}, {'C', 20, 10}, {'D', 1490, 10},
+  } cases[] = {{'A', 3, 4}, {'B', 9, 1}, {'C', 20, 10},  {'D', 1490, 10},
                {'E', 0, 0}, {'-', 0, 0}, {' ', 1468, 8}, {'a', 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(s.glyph_offset[static_cast<uint8_t>(c.ch)], c.offset) << c.ch;
@@ -105,8 +105,7 @@ TEST(CreditScreens, LinesAreCentredOnTheirWidthAndKeepTheirPlaces) {
 std::vector<uint64_t> frame_hashes;
 void hash_frame() {
   uint64_t h = 1469598103934665603ull;
-  for (int32_t i = 0; i < 128000; i++)
-    h = (h ^ host::display.display_memory[i]) * 1099511628211ull;
+  for (int32_t i = 0; i < 128000; i++) h = (h ^ host::display.display_memory[i]) * 1099511628211ull;
   frame_hashes.push_back(h);
 }
 
@@ -182,8 +181,7 @@ TEST(CreditScreens, BuiltInPicturesAndTextsFit) {
     int32_t lines = 0;
     for (const char* line = text; line == text || *line; line += std::strlen(line) + 1, lines++) {
       int32_t w = 0;
-      for (const char* p = line; *p; p++)
-        w += state.glyph_width[static_cast<uint8_t>(*p)] + 2;
+      for (const char* p = line; *p; p++) w += state.glyph_width[static_cast<uint8_t>(*p)] + 2;
       EXPECT_LE(w, 320) << line;
     }
     EXPECT_LE(lines, 4) << text;

@@ -114,8 +114,10 @@ TEST_F(DotTunnel, Lasts1060Frames) {
   EXPECT_EQ(tunnel::state.tick, 1060);
   for (int i = 0; i < tunnel::kRings; i++) {
     int born = 1060 - (100 - i);  // tick count after the tick that bore record i
-    if (born > 958) ASSERT_EQ(tunnel::state.rings[i].colour_base, 0) << i;
-    else ASSERT_NE(tunnel::state.rings[i].colour_base, 0) << i;
+    if (born > 958)
+      ASSERT_EQ(tunnel::state.rings[i].colour_base, 0) << i;
+    else
+      ASSERT_NE(tunnel::state.rings[i].colour_base, 0) << i;
   }
   host::quit_flag = true;
   before = presents();

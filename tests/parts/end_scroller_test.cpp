@@ -92,8 +92,8 @@ TEST_F(EndScroller, SpacingLinesAndCentring) {
 // with 00, and a text with no final line feed: nothing is written outside the band, the long
 // line is clipped at both edges and the scroll goes on.
 TEST_F(EndScroller, BadTextStaysInsideTheBand) {
-  std::string text = std::string(150, 'W') + "\r\n[x\r\n[00\r\n[5\r\n" +
-                     std::string(60, 'm') + "\r\nlast line without a line feed";
+  std::string text = std::string(150, 'W') + "\r\n[x\r\n[00\r\n[5\r\n" + std::string(60, 'm') +
+                     "\r\nlast line without a line feed";
   start(text);
   uint8_t* m = host::display.display_memory;
   std::memset(m + kBandBytes, 0xA5, host::kDisplayBytes - kBandBytes);

@@ -37,7 +37,7 @@ TEST(Hidden, StarsStartFromTheSeedAndTheirDepths) {
   // down to 56 with one rebirth on the way (z > 240 from 254 to 242).
   struct Case {
     int32_t k, z;
-  } cases[] = {{0, (0 - 200) & 255}, {1, (0 - 200) & 255}, {2, (1 - 200) & 255},
+  } cases[] = {{0, (0 - 200) & 255},     {1, (0 - 200) & 255},   {2, (1 - 200) & 255},
                {255, (254 - 200) & 255}, {256, (0 - 200) & 255}, {700, 187}};  // 700: not moved yet
   for (const Case& c : cases) EXPECT_EQ(s.star_records[c.k].z, c.z) << c.k;
   EXPECT_EQ(s.depth_scale_y[0], 23592);
@@ -119,7 +119,8 @@ bool shows_page_fully(const uint8_t* page) {
   for (int32_t j = 0; j < 95; j++)
     for (int32_t x = 0; x < kWidth; x++) {
       uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-      int32_t want = (page[80 * j + x / 8] & bit ? 1 : 0) + (page[80 * j + 40 + x / 8] & bit ? 6 : 0);
+      int32_t want =
+          (page[80 * j + x / 8] & bit ? 1 : 0) + (page[80 * j + 40 + x / 8] & bit ? 6 : 0);
       if (row(105 + 2 * j)[x] != want) return false;
     }
   return true;

@@ -215,7 +215,8 @@ TEST(Intro, EmptyPageListHoldsOnlyTheEndMarker) {
 TEST(Intro, TheListIsEmptyFromTheSetUpOn) {
   set_up();
   EXPECT_EQ(state.xor_list[0], kXorEnd);
-  std::vector<uint8_t> before(state.scroll_buffer, state.scroll_buffer + sizeof state.scroll_buffer);
+  std::vector<uint8_t> before(state.scroll_buffer,
+                              state.scroll_buffer + sizeof state.scroll_buffer);
   scroll_step(17, true, DATA_BLOB(intro_landscape_bin).bytes);
   EXPECT_EQ(std::memcmp(before.data(), state.scroll_buffer, before.size()), 0);
 }
@@ -344,7 +345,6 @@ TEST(Intro, ReturnsAtOnceOnQuit) {
 // ---- the whole intro against the position marks
 
 namespace {
-
 
 // Frames (70 Hz) from which marks 1..10 hold, as heard in a capture of song 0 from order 0.
 const int64_t kMarkFrames[10] = {1083, 1620, 2015, 2553, 3090, 3628, 4166, 4703, 4846, 6996};

@@ -80,7 +80,8 @@ TEST(LandscapeScroller, PlotWritesPictureIndexPlusCellAndScrollsInPhaseTwo) {
   // A row's first cell passes into the previous row's last, which column 133 then overwrites.
   for (int r = 0; r < kBandRows; r++)
     EXPECT_EQ(s.vuori_buffer[r * kCellsPerRow + kCellsPerRow - 1],
-              s.vuori_cells[r * kTextColumns + 133]) << r;
+              s.vuori_cells[r * kTextColumns + 133])
+        << r;
   // The last column repeats once the text has run out.
   s.source_column = kTextColumns - 1;
   plot_frame(2);

@@ -10,8 +10,8 @@
 #include "host/display.h"
 #include "host/host.h"
 #include "music/music.h"
-#include "parts/parts.h"
 #include "parts/lattice_scroller/lattice_scroller_internal.h"
+#include "parts/parts.h"
 #include "platform/headless/headless.h"
 
 namespace {

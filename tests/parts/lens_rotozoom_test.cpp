@@ -16,7 +16,8 @@ using namespace parts::lens_rotozoom;
 // A picture whose every pixel is distinct from its neighbours and never 0.
 std::vector<uint8_t> pattern_picture() {
   std::vector<uint8_t> p(kPixels);
-  for (int i = 0; i < kPixels; i++) p[static_cast<size_t>(i)] = static_cast<uint8_t>(1 + (i * 7 + i / 320) % 63);
+  for (int i = 0; i < kPixels; i++)
+    p[static_cast<size_t>(i)] = static_cast<uint8_t>(1 + (i * 7 + i / 320) % 63);
   return p;
 }
 
@@ -38,7 +39,8 @@ TEST(LensReveal, FrontsRunOutFromTheSlantedLineAndCopyEveryPixel) {
     int col = (15880 - 50 * i) >> 6, copied = 0;
     for (int x = 0; x < kWidth; x++) copied += screen[static_cast<size_t>(i * kWidth + x)] != 0;
     EXPECT_EQ(copied, 1) << i;
-    EXPECT_EQ(screen[static_cast<size_t>(i * kWidth + col)], pic[static_cast<size_t>(i * kWidth + col)]);
+    EXPECT_EQ(screen[static_cast<size_t>(i * kWidth + col)],
+              pic[static_cast<size_t>(i * kWidth + col)]);
   }
   // Ten more: one contiguous run per row around the line.
   for (int k = 0; k < 10; k++) reveal_substep(pic.data(), screen.data());
@@ -90,8 +92,8 @@ struct LensFixture : ::testing::Test {
 
 // Row j of a lens centred at (160, 100) has its base at row 42 + j, column 84.
 TEST_F(LensFixture, EachRowFormatAddsItsOffsetsToTheBase) {
-  rim.row(10, 5, {0, 1, 320 + 2, -1}, 4);          // pixel k at 5 + k reads 5 + entry k
-  band.row(20, 30, {0, 3, 2, 2 * 320}, 2);         // (destination, source) pairs
+  rim.row(10, 5, {0, 1, 320 + 2, -1}, 4);   // pixel k at 5 + k reads 5 + entry k
+  band.row(20, 30, {0, 3, 2, 2 * 320}, 2);  // (destination, source) pairs
   core.row(30, 40, {1, 1}, 1);
   restore.row(40, 50, {0, 7}, 2);
   draw_lens(tables(), pic.data(), screen.data(), 160, 100);
@@ -191,7 +193,8 @@ TEST(LensRoto, AColumnCarryMovesIntoTheRowByte) {
 }
 
 TEST(LensRoto, EqualStepsUseTheUnturnedTextureAndTheTurnedOneSamplesTheSamePlane) {
-  for (int i = 0; i < 65536; i++) state.roto_texture[i] = static_cast<uint8_t>((i >> 8) * 3 + (i & 255) * 5);
+  for (int i = 0; i < 65536; i++)
+    state.roto_texture[i] = static_cast<uint8_t>((i >> 8) * 3 + (i & 255) * 5);
   build_turned_texture();
   std::memset(state.roto_texture_turned, 0, 4096);  // marks where the turned one is read
   // |p2| = |p3|: the unturned texture, whatever the turned one holds.

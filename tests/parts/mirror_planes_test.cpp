@@ -80,7 +80,8 @@ TEST(MirrorPlanes, OverlapPalettesColourByCoverageAndWhitenOnTheBeat) {
   for (int f = 0; f < 16; f++) {
     int bits = __builtin_popcount(static_cast<unsigned>(f));
     EXPECT_EQ(0, std::memcmp(state.overlap_palettes[0] + 3 * f,
-                             state.overlap_palettes[0] + 3 * ((1 << bits) - 1), 3)) << f;
+                             state.overlap_palettes[0] + 3 * ((1 << bits) - 1), 3))
+        << f;
   }
   const uint8_t level0_two[3] = {29, 25, 33};
   EXPECT_EQ(0, std::memcmp(state.overlap_palettes[0] + 3 * 5, level0_two, 3));
@@ -144,7 +145,8 @@ TEST(Gratings, AGratingIsElevenSeparateBars) {
   fill_into_slot(0, 0);
   int bars = 0;
   for (int x = 0; x < kScreenWidth; x++)
-    bars += slot_bit(state.echo[0][0], x, 100) && (x == 0 || !slot_bit(state.echo[0][0], x - 1, 100));
+    bars +=
+        slot_bit(state.echo[0][0], x, 100) && (x == 0 || !slot_bit(state.echo[0][0], x - 1, 100));
   EXPECT_EQ(bars, 11);
 }
 
@@ -236,7 +238,8 @@ int presents_seen;
 void plant_fixture() {
   if (++presents_seen != 2) return;
   for (int y = 0; y < kPictureRows; y++)
-    for (int x = 0; x < kScreenWidth; x++) state.picture[y * 320 + x] = static_cast<uint8_t>(x % 250 + 1);
+    for (int x = 0; x < kScreenWidth; x++)
+      state.picture[y * 320 + x] = static_cast<uint8_t>(x % 250 + 1);
 }
 
 // The shift at which display memory shows the picture on each presented frame (or 999).
@@ -334,8 +337,8 @@ TEST_F(SlideIn, SlidesInShakesAndHoldsUntilTheSectionEnds) {
 // Before the cue the screen stays black; the slide's first frame (o = 0, black, four frames
 // before the first lit one) is shown on the first frame time at which row 49 of order 35 is
 // audible, not a tick or two later.
-std::vector<bool> lit;            // per present: any pixel lit
-std::vector<int> frame_position;  // per frame time: order x 100 + row
+std::vector<bool> lit;               // per present: any pixel lit
+std::vector<int> frame_position;     // per frame time: order x 100 + row
 std::vector<size_t> frame_presents;  // per frame time: presents made before it
 
 void log_lit_and_quit_once_lit() {

@@ -58,7 +58,7 @@ TEST(Plasma, FadeStepCarriesFromTheFractionAndWraps) {
   fade_step(fade, delta);
   EXPECT_EQ(fade[0], 255);  // white in six bits
   EXPECT_EQ(fade[768], 0x82);
-  fade_step(fade, delta);   // 0x82 + 0x82 carries
+  fade_step(fade, delta);  // 0x82 + 0x82 carries
   EXPECT_EQ(fade[0], 255);
   EXPECT_EQ(fade[768], 0x04);
   // The first fade of set 0 ends near its targets after 127 steps.
@@ -77,9 +77,9 @@ TEST(Plasma, WeaveTakesLayerBOnEvenSumsFromColumnTwoOnAndStopsAtRow400) {
     }
   std::vector<uint8_t> screen(320 * 402, 0xEE);
   weave(screen.data(), 380);
-  EXPECT_EQ(screen[380 * 320 + 0], 102);      // (0, 0): even, layer B, column 2
-  EXPECT_EQ(screen[380 * 320 + 1], 2);        // odd: layer A
-  EXPECT_EQ(screen[381 * 320 + 0], 2);        // (0, 1): odd
+  EXPECT_EQ(screen[380 * 320 + 0], 102);         // (0, 0): even, layer B, column 2
+  EXPECT_EQ(screen[380 * 320 + 1], 2);           // odd: layer A
+  EXPECT_EQ(screen[381 * 320 + 0], 2);           // (0, 1): odd
   EXPECT_EQ(screen[399 * 320 + 319], 100 + 81);  // (319, 19): even, column 2 + 79
   EXPECT_EQ(screen[379 * 320], 0xEE);
   EXPECT_EQ(screen[400 * 320], 0xEE);
@@ -107,7 +107,7 @@ TEST(Cube, TablesFollowTheirRules) {
   EXPECT_EQ(t.sine[768], -32765);
   EXPECT_EQ(*std::min_element(t.sine, t.sine + 1024), -32765);
   const uint8_t* p = t.base_palette;
-  EXPECT_EQ(p[3 * 40 + 0], 16);   // 32-63: (2n, 2n, 63)
+  EXPECT_EQ(p[3 * 40 + 0], 16);  // 32-63: (2n, 2n, 63)
   EXPECT_EQ(p[3 * 40 + 2], 63);
   EXPECT_EQ(p[3 * 170 + 0], 21);  // 160-191: (31 - n, 2n, 21)
   EXPECT_EQ(p[3 * 170 + 1], 20);

@@ -36,7 +36,8 @@ class Polyhedra : public ::testing::Test {
 // the write port at entry 1, and the rest of the palette is left alone.
 TEST_F(Polyhedra, WipeRuns47FramesAndGreysTheLowerPalette) {
   host::reset_display(320, 400, 0.8f);
-  for (int i = 0; i < 256; i++) host::display.palette[i] = static_cast<uint32_t>(i * 0x010101 & 0xFCFCFC);
+  for (int i = 0; i < 256; i++)
+    host::display.palette[i] = static_cast<uint32_t>(i * 0x010101 & 0xFCFCFC);
   std::memset(mem(), 7, 128000);
   uint64_t before = presents();
   EXPECT_EQ(poly::run_wipe(), 47);
@@ -212,7 +213,8 @@ TEST_F(TranslucentRenderer, OverlappingFacesCombineByXorOverTheBackgroundByOr) {
   for (int y = 0; y < 60; y++)
     for (int x = 0; x < 70; x++) {
       bool covered = expected_pixel(rects, x, y, 0) != 0;
-      uint8_t want = covered ? expected_pixel(rects, x, y, renderer.background_copy[y * 320 + x]) : 0;
+      uint8_t want =
+          covered ? expected_pixel(rects, x, y, renderer.background_copy[y * 320 + x]) : 0;
       ASSERT_EQ(mem()[y * 320 + x], want) << x << "," << y;
     }
   EXPECT_EQ(mem()[25 * 320 + 30], (0x30 ^ 0x14) | renderer.background_copy[25 * 320 + 30]);
@@ -316,11 +318,12 @@ TEST_F(TranslucentRenderer, EachCapacityOverflowIsDroppedSafely) {
   std::vector<int32_t> vertices;
   std::vector<uint16_t> faces;
   for (int i = 0; i < 40; i++) {
-    int32_t x = -7000 + 350 * i, corners[4][2] = {{x, -500}, {x + 200, -500}, {x + 200, 500}, {x, 500}};
+    int32_t x = -7000 + 350 * i,
+            corners[4][2] = {{x, -500}, {x + 200, -500}, {x + 200, 500}, {x, 500}};
     for (auto& p : corners) vertices.insert(vertices.end(), {p[0], p[1], 0});
     uint16_t v = static_cast<uint16_t>(i % 21 * 4);  // vertex tables stop at 85 entries
-    faces.insert(faces.end(), {4, 0x4010, v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
-                               static_cast<uint16_t>(v + 3)});
+    faces.insert(faces.end(), {4, 0x4010, v, static_cast<uint16_t>(v + 1),
+                               static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3)});
   }
   faces.push_back(0);
   Object many = {160, reinterpret_cast<const int32_t(*)[3]>(vertices.data()), faces.data()};
@@ -343,12 +346,13 @@ TEST_F(TranslucentRenderer, EdgePoolOverflowDropsWholeFacesAndRowsStayClosed) {
   std::vector<int32_t> vertices;
   std::vector<uint16_t> faces;
   for (int i = 0; i < 21; i++) {
-    int32_t x = -5800 + 560 * i, corners[4][2] = {{x, -100}, {x + 280, -100}, {x + 280, 100}, {x, 100}};
+    int32_t x = -5800 + 560 * i,
+            corners[4][2] = {{x, -100}, {x + 280, -100}, {x + 280, 100}, {x, 100}};
     for (auto& p : corners) vertices.insert(vertices.end(), {p[0], p[1], 0});
     uint16_t v = static_cast<uint16_t>(4 * i);
-    faces.insert(faces.end(), {4, static_cast<uint16_t>(0x4000 | (16 << i % 4)), v,
-                               static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
-                               static_cast<uint16_t>(v + 3)});
+    faces.insert(faces.end(),
+                 {4, static_cast<uint16_t>(0x4000 | (16 << i % 4)), v, static_cast<uint16_t>(v + 1),
+                  static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3)});
   }
   faces.push_back(0);
   Object strip = {84, reinterpret_cast<const int32_t(*)[3]>(vertices.data()), faces.data()};
@@ -400,7 +404,8 @@ TEST_F(TranslucentRenderer, ColourSlotsAndParity) {
   colour_face_shaded(512 * 20, true, 0x4006);
   EXPECT_EQ(colour_face_shaded(512 * 20, false, 0x4006), 0x4020);  // slot 4, freed by key 4
   // shade (10240 >> 8) + (10240 >> 9) = 60: red 10 + 0, green 2 + 30, blue 15 + 60 capped.
-  EXPECT_EQ(host::display.palette[32 + 1], static_cast<uint32_t>(10 * 4 << 16 | 32 * 4 << 8 | 63 * 4));
+  EXPECT_EQ(host::display.palette[32 + 1],
+            static_cast<uint32_t>(10 * 4 << 16 | 32 * 4 << 8 | 63 * 4));
   EXPECT_EQ(colour_face_parity(7, false, 0x4002), 0x4001);
   EXPECT_EQ(colour_face_parity(7, false, 0x4004), 0x4000);
   EXPECT_EQ(colour_face_parity(-7, true, 0x4004), 0x4004);

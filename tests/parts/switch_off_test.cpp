@@ -32,7 +32,8 @@ class SwitchOff : public ::testing::Test {
     platform::headless::reset();
     host::reset_pacer();
     host::reset_display(320, 400, 0.8f);
-    for (int y = 0; y < 400; y++) std::memset(host::display.display_memory + y * 320, fixture(y), 320);
+    for (int y = 0; y < 400; y++)
+      std::memset(host::display.display_memory + y * 320, fixture(y), 320);
     host::dac_set_write_index(0);
     for (int i = 0; i < 768; i++) host::dac_write(i % 3 == 0 ? 40 : 10);
     presents_seen = 0;

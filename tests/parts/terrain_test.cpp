@@ -155,4 +155,3 @@ TEST(TerrainDraw, EveryPixelIsDrawn) {
     EXPECT_EQ(std::memcmp(first, host::display.display_memory, 64000), 0) << frame;
   }
 }
-

@@ -36,7 +36,9 @@ TEST_F(VectorScenes, VectorAFrames) {
   // Rows 0..24 and 175..199 are the background's alone.
   data::Blob picture = DATA_BLOB(vector_a_background_bin);
   EXPECT_EQ(std::memcmp(host::display.display_memory, picture.bytes, 25 * 320), 0);
-  EXPECT_EQ(std::memcmp(host::display.display_memory + 175 * 320, picture.bytes + 175 * 320, 25 * 320), 0);
+  EXPECT_EQ(
+      std::memcmp(host::display.display_memory + 175 * 320, picture.bytes + 175 * 320, 25 * 320),
+      0);
 }
 
 // The part returns from its music wait without presenting anything.

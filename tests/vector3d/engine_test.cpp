@@ -83,8 +83,8 @@ struct Files {
   void install() {
     entries.clear();
     for (size_t i = 0; i < names.size(); i++)
-      entries.push_back({names[i].c_str(), assets::asset_name_key(names[i].c_str()), bytes[i].data(),
-                         static_cast<int32_t>(bytes[i].size())});
+      entries.push_back({names[i].c_str(), assets::asset_name_key(names[i].c_str()),
+                         bytes[i].data(), static_cast<int32_t>(bytes[i].size())});
     assets::register_files(entries.data(), static_cast<int>(entries.size()));
   }
 };
@@ -117,11 +117,15 @@ class Engine : public ::testing::Test {
 // ---- projection and lighting
 
 TEST_F(Engine, FovTableAndProjection) {
-  const std::pair<int, int> entries[] = {{0, 32767}, {8, 5210}, {56, 715}, {68, 577}, {128, 256}, {255, 1}};
+  const std::pair<int, int> entries[] = {{0, 32767}, {8, 5210},  {56, 715},
+                                         {68, 577},  {128, 256}, {255, 1}};
   for (auto [i, v] : entries) EXPECT_EQ(fov_table[i], v) << i;
   const struct {
     int32_t fov, x_factor;
-  } cases[] = {{0, 5210 * 160 >> 8}, {1023, 5210 * 160 >> 8}, {7168, 715 * 160 >> 8}, {8704, 577 * 160 >> 8},
+  } cases[] = {{0, 5210 * 160 >> 8},
+               {1023, 5210 * 160 >> 8},
+               {7168, 715 * 160 >> 8},
+               {8704, 577 * 160 >> 8},
                {70000, 1 * 160 >> 8}};
   for (auto c : cases) {
     scene.projection.centre_x = 160;
@@ -138,11 +142,11 @@ TEST_F(Engine, LightValues) {
     ScratchEntry n;
     int32_t level, light;
   } cases[] = {
-      {{12118, 10603, 3030, 0, 0}, 3, 30},   // towards the light: 31 before the clamp
-      {{-12118, -10603, -3030, 0, 0}, 3, 1}, // away from it: 0 before the clamp
-      {{12118, 10603, 3030, 0, 0}, 0, 0},    // unlit
-      {{0, 0, 0, 0, 0}, 2, 8},               // 128 >> 4
-      {{0, 0, 0, 0, 0}, 1, 4},               // 128 >> 5
+      {{12118, 10603, 3030, 0, 0}, 3, 30},    // towards the light: 31 before the clamp
+      {{-12118, -10603, -3030, 0, 0}, 3, 1},  // away from it: 0 before the clamp
+      {{12118, 10603, 3030, 0, 0}, 0, 0},     // unlit
+      {{0, 0, 0, 0, 0}, 2, 8},                // 128 >> 4
+      {{0, 0, 0, 0, 0}, 1, 4},                // 128 >> 5
   };
   for (auto& c : cases) EXPECT_EQ(light_value(c.n, c.level), c.light) << c.level;
 }
@@ -200,13 +204,16 @@ TEST_F(Engine, SmoothSpanGradient) {
 // ---- the stream decoder
 
 TEST_F(Engine, StreamRecords) {
-  Bytes stream{
-      0x80 | 1,                    // show slot 1, no flags
-      0x10 | 2, 0x15, 5, 0xFE, 3,  // slot 2: one-byte flags, x +5, y -2, z +3
-      255, 0,                      // frame end, FOV 0
-      255, 0x80 | 0x20 | 1, 0x80, 0x00, 0x10, 0x00,  // 255 then a record: slot 1, m0 += 16
-      255, 34,                     // frame end, FOV 8704
-      255, 255};                   // stream end
+  Bytes stream{0x80 | 1,  // show slot 1, no flags
+               0x10 | 2, 0x15,
+               5,        0xFE,
+               3,            // slot 2: one-byte flags, x +5, y -2, z +3
+               255,      0,  // frame end, FOV 0
+               255,      0x80 | 0x20 | 1,
+               0x80,     0x00,
+               0x10,     0x00,  // 255 then a record: slot 1, m0 += 16
+               255,      34,    // frame end, FOV 8704
+               255,      255};  // stream end
   Files f = scene_files({1, 2, 1}, stream);
   f.install();
   ASSERT_EQ(load_scene("TST"), LoadResult::ok);
@@ -231,8 +238,8 @@ TEST_F(Engine, StreamRecords) {
 TEST_F(Engine, BadRecordsEndThePart) {
   const Bytes cases[] = {
       {255, 200, 0x80 | 3, 255, 0},  // prefix: slot 128 + 3, beyond the slot count
-      {0x80 | 5, 255, 0},           // slot 5 of 4
-      {0x30 | 1, 0xFF},             // a record running off the end of the file
+      {0x80 | 5, 255, 0},            // slot 5 of 4
+      {0x30 | 1, 0xFF},              // a record running off the end of the file
   };
   for (const Bytes& s : cases) {
     reset_engine();
@@ -271,7 +278,7 @@ TEST_F(Engine, LoadingOpenCases) {
     std::vector<int> numbers;
     int replace;  // object number whose file is replaced (0: none)
     Bytes object;
-    bool drop;    // remove that file instead
+    bool drop;  // remove that file instead
     LoadResult result;
   } cases[] = {
       {{1, 2, 1}, 0, {}, false, LoadResult::ok},
@@ -309,7 +316,8 @@ TEST_F(Engine, LoadingOpenCases) {
 
 TEST_F(Engine, DrawingCullingAndOrder) {
   Files f = scene_files({1, 2, 3}, {255, 255});
-  f.bytes[3] = triangle_object({{-1000, -9000, 4000}, {1000, -9000, 4000}, {0, -8000, 4000}});  // above
+  f.bytes[3] =
+      triangle_object({{-1000, -9000, 4000}, {1000, -9000, 4000}, {0, -8000, 4000}});  // above
   f.install();
   ASSERT_EQ(load_scene("TST"), LoadResult::ok);
   scene.camera_matrix.m[0] = scene.camera_matrix.m[4] = scene.camera_matrix.m[8] = kFixOne;

@@ -56,12 +56,12 @@ void make_pattern(uint32_t* img) {
       uint32_t g = static_cast<uint32_t>(y * 255 / 399);
       uint32_t b = ((x / 8 + y / 8) & 1) ? 252 : 0;
       if (x % 40 < 3) g = (x & 1) ? 255 : 0;            // thin vertical stripes
-      if (y % 50 == 0) r = g = b = 255;                   // white lines
-      if (x >= 100 && x < 140 && y >= 60 && y < 120) {    // a one-pixel checkerboard
+      if (y % 50 == 0) r = g = b = 255;                 // white lines
+      if (x >= 100 && x < 140 && y >= 60 && y < 120) {  // a one-pixel checkerboard
         uint32_t v = ((x ^ y) & 1) ? 240 : 16;
         r = g = b = v;
       }
-      if (x >= 318 || y >= 198) b = 255 - b;              // a seam at the 320x200 region's edge
+      if (x >= 318 || y >= 198) b = 255 - b;  // a seam at the 320x200 region's edge
       img[y * kImageWidth + x] = r << 16 | g << 8 | b;
     }
 }
@@ -99,7 +99,8 @@ bool read_xwd(const char* path, Picture* pic) {
   uint32_t masks[3] = {be32(h + 56), be32(h + 60), be32(h + 64)};
   uint32_t ncolours = be32(h + 76);
   size_t offset = header_size + static_cast<size_t>(ncolours) * 12;
-  if (format != 2 || (bpp != 24 && bpp != 32) || offset + static_cast<size_t>(line) * height > data.size())
+  if (format != 2 || (bpp != 24 && bpp != 32) ||
+      offset + static_cast<size_t>(line) * height > data.size())
     return false;
   pic->width = static_cast<int>(width);
   pic->height = static_cast<int>(height);
@@ -111,8 +112,8 @@ bool read_xwd(const char* path, Picture* pic) {
       uint32_t v = 0;
       for (int i = 0; i < bytes; i++)
         v |= static_cast<uint32_t>(p[i]) << (byte_order == 0 ? 8 * i : 8 * (bytes - 1 - i));
-      pic->pixels[y * width + x] = through_mask(v, masks[0]) << 16 | through_mask(v, masks[1]) << 8 |
-                                   through_mask(v, masks[2]);
+      pic->pixels[y * width + x] = through_mask(v, masks[0]) << 16 |
+                                   through_mask(v, masks[1]) << 8 | through_mask(v, masks[2]);
     }
   return true;
 }
@@ -143,7 +144,8 @@ bool compare(const Picture& got, const Picture& want) {
     for (int x = 0; x < got.width; x++) {
       uint32_t a = got.pixels[y * got.width + x], b = want.pixels[y * got.width + x];
       int d = 0;
-      for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs(int((a >> s) & 255) - int((b >> s) & 255)));
+      for (int s = 0; s < 24; s += 8)
+        d = std::max(d, std::abs(int((a >> s) & 255) - int((b >> s) & 255)));
       if (d > kTolerance && over++ < 8 && std::getenv("ZV_PROBE_VERBOSE"))
         std::printf("  (%d, %d): %06x, expected %06x\n", x, y, a, b);
       if (d > worst) worst = d, wx = x, wy = y;
@@ -162,7 +164,8 @@ bool black_bars(const Picture& pic) {
   long lit_inside = 0, lit_outside = 0;
   for (int y = 0; y < pic.height; y++)
     for (int x = 0; x < pic.width; x++) {
-      bool inside = x + 0.5 >= left && x + 0.5 < left + 320 * s && y + 0.5 >= top && y + 0.5 < top + 200 * s;
+      bool inside =
+          x + 0.5 >= left && x + 0.5 < left + 320 * s && y + 0.5 >= top && y + 0.5 < top + 200 * s;
       if (pic.pixels[y * pic.width + x] != 0) (inside ? lit_inside : lit_outside)++;
     }
   std::printf("%dx%d, s = %d: %ld lit pixels inside the rectangle, %ld outside\n", pic.width,

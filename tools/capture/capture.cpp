@@ -49,7 +49,7 @@ struct Capture {
   WavWriter wav{};
   std::vector<uint32_t> scaled;
   int64_t frames_seen = 0;  // video frames reported so far
-  int64_t stop_frame = -1;   // --stop-after-row: the first frame not captured, once known
+  int64_t stop_frame = -1;  // --stop-after-row: the first frame not captured, once known
   bool failed = false;
 };
 static Capture cap;
@@ -209,18 +209,24 @@ static void check_run(const Options& o) {
     std::string why = "a run from row " + std::to_string(o.start_row) +
                       (o.loop ? " with --loop" : "") + " never shows row " +
                       std::to_string(o.stop_row);
-    if (o.stop_row == 19) why += " (an end marker, no part)";
-    else if (o.stop_row == 20) why += " (the hidden part: --start-row 20 alone shows it)";
-    else if (o.stop_row == kEndScrollerRow && o.loop) why += " (--loop goes back to row 0 before it)";
+    if (o.stop_row == 19)
+      why += " (an end marker, no part)";
+    else if (o.stop_row == 20)
+      why += " (the hidden part: --start-row 20 alone shows it)";
+    else if (o.stop_row == kEndScrollerRow && o.loop)
+      why += " (--loop goes back to row 0 before it)";
     usage_error(("--stop-after-row " + std::to_string(o.stop_row) + ": " + why).c_str());
   }
   bool ends = o.frames >= 0 || o.quit_at >= 0 || o.stop_row >= 0 || o.loop;
   if (!ends && row_shown(o.start_row, false, kEndScrollerRow))
-    usage_error("this run reaches the end scroller, which runs until Escape: give it an end "
-                "(--stop-after-row 18:60, --frames or --quit-at)");
+    usage_error(
+        "this run reaches the end scroller, which runs until Escape: give it an end "
+        "(--stop-after-row 18:60, --frames or --quit-at)");
   if (!o.timeline && !o.png_dir && !o.wav && !o.video)
-    std::fputs("zentrovia-capture: no --video, --png, --wav or --timeline: nothing will be "
-               "written\n", stderr);
+    std::fputs(
+        "zentrovia-capture: no --video, --png, --wav or --timeline: nothing will be "
+        "written\n",
+        stderr);
 }
 
 // The progress line's total, or its rows to go while the total is not known.

@@ -61,7 +61,8 @@ struct Parser {
     size_t pos = 0;
     for (;;) {
       size_t comma = list.find(',', pos);
-      std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+      std::string item =
+          list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
       size_t dash = item.find('-');
       uint64_t a, b;
       std::string first = item.substr(0, dash);
@@ -117,8 +118,9 @@ struct Parser {
     uint64_t r, sec;
     if (!colon || !parse_number(std::string(v, colon).c_str(), 0, 20, &r) ||
         !parse_number(colon + 1, 0, 3600, &sec))
-      return fail(std::string("--stop-after-row wants ROW:SECONDS, row 0-20, seconds 0-3600, not \"") +
-                  v + "\"");
+      return fail(
+          std::string("--stop-after-row wants ROW:SECONDS, row 0-20, seconds 0-3600, not \"") + v +
+          "\"");
     *row = static_cast<int>(r);
     *seconds = static_cast<int>(sec);
     return true;

@@ -15,7 +15,7 @@ namespace capture {
 constexpr uint64_t kMaxFrame = (1ull << 32) - 1;
 
 struct Options {
-  int start_row = 0;     // --start-row: by number or by the row's name
+  int start_row = 0;  // --start-row: by number or by the row's name
   bool loop = false;
   int64_t frames = -1;   // -1: until the sequence ends
   int64_t quit_at = -1;  // -1: never
@@ -25,8 +25,8 @@ struct Options {
   int width = 640, height = 400;
   const char* wav = nullptr;
   const char* video = nullptr;
-  int fps = 70;  // video frames per second, 1-70: each shows the 70 Hz frame of its time
-  int stop_row = -1;     // with stop_seconds: end the run this long after this row starts
+  int fps = 70;       // video frames per second, 1-70: each shows the 70 Hz frame of its time
+  int stop_row = -1;  // with stop_seconds: end the run this long after this row starts
   int stop_seconds = 0;
 };
 

@@ -100,11 +100,10 @@ constexpr size_t kDs64At = 12;  // the JUNK or ds64 chunk, right after "WAVE"
 void wav_header(uint8_t h[kWavHeaderBytes], uint64_t frames) {
   // RIFF, JUNK (28 bytes kept for ds64), fmt (PCM, 2 channels, 44,100 Hz, 16 bits), data.
   const uint8_t tmpl[kWavHeaderBytes] = {
-      'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-      'J', 'U', 'N', 'K', 28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0,
-      4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+      'R',  'I',  'F', 'F', 0,    0,    0, 0, 'W', 'A', 'V', 'E', 'J', 'U', 'N', 'K', 28, 0, 0, 0,
+      0,    0,    0,   0,   0,    0,    0, 0, 0,   0,   0,   0,   0,   0,   0,   0,   0,  0, 0, 0,
+      0,    0,    0,   0,   0,    0,    0, 0, 'f', 'm', 't', ' ', 16,  0,   0,   0,   1,  0, 2, 0,
+      0x44, 0xAC, 0,   0,   0x10, 0xB1, 2, 0, 4,   0,   16,  0,   'd', 'a', 't', 'a', 0,  0, 0, 0};
   for (size_t i = 0; i < kWavHeaderBytes; i++) h[i] = tmpl[i];
   uint64_t data = frames * kBytesPerFrame;
   uint64_t riff = kWavHeaderBytes - 8 + data;

@@ -56,8 +56,10 @@ static void show_progress(int64_t done, uint64_t now) {
   if (p.total > 0) {
     char of[32], left[32];
     clock_text(of, sizeof of, static_cast<double>(p.total) / 70.0);
-    clock_text(left, sizeof left, speed > 0 ? static_cast<double>(p.total - done) / 70.0 / speed : 0);
-    std::snprintf(line, sizeof line, "frame %lld of %lld (%lld%%), %s of %s, %.1fx real time, %s left",
+    clock_text(left, sizeof left,
+               speed > 0 ? static_cast<double>(p.total - done) / 70.0 / speed : 0);
+    std::snprintf(line, sizeof line,
+                  "frame %lld of %lld (%lld%%), %s of %s, %.1fx real time, %s left",
                   static_cast<long long>(done), static_cast<long long>(p.total),
                   static_cast<long long>(done * 100 / p.total), at, of, speed, left);
   } else {

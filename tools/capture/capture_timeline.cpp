@@ -24,10 +24,10 @@ namespace capture {
 // ---------------------------------------------------------------------------------------------
 
 constexpr size_t kImagePixels = 640 * 400;
-constexpr int kImageSlots = 16;   // pictures copied and not yet hashed, at most
-constexpr int kLineSlots = 4096;  // lines handed over and not yet written, at most
+constexpr int kImageSlots = 16;           // pictures copied and not yet hashed, at most
+constexpr int kLineSlots = 4096;          // lines handed over and not yet written, at most
 constexpr size_t kMaxPixels = 640 * 960;  // display memory (614,400 bytes)
-constexpr int kMaxHashers = 8;  // a picture's hashes take about eight plain frames' time
+constexpr int kMaxHashers = 8;            // a picture's hashes take about eight plain frames' time
 
 const char kTimelineColumns[] =
     "frame\tms\tpart_row\tmode_w\tmode_h\tdisplay_start\torder\trow\tticks\tsync\tmark\t"
@@ -39,7 +39,7 @@ struct Picture {
   int32_t width = 0, height = 0;
   uint32_t* pixels = nullptr;  // kImagePixels entries
   size_t index_bytes = 0;
-  uint8_t* index = nullptr;    // kMaxPixels bytes
+  uint8_t* index = nullptr;  // kMaxPixels bytes
   // In an image slot: whether the colours, the index pixels differ from the slot before (only
   // what differs is hashed; the rest keeps the hash before).
   bool new_colours = true, new_index = true;
@@ -85,7 +85,7 @@ struct Timeline {
   uint64_t last_presents = 0;
   bool any_image = false;
 };
-static Timeline* timeline;  // while open
+static Timeline* timeline;                  // while open
 static output::OutputFile closed_timeline;  // after timeline_close, until committed or discarded
 
 // ---------------------------------------------------------------------------------------------
@@ -106,7 +106,8 @@ static uint64_t image_hash(const Picture& p) {
 
 static bool same_colours(const Picture& a, const Picture& b) {
   return a.width == b.width && a.height == b.height &&
-         std::memcmp(a.pixels, b.pixels, sizeof(uint32_t) * static_cast<size_t>(a.width) * a.height) == 0;
+         std::memcmp(a.pixels, b.pixels,
+                     sizeof(uint32_t) * static_cast<size_t>(a.width) * a.height) == 0;
 }
 
 static bool same_index(const Picture& a, const Picture& b) {
@@ -116,7 +117,8 @@ static bool same_index(const Picture& a, const Picture& b) {
 static void copy_picture(Picture* to, const Picture& from) {
   to->width = from.width;
   to->height = from.height;
-  std::memcpy(to->pixels, from.pixels, sizeof(uint32_t) * static_cast<size_t>(from.width) * from.height);
+  std::memcpy(to->pixels, from.pixels,
+              sizeof(uint32_t) * static_cast<size_t>(from.width) * from.height);
   to->index_bytes = from.index_bytes;
   std::memcpy(to->index, from.index, from.index_bytes);
 }
@@ -152,9 +154,10 @@ static void write_lines() {
     }
     const TimelineFrame& f = line.f;
     std::fprintf(t.file, "%llu\t%.3f\t%d\t%d\t%d\t%u\t%u\t%u\t%u\t%d\t%u\t%016llx\t%016llx\t%d\n",
-                 static_cast<unsigned long long>(f.frame), static_cast<double>(f.frame) * 1000.0 / 70.0,
-                 f.part_row, f.mode_w, f.mode_h, f.display_start, f.order, f.row, f.ticks, f.sync,
-                 f.mark, static_cast<unsigned long long>(pixels_hash),
+                 static_cast<unsigned long long>(f.frame),
+                 static_cast<double>(f.frame) * 1000.0 / 70.0, f.part_row, f.mode_w, f.mode_h,
+                 f.display_start, f.order, f.row, f.ticks, f.sync, f.mark,
+                 static_cast<unsigned long long>(pixels_hash),
                  static_cast<unsigned long long>(image_hash), f.seq_row);
     if (std::ferror(t.file) && !t.failed.load(std::memory_order_relaxed)) {
       t.error.store(errno ? errno : EIO, std::memory_order_relaxed);

@@ -9,11 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "tools/capture/capture_errors.h"
@@ -53,7 +53,7 @@ struct Video {
   const char* output = nullptr;
   const char* format = nullptr;  // ffmpeg's name of the output container
   int fps = 70;
-  int64_t frames = 0;  // frames sent to ffmpeg
+  int64_t frames = 0;    // frames sent to ffmpeg
   bool stopped = false;  // ffmpeg stopped taking frames: it failed of itself
   std::string tmp, wav;
   int width = 0, height = 0;
@@ -91,7 +91,8 @@ constexpr int32_t kVr = 28784, kVg = -26145, kVb = -2639;
 #if defined(__x86_64__) && defined(__linux__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-static void to_yuv420(const uint32_t* rgb, int width, int height, uint8_t* out) {
+static void
+to_yuv420(const uint32_t* rgb, int width, int height, uint8_t* out) {
   uint8_t* y_plane = out;
   uint8_t* u_plane = out + static_cast<size_t>(width) * height;
   uint8_t* v_plane = u_plane + static_cast<size_t>(width / 2) * (height / 2);
@@ -195,8 +196,8 @@ static const char* video_format(const char* path) {
   const char* slash = std::strrchr(path, '/');
   const char* dot = std::strrchr(slash ? slash : path, '.');
   if (!dot) return nullptr;
-  static const char* const formats[][2] = {{".mp4", "mp4"}, {".m4v", "mp4"}, {".mov", "mov"},
-                                           {".mkv", "matroska"}};
+  static const char* const formats[][2] = {
+      {".mp4", "mp4"}, {".m4v", "mp4"}, {".mov", "mov"}, {".mkv", "matroska"}};
   for (auto& f : formats)
     if (strcasecmp(dot, f[0]) == 0) return f[1];
   return nullptr;
@@ -220,15 +221,18 @@ void video_start(const Options& o, const char** wav) {
   v.fps = o.fps;
   v.format = video_format(o.video);
   if (!v.format)
-    usage_error((std::string("--video writes .mp4, .m4v, .mov or .mkv files, not \"") + o.video +
-                 "\"").c_str());
+    usage_error(
+        (std::string("--video writes .mp4, .m4v, .mov or .mkv files, not \"") + o.video + "\"")
+            .c_str());
   if (o.width % 2 || o.height % 2)
     usage_error("--video needs an even width and height (--size), as H.264 in yuv420p does");
   if (o.width > kMaxVideoSide || o.height > kMaxVideoSide ||
       static_cast<int64_t>(o.width) * o.height > kMaxVideoPixels)
     usage_error((std::string("--video takes frames up to 4096x2304 pixels (H.264 level 5.2, at "
-                             "most 4096 a side), not ") + std::to_string(o.width) + "x" +
-                 std::to_string(o.height) + "; --png frames may be larger").c_str());
+                             "most 4096 a side), not ") +
+                 std::to_string(o.width) + "x" + std::to_string(o.height) +
+                 "; --png frames may be larger")
+                    .c_str());
   if (!ffmpeg_available())
     usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
   clean_up_on_exit(remove_video_temp);
@@ -256,7 +260,8 @@ void video_start(const Options& o, const char** wav) {
 #ifdef F_SETPIPE_SZ
   // As large a pipe as the system lets a process have (up to 8 MiB, a 1080p frame), so that
   // frames go over in a few large writes and reads rather than 64 KiB at a time.
-  for (int bytes = 8 << 20; bytes >= 1 << 20 && fcntl(fds[1], F_SETPIPE_SZ, bytes) < 0; bytes /= 2) {
+  for (int bytes = 8 << 20; bytes >= 1 << 20 && fcntl(fds[1], F_SETPIPE_SZ, bytes) < 0;
+       bytes /= 2) {
   }
 #endif
   char size[32];
@@ -266,12 +271,37 @@ void video_start(const Options& o, const char** wav) {
   // expect of HD H.264.
   v.width = o.width, v.height = o.height;
   v.yuv.assign(static_cast<size_t>(o.width) * o.height * 3 / 2, 0);
-  std::vector<std::string> args = {
-      "ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size,
-      "-r", std::to_string(o.fps), "-i", "pipe:0",
-      "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-      "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-      "-color_range", "tv", "file:" + v.tmp};
+  std::vector<std::string> args = {"ffmpeg",
+                                   "-loglevel",
+                                   "error",
+                                   "-y",
+                                   "-f",
+                                   "rawvideo",
+                                   "-pix_fmt",
+                                   "yuv420p",
+                                   "-s",
+                                   size,
+                                   "-r",
+                                   std::to_string(o.fps),
+                                   "-i",
+                                   "pipe:0",
+                                   "-c:v",
+                                   "libx264",
+                                   "-preset",
+                                   "medium",
+                                   "-crf",
+                                   "18",
+                                   "-pix_fmt",
+                                   "yuv420p",
+                                   "-colorspace",
+                                   "bt709",
+                                   "-color_primaries",
+                                   "bt709",
+                                   "-color_trc",
+                                   "bt709",
+                                   "-color_range",
+                                   "tv",
+                                   "file:" + v.tmp};
   if (!spawn(args, fds[0], &v.pid)) output_error("cannot start", "ffmpeg");
   close(fds[0]);
   v.pipe = fdopen(fds[1], "wb");
@@ -286,7 +316,8 @@ bool video_frame(const uint32_t* pixels, size_t count) {
   (void)count;  // width x height, as given at the start
   to_yuv420(pixels, v.width, v.height, v.yuv.data());
   if (std::fwrite(v.yuv.data(), 1, v.yuv.size(), v.pipe) == v.yuv.size()) return true;
-  std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n", std::strerror(errno));
+  std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n",
+               std::strerror(errno));
   std::fclose(v.pipe);
   v.pipe = nullptr;
   v.stopped = true;
@@ -314,12 +345,15 @@ bool video_finish(const char* wav, bool failed) {
     output::output_discard(&v.out);
     return false;
   }
-  std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-i",
-                                   "file:" + v.tmp, "-i", std::string("file:") + wav,
-                                   "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest"};
+  std::vector<std::string> args = {
+      "ffmpeg", "-loglevel",     "error",    "-y",
+      "-i",     "file:" + v.tmp, "-i",       std::string("file:") + wav,
+      "-c:v",   "copy",          "-c:a",     "aac",
+      "-b:a",   "192k",          "-shortest"};
   if (std::strcmp(v.format, "matroska") != 0)
     args.insert(args.end(), {"-movflags", "+faststart"});  // the index before the data
-  args.insert(args.end(), {"-f", v.format, std::string("file:") + output::output_written_path(&v.out)});
+  args.insert(args.end(),
+              {"-f", v.format, std::string("file:") + output::output_written_path(&v.out)});
   pid_t pid;
   if (!spawn(args, -1, &pid)) {
     std::fprintf(stderr, "zentrovia-capture: cannot start ffmpeg to mux the audio\n");

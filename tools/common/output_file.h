@@ -18,10 +18,10 @@
 namespace output {
 
 struct OutputFile {
-  FILE* file = nullptr;      // open for writing until closed
+  FILE* file = nullptr;        // open for writing until closed
   const char* path = nullptr;  // the final name
-  int slot = -1;             // the temporary name's entry in the list of temporaries; -1: none
-  bool failed = false;       // a close failed: only a discard is left
+  int slot = -1;               // the temporary name's entry in the list of temporaries; -1: none
+  bool failed = false;         // a close failed: only a discard is left
 };
 
 // Opens a temporary file beside path (or path itself, when it is no regular file). false with

@@ -49,7 +49,8 @@ static void make_parents(const std::string& path) {
 
 // The file's name and why it could not be written; exit 1.
 [[noreturn]] static void write_failed(const std::string& path, int error) {
-  std::fprintf(stderr, "zentrovia-forge: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+  std::fprintf(stderr, "zentrovia-forge: cannot write %s: %s\n", path.c_str(),
+               std::strerror(error));
   std::exit(1);
 }
 

@@ -27,7 +27,7 @@ using paint::smooth;
 
 constexpr int kW = 320, kH = 400;
 constexpr int kFirst = 70, kShown = 184;  // picture pixels 70..253; the part adds the 185th
-constexpr int kColours = 250;            // chosen colours, in entries 1..63 and 66..252
+constexpr int kColours = 250;             // chosen colours, in entries 1..63 and 66..252
 // Geometry in square units: a pixel is two units wide, one row is one unit.
 constexpr float kCentre = 185.0f;  // units from the left of the shown area
 
@@ -82,9 +82,8 @@ Rgb chrome(float nx, float ny, float nz, Rgb tint) {
 struct Blob {
   float x, y, r;
 };
-const Blob kBlobs[] = {{-8, 132, 24}, {16, 106, 9},   {20, 172, 10},  {-4, 208, 32},
-                       {6, 242, 14},   {-30, 226, 8}, {-18, 286, 34}, {20, 288, 32},
-                       {2, 266, 18},   {34, 250, 9}};
+const Blob kBlobs[] = {{-8, 132, 24}, {16, 106, 9},   {20, 172, 10}, {-4, 208, 32}, {6, 242, 14},
+                       {-30, 226, 8}, {-18, 286, 34}, {20, 288, 32}, {2, 266, 18},  {34, 250, 9}};
 
 float wax_field(float u, float y) {
   float f = 0;
@@ -118,7 +117,8 @@ Rgb shade(float u, float y) {
     back = back * (0.55f + 0.45f * smooth(0.7f, 1.0f, std::fabs(shadow_u) / ps.radius));
   if (p.part == kNone || std::fabs(u) >= p.radius) {
     // A soft contact shadow on the floor.
-    if (y > 368 && y < 382 && std::fabs(u) < 110) back = back * (0.5f + 0.5f * smooth(60, 110, std::fabs(u)));
+    if (y > 368 && y < 382 && std::fabs(u) < 110)
+      back = back * (0.5f + 0.5f * smooth(60, 110, std::fabs(u)));
     return back;
   }
   float nx = u / p.radius;
@@ -132,7 +132,8 @@ Rgb shade(float u, float y) {
     // A ring of holes letting the bulb's light out.
     if (y > 300 && y < 312) {
       float a = std::asin(clamp01(std::fabs(nx))) * (nx < 0 ? -1 : 1);
-      if (std::fmod(a * 9 + 20, 1.0f) < 0.45f) c = mix(hex(0xffb040), hex(0xff5020), (y - 300) / 12);
+      if (std::fmod(a * 9 + 20, 1.0f) < 0.45f)
+        c = mix(hex(0xffb040), hex(0xff5020), (y - 300) / 12);
     }
     return c;
   }
@@ -193,7 +194,8 @@ Bytes paint_stretch_picture() {
   for (int y = 0; y < kH; y++)
     for (int x = 0; x < kShown; x++) {
       Rgb c = image[static_cast<size_t>(y * kShown + x)];
-      uint8_t v = static_cast<uint8_t>(entry_of[static_cast<size_t>(paint::nearest_dithered(chosen, c, x, y, 0.02f))]);
+      uint8_t v = static_cast<uint8_t>(
+          entry_of[static_cast<size_t>(paint::nearest_dithered(chosen, c, x, y, 0.02f))]);
       // The frame: white at the left, top and bottom (the part adds the right edge).
       if (x == 0 || y == 0 || y == kH - 1) v = 65;
       pixels[static_cast<size_t>(y * kW + kFirst + x)] = v;

@@ -69,7 +69,8 @@ Bytes make_ring_shapes() {
   constexpr double kArcShare = 1.0 / 3;
   Bytes out;
   for (int u = 0; u < kSizes; u++) {
-    double rx = (35.0 + (487.0 - 35.0) * u / 133.0) / 2, ry = (21.0 + (287.0 - 21.0) * u / 133.0) / 2;
+    double rx = (35.0 + (487.0 - 35.0) * u / 133.0) / 2,
+           ry = (21.0 + (287.0 - 21.0) * u / 133.0) / 2;
     double pitch = kTwoPi / kArcs, twist = (u & 1) * pitch / 2;
     for (int j = 0; j < kDots; j++) {
       int arc = j / kArcDots, dot = j % kArcDots;

@@ -37,7 +37,7 @@ static void check_line(const std::string& line, const Bytes& font) {
       fail(("end text: character without a glyph in: " + line).c_str());
   std::string shown = line + '\r';
   int32_t w = end_scroller::line_width(font, reinterpret_cast<const uint8_t*>(shown.data()),
-                                    static_cast<int32_t>(shown.size()));
+                                       static_cast<int32_t>(shown.size()));
   if (line.size() > 99 || w > kMaxLineWidth)
     fail(("end text: line too wide (" + std::to_string(w) + " pixels): " + line).c_str());
 }
@@ -51,7 +51,8 @@ void gen_end_scroller() {
     char byte;
   };
   for (Escape e : {Escape{"\\x84", '\x84'}, Escape{"\\x94", '\x94'}})
-    for (size_t at; (at = text.find(e.source)) != std::string::npos;) text.replace(at, 4, 1, e.byte);
+    for (size_t at; (at = text.find(e.source)) != std::string::npos;)
+      text.replace(at, 4, 1, e.byte);
   Bytes out;
   size_t start = 0;
   std::string last;

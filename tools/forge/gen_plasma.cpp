@@ -22,7 +22,8 @@ void gen_plasma() {
   const double pi = 3.14159265358979323846;
   int32_t k[1024];
   for (int s = 0; s <= 512; s++)
-    k[s] = static_cast<int32_t>(std::floor(a - b * std::cos(pi * s / 512) - c * std::cos(pi * s / 256) + 1e-9));
+    k[s] = static_cast<int32_t>(
+        std::floor(a - b * std::cos(pi * s / 512) - c * std::cos(pi * s / 256) + 1e-9));
   static const int32_t kFoot[8] = {0, 0, 0, 0, 2, 3, 5, 7};
   for (int s = 0; s < 8; s++) k[s] = kFoot[s];
   k[511] = k[512];

@@ -29,7 +29,7 @@ constexpr double kNearZ = kFloorY * kFocusY / (kRestTop + kRestRows - kHorizon);
 constexpr double kFarZ = kFloorY * kFocusY / (kRestTop - kHorizon);
 constexpr double kSquare = (kFarZ - kNearZ) / kSquareRows;
 constexpr double kHalfWidth = kSquare * kColumns / 2;
-constexpr int kSamples = 8;  // per axis, per pixel
+constexpr int kSamples = 8;                          // per axis, per pixel
 constexpr double kDarkTone = 1.0, kLightTone = 5.0;  // whole tones: flat squares, no grain
 
 // ---------------------------------------------------------------------------------------------

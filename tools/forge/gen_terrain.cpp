@@ -319,7 +319,8 @@ void gen_terrain() {
   for (int y = 0; y < N; y++)
     for (int x = 0; x < N; x++) {
       int i = y * N + x;
-      heights[i] = static_cast<uint8_t>(std::lround(std::max(h[i], static_cast<float>(kWaterLevel))));
+      heights[i] =
+          static_cast<uint8_t>(std::lround(std::max(h[i], static_cast<float>(kWaterLevel))));
       float d = paint::bayer4(x, y) * 0.05f;
       Rgb c = shaded[i] + Rgb{d, d, d};
       colours[i] = static_cast<uint8_t>(paint::nearest(base, c, 0));
@@ -343,7 +344,8 @@ void gen_terrain() {
   }
   Bytes path;
   for (const Pose& p : plan_path(h)) {
-    float x = std::fmod(p.x + N, static_cast<float>(N)), y = std::fmod(p.y + N, static_cast<float>(N));
+    float x = std::fmod(p.x + N, static_cast<float>(N)),
+          y = std::fmod(p.y + N, static_cast<float>(N));
     put16(&path, static_cast<int>(std::lround(x * 256)) & 0xFFFF);
     put16(&path, static_cast<int>(std::lround(y * 256)) & 0xFFFF);
     put16(&path, static_cast<int>(std::lround(p.heading * 65536 / kTau)) & 0xFFFF);

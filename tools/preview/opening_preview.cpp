@@ -82,8 +82,7 @@ void preview_landscape() {
       const uint8_t* c = pal + pic[(y / 2) * 640 + x / 2] * 3;
       out[y * 1280 + x] = (c[0] * 4u) << 16 | (c[1] * 4u) << 8 | c[2] * 4u;
     }
-  capture::write_png((preview_dir + "/landscape.png").c_str(), out.data(),
-                     1280, 400);
+  capture::write_png((preview_dir + "/landscape.png").c_str(), out.data(), 1280, 400);
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ static int paste_glyph(const paint::GlyphBitmap& g, Bytes* font, int x) {
   const int rows = kCreditsFontRows, w = g.width + 1;
   std::vector<uint8_t> levels(static_cast<size_t>(rows * w), 0);
   auto cov = [&](int c, int r) {
-    return c < 0 || r < 0 || c >= g.width || r >= rows ? 0.0f
-                                                        : g.cov[static_cast<size_t>(r * g.width + c)];
+    return c < 0 || r < 0 || c >= g.width || r >= rows
+               ? 0.0f
+               : g.cov[static_cast<size_t>(r * g.width + c)];
   };
   for (int r = 0; r < rows; r++)
     for (int c = 0; c < w; c++) {
@@ -81,9 +82,9 @@ Bytes paint_credits_font() {
   paint::Face f = paint::open_face(paint::kSansBold, em, kWidthScale);
   int x = 0;
   for (const char* p = kCreditsCharset; *p; p++)
-    x += paste_glyph(paint::render_glyph(&f, static_cast<uint8_t>(*p), kCreditsFontRows,
-                                           kBaseline, 0),
-                     &font, x) +
+    x += paste_glyph(
+             paint::render_glyph(&f, static_cast<uint8_t>(*p), kCreditsFontRows, kBaseline, 0),
+             &font, x) +
          kGlyphGap;
   paint::close_face(&f);
   if (x > kCreditsSpaceOffset) fail("credits font: the glyphs run into the space");

@@ -24,7 +24,9 @@ inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline V3 operator*(V3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 inline float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline V3 cross(V3 a, V3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 inline float length(V3 a) { return std::sqrt(dot(a, a)); }
 inline V3 normalize(V3 a) { return a * (1.0f / length(a)); }
 inline V3 abs3(V3 a) { return {std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)}; }
@@ -99,7 +101,8 @@ struct Camera {
   V3 eye, forward, right, up;
   float fov;
   V3 ray(float x, float y) const {
-    float u = (x - kPicW / 2.0f) / (kPicH / 2.0f) * fov, v = (kPicH / 2.0f - y) / (kPicH / 2.0f) * fov;
+    float u = (x - kPicW / 2.0f) / (kPicH / 2.0f) * fov,
+          v = (kPicH / 2.0f - y) / (kPicH / 2.0f) * fov;
     return normalize(forward + right * u + up * v);
   }
 };
@@ -124,7 +127,8 @@ Image render(const Paint& paint) {
       Rgb sum{0, 0, 0};
       for (int sy = 0; sy < 3; sy++)
         for (int sx = 0; sx < 3; sx++)
-          sum = sum + paint(static_cast<float>(x) + (sx + 0.5f) / 3, static_cast<float>(y) + (sy + 0.5f) / 3);
+          sum = sum + paint(static_cast<float>(x) + (sx + 0.5f) / 3,
+                            static_cast<float>(y) + (sy + 0.5f) / 3);
       img[static_cast<size_t>(y * kPicW + x)] = sum * (1.0f / 9);
     }
   return img;

@@ -106,7 +106,8 @@ static Rgb sunset_sky(V3 dir) {
   Rgb c = h < 0.05f ? mix(hex(0xffb070), hex(0xf06a60), h / 0.05f)
                     : mix(hex(0xf06a60), hex(0x2a1a5a), smooth(0.05f, 0.45f, h));
   float sun = dot(dir, normalize(V3{0.45f, 0.03f, 1}));
-  c = c + hex(0xffd890) * (0.8f * std::pow(std::fmax(sun, 0.0f), 400.0f) + 0.35f * std::pow(std::fmax(sun, 0.0f), 12.0f));
+  c = c + hex(0xffd890) * (0.8f * std::pow(std::fmax(sun, 0.0f), 400.0f) +
+                           0.35f * std::pow(std::fmax(sun, 0.0f), 12.0f));
   return c;
 }
 
@@ -160,12 +161,14 @@ static Image flash_gate() {
   return render([](float x, float y) {
     float dx = (x - 80) / 50.0f, dy = (y - 50) / 50.0f;
     float a = std::atan2(dy, dx), r = std::sqrt(dx * dx + dy * dy);
-    float oct = std::fmax(std::fabs(std::cos(std::fmod(a + 0.2f + 8 * kPi, kPi / 4) - kPi / 8)), 0.0f);
+    float oct =
+        std::fmax(std::fabs(std::cos(std::fmod(a + 0.2f + 8 * kPi, kPi / 4) - kPi / 8)), 0.0f);
     float rr = r * oct / std::cos(kPi / 8);
     float depth = 0.35f / std::fmax(rr, 0.02f);
     float ring = std::fmod(depth * 1.4f + 100, 1.0f);
     float t = clamp01((depth - 0.35f) / 6.0f);
-    Rgb wall = mix(mix(hex(0xf89c6c), hex(0xb44c8c), smooth(0.0f, 0.3f, t)), hex(0x1c1646), smooth(0.3f, 1.0f, t));
+    Rgb wall = mix(mix(hex(0xf89c6c), hex(0xb44c8c), smooth(0.0f, 0.3f, t)), hex(0x1c1646),
+                   smooth(0.3f, 1.0f, t));
     wall = wall * (ring < 0.12f ? 1.35f : 0.85f + 0.15f * std::sin(a * 8 + depth * 0.5f));
     float core = std::exp(-r * 9.0f), halo = std::exp(-r * 2.8f);
     float rays = std::pow(0.5f + 0.5f * std::sin(a * 12 + 0.5f), 6.0f) * std::exp(-r * 3.0f);
@@ -208,7 +211,8 @@ static Image glass_bodies() {
     if (dir.y < 0) {
       float t = (-1.4f - cam.eye.y) / dir.y;
       V3 p = cam.eye + dir * t;
-      float gx = std::fabs(std::fmod(p.x + 100.25f, 0.5f) - 0.25f), gz = std::fabs(std::fmod(p.z + 100.25f, 0.5f) - 0.25f);
+      float gx = std::fabs(std::fmod(p.x + 100.25f, 0.5f) - 0.25f),
+            gz = std::fabs(std::fmod(p.z + 100.25f, 0.5f) - 0.25f);
       float line = smooth(0.03f, 0.0f, std::fmin(gx, gz));
       c = c + hex(0x4050a0) * (line * 0.6f * std::exp(-t * 0.12f));
     }
@@ -237,7 +241,8 @@ static Image glass_bodies() {
       // n_in is in the body's frame; light it there too.
       V3 l = rotate(light, b.spin, b.tilt);
       float diff = std::fmax(dot(n_in, l), 0.0f), rim = std::pow(1 - std::fabs(dot(n_in, d)), 3.0f);
-      c = c * 0.55f + b.colour * (0.25f * (t1 - t0) + 0.25f * diff) + hex(0xffffff) * (0.5f * rim + 0.3f * std::pow(diff, 20.0f));
+      c = c * 0.55f + b.colour * (0.25f * (t1 - t0) + 0.25f * diff) +
+          hex(0xffffff) * (0.5f * rim + 0.3f * std::pow(diff, 20.0f));
     }
     return c;
   });
@@ -255,7 +260,8 @@ static Image dot_tunnel() {
     Rgb col = mix(hex(0x2030a0), mix(hex(0x60d0ff), hex(0xffffff), light), light) * (0.3f + light);
     for (int k = 0; k < 24; k++) {
       float a = k * 2 * kPi / 24 + z * 0.25f;
-      splat(&img, cx + std::cos(a) * radius * 1.15f, cy + std::sin(a) * radius, std::fmax(2.2f / z, 0.5f), col);
+      splat(&img, cx + std::cos(a) * radius * 1.15f, cy + std::sin(a) * radius,
+            std::fmax(2.2f / z, 0.5f), col);
     }
   }
   return img;
@@ -310,7 +316,8 @@ static Image colours_of(const uint8_t* pixels, size_t count, const uint8_t* pale
 static Image landscape_scroller() {
   Bytes picture, palette;
   landscape_scroller::paint_landscape(&picture, &palette);
-  Image small = shrink(colours_of(picture.data(), picture.size(), palette.data()), 320, 0, 0, 320, 200);
+  Image small =
+      shrink(colours_of(picture.data(), picture.size(), palette.data()), 320, 0, 0, 320, 200);
   Canvas letters = make_canvas(kPicW, kPicH);
   render_text_span(&letters, kSansBold, "HAIL QUELMARI", 18, 150, 0, 12, 2.0f);
   return render([&](float x, float y) {
@@ -318,7 +325,8 @@ static Image landscape_scroller() {
     Rgb c = small[static_cast<size_t>(iy * kPicW + ix)];
     // The band lies on the hills, rising towards the far end at the right.
     float l = letters.get(ix, static_cast<int>(y - 62 + (x - 18) * 0.12f));
-    return l > 0 ? mix(c, mix(hex(0xfff0b0), hex(0xff9860), clamp01((x - 18) / 132)), 0.85f * l) : c;
+    return l > 0 ? mix(c, mix(hex(0xfff0b0), hex(0xff9860), clamp01((x - 18) / 132)), 0.85f * l)
+                 : c;
   });
 }
 
@@ -331,7 +339,8 @@ static Image hall() {
 // The glass lens over the hall: a magnified disc with a bright rim.
 static Image glass_lens(const Image& under) {
   auto at = [&](float x, float y) {
-    int ix = std::clamp(static_cast<int>(x), 0, kPicW - 1), iy = std::clamp(static_cast<int>(y), 0, kPicH - 1);
+    int ix = std::clamp(static_cast<int>(x), 0, kPicW - 1),
+        iy = std::clamp(static_cast<int>(y), 0, kPicH - 1);
     return under[static_cast<size_t>(iy * kPicW + ix)];
   };
   return render([&](float x, float y) {
@@ -369,7 +378,8 @@ static Image rotozoom() {
 // A plasma value at (x, y), -1..1.
 static float plasma(float x, float y, float t) {
   return (std::sin(x / 9 + t) + std::sin(y / 7 - t) + std::sin((x + y) / 13) +
-          std::sin(std::sqrt((x - 80) * (x - 80) + (y - 50) * (y - 50)) / 6)) / 4;
+          std::sin(std::sqrt((x - 80) * (x - 80) + (y - 50) * (y - 50)) / 6)) /
+         4;
 }
 static Rgb plasma_colour(float v) {
   float t = 0.5f + 0.5f * v;
@@ -389,7 +399,9 @@ static Image interleaved_plasma() {
 // The plasma cube: a turning cube wearing the plasma on every face.
 static Image plasma_cube() {
   Camera cam = look_at({0, 0, -4.2f}, {0, 0, 0}, 0.42f);
-  auto scene = [](V3 p) { return Sample{sd_box(rotate(p, 0.65f, 0.55f), {0.85f, 0.85f, 0.85f}) - 0.04f, 1}; };
+  auto scene = [](V3 p) {
+    return Sample{sd_box(rotate(p, 0.65f, 0.55f), {0.85f, 0.85f, 0.85f}) - 0.04f, 1};
+  };
   V3 light = normalize(V3{-0.4f, 0.6f, -0.7f});
   return render([&](float x, float y) {
     V3 dir = cam.ray(x, y);
@@ -434,7 +446,8 @@ static Image lattice() {
   Image img(static_cast<size_t>(kPicW * kPicH), hex(0x04030c));
   for (int y = 0; y < kPicH; y++)
     for (int x = 0; x < kPicW; x++)
-      img[static_cast<size_t>(y * kPicW + x)] = mix(hex(0x0a0620), hex(0x02020a), std::fabs(y - 62.0f) / 62.0f);
+      img[static_cast<size_t>(y * kPicW + x)] =
+          mix(hex(0x0a0620), hex(0x02020a), std::fabs(y - 62.0f) / 62.0f);
   for (int pass = 0; pass < 2; pass++)  // the reflection first, then the wall
     for (int j = 0; j < kRows; j++)
       for (int i = kCols - 1; i >= 0; i--) {
@@ -444,7 +457,8 @@ static Image lattice() {
         float sx = 92 + p.x / p.z * 80, sy = 62 - p.y / p.z * 80;
         bool on = letters.get(i, j) > 0.45f;
         float fade = std::exp(-(p.z - 3.9f) * 0.2f) * (pass == 0 ? 0.3f : 1.0f);
-        Rgb c = on ? mix(hex(0xfff0a0), hex(0xff5030), static_cast<float>(j) / kRows) : hex(0x2a3a90) * 0.8f;
+        Rgb c = on ? mix(hex(0xfff0a0), hex(0xff5030), static_cast<float>(j) / kRows)
+                   : hex(0x2a3a90) * 0.8f;
         splat(&img, sx, sy, (on ? 1.0f : 0.55f) * 4.0f / p.z, c * fade);
       }
   return img;
@@ -469,7 +483,8 @@ static Image terrain() {
   V3 sun = normalize(V3{-0.7f, 0.35f, 1});
   auto sky_at = [&](V3 dir) {
     float glow = std::pow(std::fmax(dot(dir, sun), 0.0f), 8.0f);
-    return mix(hex(0xffc080), hex(0x2850a0), smooth(-0.02f, 0.45f, dir.y)) + hex(0xffb060) * (0.5f * glow);
+    return mix(hex(0xffc080), hex(0x2850a0), smooth(-0.02f, 0.45f, dir.y)) +
+           hex(0xffb060) * (0.5f * glow);
   };
   Rgb haze = mix(hex(0xf0b080), hex(0x7080b0), 0.45f);
   return render([&](float x, float y) {
@@ -485,11 +500,13 @@ static Image terrain() {
       }
       if (p.y < h) {
         float e = 0.08f;
-        V3 n = normalize({height(p.x - e, p.z) - height(p.x + e, p.z), 2 * e, height(p.x, p.z - e) - height(p.x, p.z + e)});
+        V3 n = normalize({height(p.x - e, p.z) - height(p.x + e, p.z), 2 * e,
+                          height(p.x, p.z - e) - height(p.x, p.z + e)});
         float diff = std::fmax(dot(n, sun), 0.0f);
         Rgb ground = mix(hex(0xc8b070), hex(0x3a7a34), smooth(kWater, kWater + 0.25f, h));
         ground = mix(ground, hex(0x24502a), smooth(0.0f, 0.5f, h));
-        ground = mix(ground, hex(0x7a6a58), smooth(0.5f, 1.0f, h) * smooth(0.55f, 0.85f, 1 - n.y + 0.4f));
+        ground = mix(ground, hex(0x7a6a58),
+                     smooth(0.5f, 1.0f, h) * smooth(0.55f, 0.85f, 1 - n.y + 0.4f));
         ground = mix(ground, hex(0xf4f4ff), smooth(1.1f, 1.4f, h + 0.3f * n.y));
         Rgb c = ground * (0.22f + 0.95f * diff) + hex(0xff9050) * (0.12f * diff);
         return mix(c, haze, smooth(8.0f, 75.0f, t));
@@ -528,13 +545,17 @@ static Image city() {
     Rgb c;
     if (h.material == 0) {
       c = hex(0x101020);
-      if (std::fabs(p.x) < 0.08f && std::fmod(p.z + 100, 2.0f) < 1.0f) c = hex(0xc0b060);  // road marks
+      if (std::fabs(p.x) < 0.08f && std::fmod(p.z + 100, 2.0f) < 1.0f)
+        c = hex(0xc0b060);  // road marks
     } else {
       float side = std::fabs(n.x) > 0.5f ? p.z : p.x;
       int wx = static_cast<int>(std::floor(side * 4)), wy = static_cast<int>(std::floor(p.y * 3));
       bool frame = std::fmod(side * 4 + 100, 1.0f) < 0.35f || std::fmod(p.y * 3, 1.0f) < 0.4f;
       c = hex(0x181830) * (0.6f + 0.4f * std::fabs(n.x));
-      if (!frame && n.y < 0.5f && hash01(wx, wy, static_cast<uint32_t>(std::floor(p.x / 3) * 7 + std::floor(p.z / 3) * 13) + 1409) > 0.55f)
+      if (!frame && n.y < 0.5f &&
+          hash01(wx, wy,
+                 static_cast<uint32_t>(std::floor(p.x / 3) * 7 + std::floor(p.z / 3) * 13) + 1409) >
+              0.55f)
         c = mix(hex(0xffd080), hex(0x80c0ff), hash01(wx, wy, 1411) > 0.8f ? 1.0f : 0.0f);
     }
     return mix(c, hex(0x302050) * 0.7f, smooth(10.0f, 70.0f, h.t));
@@ -547,9 +568,12 @@ static Image end_scroller() {
     const char* text;
     float x0, x1, top, base, grey;
   };
-  const Line lines[] = {{"ZENTROVIA++", 30, 130, -4, 8, 0.75f},     {"a Brannoch production", 34, 126, 20, 28, 0.9f},
-                        {"first presented at", 42, 118, 38, 46, 0.9f}, {"Varnhall 93", 54, 106, 50, 58, 0.9f},
-                        {"THE CREW", 56, 104, 72, 80, 0.95f},          {"Graphics", 60, 100, 88, 96, 0.9f}};
+  const Line lines[] = {{"ZENTROVIA++", 30, 130, -4, 8, 0.75f},
+                        {"a Brannoch production", 34, 126, 20, 28, 0.9f},
+                        {"first presented at", 42, 118, 38, 46, 0.9f},
+                        {"Varnhall 93", 54, 106, 50, 58, 0.9f},
+                        {"THE CREW", 56, 104, 72, 80, 0.95f},
+                        {"Graphics", 60, 100, 88, 96, 0.9f}};
   Image img(static_cast<size_t>(kPicW * kPicH), Rgb{0, 0, 0});
   for (const Line& l : lines) {
     Canvas one = make_canvas(kPicW, kPicH);
@@ -582,20 +606,35 @@ static void append_picture(const Image& img, Bytes* out) {
   six_bit_palette(pal, p + 16);
   for (int y = 0; y < kPicH; y++)
     for (int x = 0; x < kPicW; x++)
-      p[kHeaderBytes + y * kPicW + x] =
-          static_cast<uint8_t>(nearest_dithered(pal, img[static_cast<size_t>(y * kPicW + x)], x, y, kDither));
+      p[kHeaderBytes + y * kPicW + x] = static_cast<uint8_t>(
+          nearest_dithered(pal, img[static_cast<size_t>(y * kPicW + x)], x, y, kDither));
 }
 
 Bytes paint_credit_pictures() {
   Image lake = lake_at_dusk();
   // Screen k credits the part of picture k (the texts are fixed): song 0's parts carry Drevik's
   // music, song 1's Moravelt's, the logo neither.
-  const Image pictures[21] = {
-      lake,           crystal(),          flash_gate(),   whole(paint_logo()),   glass_bodies(),
-      dot_tunnel(),   mirror_planes(),    gratings(),     troll(),               landscape_scroller(),
-      glass_lens(hall()), rotozoom(),     interleaved_plasma(), plasma_cube(),   bouncing_dots(),
-      lattice(),      terrain(),          whole(paint_stretch_picture()),        city(),
-      whole(picture_show::paint_dawn()),  end_scroller()};
+  const Image pictures[21] = {lake,
+                              crystal(),
+                              flash_gate(),
+                              whole(paint_logo()),
+                              glass_bodies(),
+                              dot_tunnel(),
+                              mirror_planes(),
+                              gratings(),
+                              troll(),
+                              landscape_scroller(),
+                              glass_lens(hall()),
+                              rotozoom(),
+                              interleaved_plasma(),
+                              plasma_cube(),
+                              bouncing_dots(),
+                              lattice(),
+                              terrain(),
+                              whole(paint_stretch_picture()),
+                              city(),
+                              whole(picture_show::paint_dawn()),
+                              end_scroller()};
   Bytes out;
   for (const Image& img : pictures) append_picture(img, &out);
   return out;

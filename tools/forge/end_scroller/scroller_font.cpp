@@ -12,10 +12,10 @@ namespace forge::end_scroller {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr float kEm = 19.0f;      // pixel size of the glyphs
-constexpr int kBaseline = 16;     // font row of the baseline; descenders reach row 20
-constexpr int kInkRows = 21;      // rows 21..24 stay empty
-constexpr int kGlyphGap = 4;      // empty columns between glyphs
+constexpr float kEm = 19.0f;   // pixel size of the glyphs
+constexpr int kBaseline = 16;  // font row of the baseline; descenders reach row 20
+constexpr int kInkRows = 21;   // rows 21..24 stay empty
+constexpr int kGlyphGap = 4;   // empty columns between glyphs
 
 // The glyphs in font order, as Unicode: A-X, a-z, 0-9, ! ? , . : two A-rings (the charset's two
 // 0x8F), ( ) + - * = ' Z, a-umlaut (0x84), o-umlaut (0x94), Y / &.
@@ -70,8 +70,8 @@ Bytes paint_font() {
   paint::Face f = paint::open_face(paint::kSansBold, kEm, 1.0f);
   int x = 0;
   for (const char32_t* p = kGlyphs; *p; p++) {
-    paint::GlyphBitmap g = paint::render_glyph(&f, static_cast<uint32_t>(*p), kInkRows,
-                                                   kBaseline, 0);
+    paint::GlyphBitmap g =
+        paint::render_glyph(&f, static_cast<uint32_t>(*p), kInkRows, kBaseline, 0);
     x += paste_glyph(g, &font, x) + kGlyphGap;
   }
   paint::close_face(&f);

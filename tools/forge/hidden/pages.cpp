@@ -19,7 +19,7 @@ constexpr int kLinePitch = 10;    // glyph rows and the shadow row
 constexpr int kHeadingScale = 2;  // the first line of a page: every pixel 2 x 2
 constexpr int kHeadingPitch = 17;
 constexpr int kSpaceAdvance = 3;
-constexpr int kMargin = 4;        // pixels kept free at either side
+constexpr int kMargin = 4;  // pixels kept free at either side
 
 // Colours a page pixel can take: plane 0 alone, planes 1 and 2, all three.
 enum Ink : uint8_t { kNone = 0, kShadow = 1, kDeep = 6, kBright = 7 };

@@ -27,14 +27,14 @@ using paint::smooth;
 // Constants (fractions of the side)
 // ---------------------------------------------------------------------------------------------
 
-constexpr float kMargin = 0.04f, kCorner = 0.18f;           // the tile
-constexpr float kZLeft = 0.09f, kZRight = 0.60f;            // the capital's advance
-constexpr float kZTop = 0.24f, kZBase = 0.76f;              // and its rows
-constexpr float kPlusLeft[2] = {0.595f, 0.76f};             // the two pluses, raised
+constexpr float kMargin = 0.04f, kCorner = 0.18f;  // the tile
+constexpr float kZLeft = 0.09f, kZRight = 0.60f;   // the capital's advance
+constexpr float kZTop = 0.24f, kZBase = 0.76f;     // and its rows
+constexpr float kPlusLeft[2] = {0.595f, 0.76f};    // the two pluses, raised
 constexpr float kPlusTop = 0.24f, kPlusSide = 0.15f;
-constexpr float kPlusArm = 0.026f;                          // half an arm's thickness
+constexpr float kPlusArm = 0.026f;  // half an arm's thickness
 constexpr float kPlanetX = 0.5f, kPlanetY = 2.1f, kPlanetR = 1.26f;
-constexpr float kOutline = 0.034f;                          // the dark rim around the chrome
+constexpr float kOutline = 0.034f;  // the dark rim around the chrome
 constexpr float kShadowX = 0.03f, kShadowY = 0.045f;
 
 // ---------------------------------------------------------------------------------------------
@@ -107,7 +107,7 @@ Bytes paint(int size) {
   auto at = [s](float f) { return static_cast<int>(std::lround(f * s)); };
   Canvas letter = paint::make_canvas(size, size), plus = paint::make_canvas(size, size);
   paint::render_text_span(&letter, paint::kSansBold, "Z", at(kZLeft), at(kZRight), at(kZTop),
-                            at(kZBase), 0);
+                          at(kZBase), 0);
   // The pluses: square arms, their coverage antialiased at the edges.
   for (float left : kPlusLeft) {
     float cx = (left + kPlusSide / 2) * s, cy = (kPlusTop + kPlusSide / 2) * s;

@@ -220,8 +220,9 @@ void paint_landscape(Bytes* landscape, Bytes* palette) {
   landscape->assign(static_cast<size_t>(kLandscapeWidth * kLandscapeHeight), 0);
   for (int y = 0; y < kLandscapeHeight; y++)
     for (int x = 0; x < kLandscapeWidth; x++)
-      (*landscape)[static_cast<size_t>(y * kLandscapeWidth + x)] = static_cast<uint8_t>(nearest_dithered(
-          pal, image[static_cast<size_t>(y * kLandscapeWidth + x)], x, y, kDither, kFirstColour));
+      (*landscape)[static_cast<size_t>(y * kLandscapeWidth + x)] = static_cast<uint8_t>(
+          nearest_dithered(pal, image[static_cast<size_t>(y * kLandscapeWidth + x)], x, y, kDither,
+                           kFirstColour));
   palette->assign(768, 0);
   six_bit_palette(pal, palette->data());
 }

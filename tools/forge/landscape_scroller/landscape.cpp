@@ -26,7 +26,7 @@ using paint::smooth;
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kSkyFirst = 1, kSkyShown = 24, kSkyEntries = 31;  // picture sky uses 1..24
-constexpr int kRampFirst = 32, kRampSize = 16, kRampShown = 9;   // picture levels 0..8
+constexpr int kRampFirst = 32, kRampSize = 16, kRampShown = 9;  // picture levels 0..8
 constexpr int kLightBase = 128;
 enum Ramp { kHaze, kSnow, kRock, kFoothill, kForest, kMeadow, kRamps };
 constexpr float kPi = 3.14159265f;
@@ -113,8 +113,8 @@ static float main_crest(float x) {
   struct Peak {
     float x, top, slope;
   };
-  static const Peak peaks[] = {{112, 34, 0.78f}, {196, 74, 0.70f}, {262, 88, 0.62f},
-                               {30, 90, 0.55f}};
+  static const Peak peaks[] = {
+      {112, 34, 0.78f}, {196, 74, 0.70f}, {262, 88, 0.62f}, {30, 90, 0.55f}};
   float y = 132.0f;
   for (const Peak& p : peaks) {
     float d = std::fabs(x - p.x);
@@ -254,7 +254,8 @@ Bytes build_plot_tables() {
     for (int x = 0; x < kWidth; x++) {
       int cell = road_cell(x, y);
       if (cell < 0) continue;
-      lists[(x + y) % 3][static_cast<size_t>(cell)].push_back(static_cast<uint16_t>(y * kWidth + x));
+      lists[(x + y) % 3][static_cast<size_t>(cell)].push_back(
+          static_cast<uint16_t>(y * kWidth + x));
     }
   Bytes out;
   auto put16 = [&](int v) {

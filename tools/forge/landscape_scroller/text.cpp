@@ -18,10 +18,9 @@ constexpr float kTracking = 3.0f;
 Bytes render_text() {
   paint::Canvas c = paint::make_canvas(kTextColumns, kBandRows);
   paint::render_text_span(&c, paint::kSansBold, kText, kFirstColumn, kLastColumn, kCapTop,
-                            kBaseline, kTracking);
+                          kBaseline, kTracking);
   Bytes out(static_cast<size_t>(kBandRows * kTextColumns));
-  for (size_t i = 0; i < out.size(); i++)
-    out[i] = static_cast<uint8_t>(std::lround(c.v[i] * 7.0f));
+  for (size_t i = 0; i < out.size(); i++) out[i] = static_cast<uint8_t>(std::lround(c.v[i] * 7.0f));
   return out;
 }
 

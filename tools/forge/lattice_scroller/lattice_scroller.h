@@ -1,5 +1,6 @@
-// lattice_scroller.h -- the lattice scroller's art: a steel drum that fills the screen's width, whose 34
-// slat rows carry the lattice's cells, the picture and palette around it, and the scroll text.
+// lattice_scroller.h -- the lattice scroller's art: a steel drum that fills the screen's width,
+// whose 34 slat rows carry the lattice's cells, the picture and palette around it, and the scroll
+// text.
 #pragma once
 #include <cstdint>
 

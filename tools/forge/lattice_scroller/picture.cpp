@@ -49,7 +49,7 @@ bool drum(int x, int y, Rgb* out) {
   float back = std::pow(std::fmax(0.0f, nx), 3.0f);  // a warm light from behind on the right
   if (v >= 0 && v < kRows) {
     bool slat = v - std::floor(v) < kSlat;
-    float streak = paint::noise2(u / 30, v * 5, 64, 5);  // brushed along the slats
+    float streak = paint::noise2(u / 30, v * 5, 64, 5);       // brushed along the slats
     float seam = std::fabs(std::fmod(u + 1200, 24.0f) - 12);  // panel joints between rivets
     Rgb base = hex(0x34415e) * (0.8f + 0.35f * streak) * (1 - 0.12f * v / kRows);
     Rgb c = base * (0.16f + 0.95f * diffuse) + hex(0x9fb6e6) * (0.55f * highlight) +
@@ -115,7 +115,8 @@ void paint_background(Bytes* picture, Bytes* palette) {
     for (int x = 0; x < kWidth; x++) image[static_cast<size_t>(y * kWidth + x)] = paint(x, y);
   std::vector<Rgb> colours = paint::choose_palette(image, kPictureColours, 12);
   std::vector<Rgb> pal(256, Rgb{0, 0, 0});
-  for (int i = 0; i < kPictureColours; i++) pal[static_cast<size_t>(1 + i)] = colours[static_cast<size_t>(i)];
+  for (int i = 0; i < kPictureColours; i++)
+    pal[static_cast<size_t>(1 + i)] = colours[static_cast<size_t>(i)];
 
   picture->assign(kWidth * kHeight, 0);
   for (int y = 0; y < kHeight; y++)

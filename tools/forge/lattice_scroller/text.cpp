@@ -33,9 +33,8 @@ Bytes set_text() {
   std::vector<uint8_t> ink(text.size(), 0);  // the ink colour of each face cell, else 0
   for (const Line& line : kLines) {
     paint::Canvas c = paint::make_canvas(kTextColumns * kSuper, kTextRows * kSuper);
-    paint::render_text_span(&c, paint::kSansBold, line.text, line.x0 * kSuper,
-                              line.x1 * kSuper, line.top * kSuper, line.baseline * kSuper,
-                              line.tracking * kSuper);
+    paint::render_text_span(&c, paint::kSansBold, line.text, line.x0 * kSuper, line.x1 * kSuper,
+                            line.top * kSuper, line.baseline * kSuper, line.tracking * kSuper);
     for (int r = 0; r < kTextRows; r++)
       for (int t = 0; t < kTextColumns; t++) {
         float sum = 0;

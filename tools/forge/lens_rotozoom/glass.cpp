@@ -19,10 +19,10 @@ namespace forge::lens_rotozoom {
 
 constexpr int kFrameW = 152, kFrameH = 116, kRecords = 120;
 constexpr float kCentreX = 76.0f, kCentreY = 58.0f;
-constexpr float kAspect = 1.2f;           // a pixel's height in widths
+constexpr float kAspect = 1.2f;                            // a pixel's height in widths
 constexpr float kDomeX = 68.0f, kDomeY = 50.0f * kAspect;  // dome radii, width units
-constexpr float kDomeHeight = 30.0f;      // glass thickness at the middle
-constexpr float kStandOff = 10.0f;        // from the glass's foot down to the picture
+constexpr float kDomeHeight = 30.0f;                       // glass thickness at the middle
+constexpr float kStandOff = 10.0f;  // from the glass's foot down to the picture
 constexpr float kIndex = 1.5f;
 constexpr float kCoreRadius = 0.34f, kBandRadius = 0.62f;  // of the dome's radius
 
@@ -31,7 +31,9 @@ constexpr float kCoreRadius = 0.34f, kBandRadius = 0.62f;  // of the dome's radi
 // ---------------------------------------------------------------------------------------------
 
 // The dome's radius scale in direction a: three and five gentle lobes.
-static float lobes(float a) { return 1.0f + 0.035f * std::sin(3 * a + 0.6f) + 0.018f * std::sin(5 * a + 1.9f); }
+static float lobes(float a) {
+  return 1.0f + 0.035f * std::sin(3 * a + 0.6f) + 0.018f * std::sin(5 * a + 1.9f);
+}
 
 // Normalised radius of the point (x, y) (width units from the centre): < 1 inside the dome.
 static float dome_radius(float x, float y) {
@@ -145,9 +147,7 @@ LensTables model_glass() {
 // The trail check
 // ---------------------------------------------------------------------------------------------
 
-static int rd16(const Bytes& b, size_t at) {
-  return static_cast<int16_t>(b[at] | b[at + 1] << 8);
-}
+static int rd16(const Bytes& b, size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
 
 void check_lens_trail(const LensTables& t, const Bytes& path) {
   constexpr int kPixels = kWidth * kHeight;

@@ -86,7 +86,8 @@ static Rgb marble(float x, float z) {
   const float tile = 0.7f;
   int i = static_cast<int>(std::floor(x / tile)), k = static_cast<int>(std::floor(z / tile));
   bool light = ((i + k) & 1) == 0;
-  float vein = std::fabs(noise2(x * 2.3f + z * 0.7f, z * 1.9f - x * 0.4f, 4096, light ? 11 : 13) - 0.5f);
+  float vein =
+      std::fabs(noise2(x * 2.3f + z * 0.7f, z * 1.9f - x * 0.4f, 4096, light ? 11 : 13) - 0.5f);
   float v = smooth(0.0f, 0.08f, vein);
   Rgb c = light ? mix(hex(0xb8a27e), hex(0xf4ead2), v) : mix(hex(0x0e2e2c), hex(0x2f6a62), v);
   float fx = x / tile - i, fz = z / tile - k;
@@ -152,7 +153,8 @@ static Rgb trace(V3 d) {
     float flute = 0.75f + 0.25f * std::cos(a * 20);
     Rgb copper = mix(hex(0x5a2c16), hex(0xd08a4a), flute);
     bool band = cy > kCeiling - 0.42f || cy < kFloor + 0.2f ||
-                std::fabs(cy - (kCeiling - 0.5f)) < 0.025f || std::fabs(cy - (kFloor + 0.26f)) < 0.02f;
+                std::fabs(cy - (kCeiling - 0.5f)) < 0.025f ||
+                std::fabs(cy - (kFloor + 0.26f)) < 0.02f;
     if (band) copper = mix(hex(0x6e5a2a), hex(0xf2d27a), 0.35f + 0.5f * flute);
     float lit = window_light(p, n) * 1.1f + 0.28f;
     // A cool sheen on the side away from the light.

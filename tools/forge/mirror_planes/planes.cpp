@@ -48,7 +48,8 @@ Bytes paint_bands() {
       int value = 1 + ((band % 7) + 7) % 7;
       for (int k = 0; k < 3; k++)
         if (value >> k & 1)
-          out[static_cast<size_t>(y * 120 + k * 40 + x / 8)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+          out[static_cast<size_t>(y * 120 + k * 40 + x / 8)] |=
+              static_cast<uint8_t>(0x80 >> (x & 7));
     }
   return out;
 }

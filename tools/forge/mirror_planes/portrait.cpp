@@ -43,8 +43,9 @@ static V3 normalize(V3 a) { return a * (1.0f / length(a)); }
 enum Material { kSkin, kEye, kTusk, kHair, kCloak };
 
 static float lattice(int x, int y, int z, uint32_t seed) {
-  uint32_t h = hash32(static_cast<uint32_t>(x) * 0x8da6b343U ^ static_cast<uint32_t>(y) * 0xd8163841U ^
-                      static_cast<uint32_t>(z) * 0xcb1ab31fU ^ seed);
+  uint32_t h =
+      hash32(static_cast<uint32_t>(x) * 0x8da6b343U ^ static_cast<uint32_t>(y) * 0xd8163841U ^
+             static_cast<uint32_t>(z) * 0xcb1ab31fU ^ seed);
   return static_cast<float>(h >> 8) / 16777216.0f;
 }
 // Smooth 3D value noise, 0..1.
@@ -186,7 +187,7 @@ static Rgb shade(V3 p, V3 dir, Material m) {
   V3 n = normal_at(p);
   V3 key = normalize({-0.55f, -0.15f, 0.80f});  // the lantern, low on the left
   V3 top = normalize({0.2f, 0.9f, 0.3f});
-  V3 rim = normalize({0.85f, 0.35f, -0.45f});   // moonlight from behind, right
+  V3 rim = normalize({0.85f, 0.35f, -0.45f});  // moonlight from behind, right
   float ao = occlusion(p, n);
   float dk = std::max(0.0f, dot(n, key)) * soft_shadow(p + n * 0.01f, key);
   float dt = std::max(0.0f, dot(n, top)) * 0.35f;
@@ -208,7 +209,8 @@ static Rgb shade(V3 p, V3 dir, Material m) {
     case kEye: {
       V3 s = {std::fabs(p.x), p.y, p.z};
       float slit = std::fabs(s.x - 0.24f);
-      Rgb iris = mix(hex(0xffe070), hex(0xff8a10), clamp01(length(s - V3{0.24f, 0.05f, 0.65f}) * 14));
+      Rgb iris =
+          mix(hex(0xffe070), hex(0xff8a10), clamp01(length(s - V3{0.24f, 0.05f, 0.65f}) * 14));
       return slit < 0.012f ? hex(0x100800) : iris * (0.9f + 0.3f * dk);
     }
     case kTusk:
@@ -261,7 +263,8 @@ static Bytes pad_rows(const Bytes& rows, int32_t extra) {
   bool odd = extra & 1;
   for (int r = 0; r < kPortraitRows; r++) {
     int n = rows[at] | rows[at + 1] << 8;
-    Bytes code(rows.begin() + static_cast<long>(at + 2), rows.begin() + static_cast<long>(at + 2 + n));
+    Bytes code(rows.begin() + static_cast<long>(at + 2),
+               rows.begin() + static_cast<long>(at + 2 + n));
     at += static_cast<size_t>(n + 2);
     int32_t here = pairs / (kPortraitRows - r);
     pairs -= here;
@@ -306,7 +309,8 @@ Bytes paint_portrait(int32_t size) {
   paint::six_bit_palette(pal, palette.data());
   // The picture as the coder writes it (every pixel below 128, so runs and literals only),
   // split into the header and the coded rows, which are then padded to the file's size.
-  Bytes out = paint::code_picture(pixels.data(), kPortraitWidth, kPortraitRows, palette.data(), 256);
+  Bytes out =
+      paint::code_picture(pixels.data(), kPortraitWidth, kPortraitRows, palette.data(), 256);
   size_t header = paint::code_picture(pixels.data(), kPortraitWidth, 0, palette.data(), 256).size();
   Bytes rows(out.begin() + static_cast<long>(header), out.end());
   out.resize(header);

@@ -19,7 +19,7 @@ using namespace paint;
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kW = 320, kH = 400;
-constexpr float kShore = 246.0f;                      // the water line
+constexpr float kShore = 246.0f;  // the water line
 constexpr float kSunX = 402.0f, kSunY = 196.0f, kSunR = 21.0f;
 constexpr int kSamples = 3;
 constexpr float kDither = 0.028f;
@@ -43,18 +43,21 @@ static Rgb sky(float x, float y) {
           : t < 0.80f ? mix(hex(0x8a5a96), hex(0xf08a78), (t - 0.58f) / 0.22f)
                       : mix(hex(0xf08a78), hex(0xffd08a), (t - 0.80f) / 0.20f);
   float r = sun_distance(x, y);
-  c = c + hex(0xffb070) * (0.55f * std::exp(-r / 70.0f)) + hex(0xff9a80) * (0.25f * std::exp(-r / 220.0f));
+  c = c + hex(0xffb070) * (0.55f * std::exp(-r / 70.0f)) +
+      hex(0xff9a80) * (0.25f * std::exp(-r / 220.0f));
   // Rays: faint fans of light from the sun, above the ranges.
   float ang = std::atan2(y - kSunY, x - kSunX);
   float ray = 0.5f + 0.5f * std::sin(ang * 23.0f + 1.3f * std::sin(ang * 7.0f));
-  c = c + hex(0xffc890) * (0.07f * ray * ray * std::exp(-r / 260.0f) * smooth(kSunR, kSunR + 30, r));
+  c = c +
+      hex(0xffc890) * (0.07f * ray * ray * std::exp(-r / 260.0f) * smooth(kSunR, kSunR + 30, r));
   // Cloud streaks: long, thin, lit gold near the sun and rose far from it, dark undersides.
   float band = noise2(x / 90.0f, y / 6.5f, 1000, 41) * noise2(x / 31.0f, y / 3.0f, 1000, 43);
   float cl = smooth(0.26f, 0.50f, band) * smooth(0.10f, 0.35f, t) * (1 - smooth(0.78f, 0.90f, t));
   float near_sun = std::exp(-std::pow((x - kSunX) / 260.0f, 2.0f));
   Rgb lit = mix(hex(0xd66a8c), hex(0xffd9a0), near_sun);
-  float under = smooth(0.35f, 0.60f, noise2(x / 90.0f, (y + 2.5f) / 6.5f, 1000, 41) *
-                                          noise2(x / 31.0f, (y + 2.5f) / 3.0f, 1000, 43));
+  float under = smooth(0.35f, 0.60f,
+                       noise2(x / 90.0f, (y + 2.5f) / 6.5f, 1000, 41) *
+                           noise2(x / 31.0f, (y + 2.5f) / 3.0f, 1000, 43));
   Rgb cloud = mix(lit, hex(0x4a2c5e), 0.55f * (1 - under) * (1 - 0.6f * near_sun));
   c = mix(c, cloud, cl * 0.85f);
   // The last stars, only high up and away from the glow.
@@ -117,7 +120,9 @@ static Rgb above_water(float x, float y) {
     float top = kShore - height;
     float local = (cx + 110.0f) - static_cast<float>(col) * 7.0f;
     float spire = hb > 0.72f ? 10.0f * (1 - std::fabs(local - 3.5f) / 3.5f) : 0.0f;
-    float dome = hb > 0.45f && hb <= 0.72f ? 2.5f * std::sqrt(clamp01(1 - std::pow((local - 3.5f) / 3.5f, 2.0f))) : 0;
+    float dome = hb > 0.45f && hb <= 0.72f
+                     ? 2.5f * std::sqrt(clamp01(1 - std::pow((local - 3.5f) / 3.5f, 2.0f)))
+                     : 0;
     if (y > top - spire - dome && y < kShore) {
       c = mix(hex(0x3a2a50), hex(0x20183a), clamp01((y - top) / 20.0f));
       c = mix(c, hex(0xffb080), smooth(1.2f, 0.0f, local) * 0.5f);  // the sunward edges
@@ -159,13 +164,15 @@ static bool in_pine(float x, float y) {
     float tx = (static_cast<float>(k) + hash01(k, 2, 411)) * kSlot;
     float edge = std::max(smooth(170.0f, 0.0f, tx), smooth(500.0f, 640.0f, tx));
     if (hash01(k, 1, 413) > 0.02f + 0.9f * edge) continue;
-    float h = (30.0f + 60.0f * hash01(k, 3, 415)) + 190.0f * edge * (0.6f + 0.4f * hash01(k, 4, 417));
+    float h =
+        (30.0f + 60.0f * hash01(k, 3, 415)) + 190.0f * edge * (0.6f + 0.4f * hash01(k, 4, 417));
     float base = ground(tx) + 4.0f;
     float top = base - h;
     if (y < top || y > base) continue;
     float t = (y - top) / h;
     float tier = std::fmod(t * (6.0f + 4.0f * edge), 1.0f);
-    float half = ((0.45f + 0.55f * tier) * t * h * 0.20f + 1.5f) * (1 + 0.25f * noise1(y / 3.0f, 1000, k + 419));
+    float half = ((0.45f + 0.55f * tier) * t * h * 0.20f + 1.5f) *
+                 (1 + 0.25f * noise1(y / 3.0f, 1000, k + 419));
     if (std::fabs(x - tx) < half) return true;
   }
   return false;

@@ -36,10 +36,10 @@ struct Pattern {
 
 // One synthesised instrument: 8-bit signed sample data and the header values.
 struct Instrument {
-  std::string name;              // up to 27 characters
-  std::vector<int8_t> samples;   // empty for an unused slot
+  std::string name;             // up to 27 characters
+  std::vector<int8_t> samples;  // empty for an unused slot
   uint32_t loop_begin = 0;
-  uint32_t loop_end = 0;         // loop_end > loop_begin: looped
+  uint32_t loop_end = 0;  // loop_end > loop_begin: looped
   uint32_t c2spd = 8363;
   uint8_t volume = 64;
 };

@@ -23,7 +23,7 @@ struct Block {
   std::vector<Step> steps;
   uint8_t hold_command = 0;
   uint8_t hold_info = 0;
-  int hold_from = 1;  // rows after the note before the held command starts
+  int hold_from = 1;         // rows after the note before the held command starts
   uint8_t tail_command = 0;  // put on the last row of every note's step (a release)
   uint8_t tail_info = 0;
 };
@@ -202,7 +202,8 @@ static void define_block(Compiler& c, const Statement& s) {
 static int place_item(Compiler& c, Pattern& p, int ch, const std::string& item, int row) {
   if (item[0] == '~') return row + number(c, item.substr(1));
   size_t end = 0;
-  while (end < item.size() && (std::isalnum(static_cast<unsigned char>(item[end])) || item[end] == '_'))
+  while (end < item.size() &&
+         (std::isalnum(static_cast<unsigned char>(item[end])) || item[end] == '_'))
     end++;
   auto it = c.blocks.find(item.substr(0, end));
   if (it == c.blocks.end()) error(c, "unknown block " + item);
@@ -214,12 +215,18 @@ static int place_item(Compiler& c, Pattern& p, int ch, const std::string& item, 
     while (e2 < item.size() && std::isdigit(static_cast<unsigned char>(item[e2]))) e2++;
     int v = number(c, item.substr(end, e2 - end));
     end = e2;
-    if (m == '+') transpose = v;
-    else if (m == '-') transpose = -v;
-    else if (m == '*') repeat = v;
-    else if (m == '%') percent = v;
-    else if (m == '@') instrument = v;
-    else error(c, "bad item modifier in " + item);
+    if (m == '+')
+      transpose = v;
+    else if (m == '-')
+      transpose = -v;
+    else if (m == '*')
+      repeat = v;
+    else if (m == '%')
+      percent = v;
+    else if (m == '@')
+      instrument = v;
+    else
+      error(c, "bad item modifier in " + item);
   }
   for (int k = 0; k < repeat; k++) {
     bool holding = false;
@@ -241,8 +248,8 @@ static int place_item(Compiler& c, Pattern& p, int ch, const std::string& item, 
             if (n < 0 || n >= 96) error(c, "transposed out of range: " + item);
             e.note = static_cast<uint8_t>((n / 12) << 4 | (n % 12));
             if (percent >= 0 && e.instrument) {
-              int base = e.volume != kNoVolume ? e.volume
-                                               : c.song.instruments[e.instrument - 1].volume;
+              int base =
+                  e.volume != kNoVolume ? e.volume : c.song.instruments[e.instrument - 1].volume;
               e.volume = static_cast<uint8_t>(std::min(64, base * percent / 100));
             }
           }

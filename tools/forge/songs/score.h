@@ -22,8 +22,8 @@
 // note off (vibrato, tremolo, fades); tail=D0F puts the command on the last row of every
 // note's step (a release before the next note).
 // Items: a block name with optional +N / -N (transpose), *K (repeat), %P (volume in per cent
-// of the default), @N (instrument N instead of the block's), "~N" (N empty rows). A channel may not run past row 64 unless its line ends
-// with "cut" (an echo that is cut off at the pattern's end).
+// of the default), @N (instrument N instead of the block's), "~N" (N empty rows). A channel may not
+// run past row 64 unless its line ends with "cut" (an echo that is cut off at the pattern's end).
 //
 // A looped note left sounding at a pattern's end is faded out (D0F) on the first row of the
 // next pattern if that pattern does not start a note on the channel.

@@ -110,8 +110,8 @@ static void remove_mean(std::vector<double>& v) {
 static LoopLayout layout_for(const LoopedTone& t) {
   LoopLayout l;
   int step = t.cycle_step;
-  l.root_cycles = static_cast<uint32_t>(
-      std::max(1L, std::lround(t.loop_seconds * kMiddleC / step)) * step);
+  l.root_cycles =
+      static_cast<uint32_t>(std::max(1L, std::lround(t.loop_seconds * kMiddleC / step)) * step);
   l.loop_length = static_cast<uint32_t>(std::lround(l.root_cycles * t.rate / kMiddleC));
   l.c2spd = static_cast<uint32_t>(std::lround(kMiddleC * l.loop_length / l.root_cycles));
   l.attack = static_cast<uint32_t>(std::lround(t.attack_seconds * l.c2spd));
@@ -120,9 +120,9 @@ static LoopLayout layout_for(const LoopedTone& t) {
 
 // One partial of a looped tone as the recipes give it.
 struct Voice {
-  double ratio;      // frequency relative to the root (harmonic number times chord ratio)
+  double ratio;  // frequency relative to the root (harmonic number times chord ratio)
   double amplitude;
-  int detune;        // whole cycles per loop added
+  int detune;  // whole cycles per loop added
 };
 
 // Renders a looped additive tone: each voice becomes a partial with a whole number of cycles
@@ -211,7 +211,8 @@ static Instrument render_decaying(const char* name, double rate_wanted, double s
     out[n] += click * svf.band * std::exp(-t / 0.004);
   }
   // A 2 ms rise keeps the start from stepping.
-  for (size_t n = 0; n < out.size() && n < rate / 500; n++) out[n] *= static_cast<double>(n) / (rate / 500);
+  for (size_t n = 0; n < out.size() && n < rate / 500; n++)
+    out[n] *= static_cast<double>(n) / (rate / 500);
   fade_tail(out, rate / 50);
   remove_mean(out);
   Instrument in;
@@ -229,7 +230,8 @@ static Instrument render_shot(const char* name, uint32_t rate, double seconds, u
   Noise noise;
   for (size_t n = 0; n < out.size(); n++) out[n] = f(static_cast<double>(n) / rate, noise);
   // Half a millisecond of rise keeps even the hardest attack from starting with a step.
-  for (size_t n = 0; n < out.size() && n < rate / 2000; n++) out[n] *= static_cast<double>(n) / (rate / 2000);
+  for (size_t n = 0; n < out.size() && n < rate / 2000; n++)
+    out[n] *= static_cast<double>(n) / (rate / 2000);
   fade_tail(out, rate / 100);
   remove_mean(out);
   Instrument in;
@@ -309,7 +311,8 @@ static Instrument metal(const char* name, double seconds, double decay, double n
     size_t n = std::min<size_t>(in.samples.size(), 200);
     for (size_t i = 0; i < n; i++) {
       size_t j = in.samples.size() - 1 - i;
-      in.samples[j] = static_cast<int8_t>(in.samples[j] * static_cast<int>(i) / static_cast<int>(n));
+      in.samples[j] =
+          static_cast<int8_t>(in.samples[j] * static_cast<int>(i) / static_cast<int>(n));
     }
   }
   return in;
@@ -481,7 +484,7 @@ static Instrument pluck(const char* name, double length) {
 
 // Bell: inharmonic partials with decays that shorten towards the top.
 static Instrument bell(const char* name) {
-  std::vector<DecayPartial> p = {{1, 1.0, 1.1},   {2, 0.45, 0.7},  {3.01, 0.22, 0.45},
+  std::vector<DecayPartial> p = {{1, 1.0, 1.1},    {2, 0.45, 0.7},   {3.01, 0.22, 0.45},
                                  {4.2, 0.18, 0.3}, {5.43, 0.1, 0.2}, {7.0, 0.06, 0.12},
                                  {0.5, 0.15, 1.4}};
   return render_decaying(name, 16744, 1.8, p, 0.0, 52, 114);

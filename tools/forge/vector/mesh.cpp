@@ -11,7 +11,9 @@ namespace forge::vector {
 // ---------------------------------------------------------------------------------------------
 
 double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 cross(V3 a, V3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 // Unit vector along a (straight up for a zero vector).
 V3 normalize(V3 a) {
   double l = std::sqrt(dot(a, a));
@@ -51,8 +53,9 @@ int add_face(Mesh& m, std::vector<int> index, Shade shade, V3 inside) {
 // A quad just in front of its parent face, drawn right after it.
 int add_decal(Mesh& m, int parent, V3 a, V3 b, V3 c, V3 d, Shade shade, double lift) {
   V3 n = m.face[parent].normal, off = n * lift;
-  int f = add_face_n(m, {add_vertex(m, a + off), add_vertex(m, b + off), add_vertex(m, c + off),
-                         add_vertex(m, d + off)},
+  int f = add_face_n(m,
+                     {add_vertex(m, a + off), add_vertex(m, b + off), add_vertex(m, c + off),
+                      add_vertex(m, d + off)},
                      shade, n);
   m.face[f].parent = parent;
   return f;

@@ -21,8 +21,8 @@ V3 normalize(V3 a);
 
 // Shading of a face: the lighting level (0 unlit, 1..3 lit) and flat or smooth.
 struct Shade {
-  int base;        // base colour
-  int level;       // 0..3
+  int base;   // base colour
+  int level;  // 0..3
   bool smooth;
   bool two_sided;
 };
@@ -30,8 +30,8 @@ struct Shade {
 struct Face {
   std::vector<int> index;
   Shade shade;
-  V3 normal;       // outward unit normal
-  int parent = -1; // a decal on this face: drawn right after it
+  V3 normal;        // outward unit normal
+  int parent = -1;  // a decal on this face: drawn right after it
 };
 
 // Space is x right, y down (heights are negative y), z away: the camera's own axes.

@@ -44,7 +44,8 @@ Mesh make_ring(int around, int tube) {
       int i1 = (i + 1) % around, j1 = (j + 1) % tube;
       double a = 2 * kPi * (i + 0.5) / around, b = 2 * kPi * (j + 0.5) / tube;
       V3 n{std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b)};
-      add_face_n(m, {v[i * tube + j], v[i1 * tube + j], v[i1 * tube + j1], v[i * tube + j1]}, gold, n);
+      add_face_n(m, {v[i * tube + j], v[i1 * tube + j], v[i1 * tube + j1], v[i * tube + j1]}, gold,
+                 n);
     }
   return m;
 }
@@ -132,7 +133,7 @@ Palette scene_palette() {
 // Entries 192..255 for the picture: sky, glow, sun, sea, hills, frame line.
 Palette background_palette() {
   Palette p(256, Rgb{0, 0, 0});
-  ramp(p, 192, 16, {2, 1, 10}, {40, 8, 34}, 1.0);   // sky, top to horizon
+  ramp(p, 192, 16, {2, 1, 10}, {40, 8, 34}, 1.0);    // sky, top to horizon
   ramp(p, 208, 12, {44, 9, 32}, {63, 40, 12}, 1.0);  // horizon glow
   ramp(p, 220, 8, {63, 60, 30}, {63, 22, 24}, 1.0);  // sun, top to bottom
   ramp(p, 228, 8, {3, 2, 12}, {26, 8, 30}, 1.0);     // sea, deep to near the horizon
@@ -214,11 +215,17 @@ std::vector<std::vector<SlotState>> shot() {
   const V3 target0{0, -300, 0}, target1{0, -500, 0};
   // Where each ring comes from and where it settles, tilted around the crystal.
   Track ring_path[3] = {
-      {{{0, {-9000, -5200, -2600}}, {60, {-5200, -2600, -1400}}, {150, {-2500, -900, -300}},
+      {{{0, {-9000, -5200, -2600}},
+        {60, {-5200, -2600, -1400}},
+        {150, {-2500, -900, -300}},
         {kFrames, {-2350, -800, -150}}}},
-      {{{0, {9500, 2200, -4200}}, {70, {5600, 300, -1500}}, {165, {2400, -1500, 500}},
+      {{{0, {9500, 2200, -4200}},
+        {70, {5600, 300, -1500}},
+        {165, {2400, -1500, 500}},
         {kFrames, {2400, -1500, 500}}}},
-      {{{0, {1800, -9000, 3800}}, {80, {900, -5200, 3000}}, {180, {200, 300, 2500}},
+      {{{0, {1800, -9000, 3800}},
+        {80, {900, -5200, 3000}},
+        {180, {200, 300, 2500}},
         {kFrames, {200, 300, 2500}}}},
   };
   const V3 ring_tilt[3] = {{0.4, 1.15, 0.2}, {-0.5, 0.9, -0.6}, {1.4, 0.35, 0.1}};
@@ -246,7 +253,8 @@ std::vector<std::vector<SlotState>> shot() {
 
 // Every file of "U2A" and the row 1 picture and palette patch.
 void make_scene_a() {
-  write_fitting("U2A.001", [](int d) { return make_ring(d, d * 2 / 5 + 1); }, 20);
+  write_fitting(
+      "U2A.001", [](int d) { return make_ring(d, d * 2 / 5 + 1); }, 20);
   write_fitting("U2A.002", make_crystal, 14);
   write_named_file("U2A.003", object_file(make_pedestal()));
   Palette p = scene_palette();

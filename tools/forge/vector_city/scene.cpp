@@ -60,18 +60,22 @@ void add_windows(Mesh& m, int first_wall, V3 lo, V3 hi, int bands) {
       double x0 = lo.x + (hi.x - lo.x) * inset, x1 = hi.x - (hi.x - lo.x) * inset;
       double z0 = lo.z + (hi.z - lo.z) * inset, z1 = hi.z - (hi.z - lo.z) * inset;
       // Walls 0..3 of add_box: z = lo, z = hi, x = lo, x = hi.
-      if (wall == 0) add_decal(m, face, {x0, y0, lo.z}, {x1, y0, lo.z}, {x1, y1, lo.z}, {x0, y1, lo.z}, lit, 8);
-      if (wall == 1) add_decal(m, face, {x0, y0, hi.z}, {x1, y0, hi.z}, {x1, y1, hi.z}, {x0, y1, hi.z}, lit, 8);
-      if (wall == 2) add_decal(m, face, {lo.x, y0, z0}, {lo.x, y0, z1}, {lo.x, y1, z1}, {lo.x, y1, z0}, lit, 8);
-      if (wall == 3) add_decal(m, face, {hi.x, y0, z0}, {hi.x, y0, z1}, {hi.x, y1, z1}, {hi.x, y1, z0}, lit, 8);
+      if (wall == 0)
+        add_decal(m, face, {x0, y0, lo.z}, {x1, y0, lo.z}, {x1, y1, lo.z}, {x0, y1, lo.z}, lit, 8);
+      if (wall == 1)
+        add_decal(m, face, {x0, y0, hi.z}, {x1, y0, hi.z}, {x1, y1, hi.z}, {x0, y1, hi.z}, lit, 8);
+      if (wall == 2)
+        add_decal(m, face, {lo.x, y0, z0}, {lo.x, y0, z1}, {lo.x, y1, z1}, {lo.x, y1, z0}, lit, 8);
+      if (wall == 3)
+        add_decal(m, face, {hi.x, y0, z0}, {hi.x, y0, z1}, {hi.x, y1, z1}, {hi.x, y1, z0}, lit, 8);
     }
   }
 }
 
 // A building: a block, optionally a set-back upper block, window bands on every wall.
 struct BuildingPlan {
-  double w, d, h;       // metres
-  double top_h;         // metres of set-back block on top (0: none)
+  double w, d, h;  // metres
+  double top_h;    // metres of set-back block on top (0: none)
   int base;
 };
 
@@ -127,8 +131,9 @@ Mesh sign(const char* name, double w, double h, double lift, int colour) {
   Mesh m;
   m.name = name;
   double x = w * kM / 2, y0 = -lift * kM, y1 = -(lift + h) * kM;
-  add_face_n(m, {add_vertex(m, {-x, y0, 0}), add_vertex(m, {x, y0, 0}), add_vertex(m, {x, y1, 0}),
-                 add_vertex(m, {-x, y1, 0})},
+  add_face_n(m,
+             {add_vertex(m, {-x, y0, 0}), add_vertex(m, {x, y0, 0}), add_vertex(m, {x, y1, 0}),
+              add_vertex(m, {-x, y1, 0})},
              {colour, 0, false, true}, {0, 0, -1});
   return m;
 }
@@ -168,12 +173,14 @@ Mesh skyline(int towers) {
     double r = (900 + 400 * next()) * kM, w = (30 + 40 * next()) * kM;
     bool tall = next() < 0.3;
     double h = (60 + 70 * next() + (tall ? 90 : 0)) * kM;
-    V3 c{std::cos(a) * r, 0, 40 * kM + std::sin(a) * r}, t{-std::sin(a) * w / 2, 0, std::cos(a) * w / 2};
+    V3 c{std::cos(a) * r, 0, 40 * kM + std::sin(a) * r},
+        t{-std::sin(a) * w / 2, 0, std::cos(a) * w / 2};
     V3 in{-std::cos(a), 0, -std::sin(a)};
     V3 p0 = c - t, p1 = c + t;
     V3 feet{0, 40 * kM, 0};
-    int face = add_face_n(m, {add_vertex(m, p0 + feet), add_vertex(m, p1 + feet),
-                              add_vertex(m, p1 + V3{0, -h, 0}), add_vertex(m, p0 + V3{0, -h, 0})},
+    int face = add_face_n(m,
+                          {add_vertex(m, p0 + feet), add_vertex(m, p1 + feet),
+                           add_vertex(m, p1 + V3{0, -h, 0}), add_vertex(m, p0 + V3{0, -h, 0})},
                           dark, in);
     int rows = tall ? 2 : 1;
     for (int b = 0; b < rows; b++) {
@@ -204,7 +211,8 @@ Mesh airship(int around, int rings) {
   Mesh m;
   m.name = "s01_airship";
   double len = 32 * kM, rad = 6 * kM;
-  Shade skin{kWindow, 2, true, false}, fin{kConcrete, 3, false, true}, lit{kWindow, 0, false, false};
+  Shade skin{kWindow, 2, true, false}, fin{kConcrete, 3, false, true},
+      lit{kWindow, 0, false, false};
   int nose = add_vertex(m, {-len / 2, 0, 0}), tail = add_vertex(m, {len / 2, 0, 0});
   m.vertex_normal[nose] = {-1, 0, 0};
   m.vertex_normal[tail] = {1, 0, 0};
@@ -232,19 +240,24 @@ Mesh airship(int around, int rings) {
   // Tail fins, two-sided, and the gondola under the hull with its lit windows.
   double fx = len * 0.32;
   for (int s = -1; s <= 1; s += 2) {
-    add_face_n(m, {add_vertex(m, {fx, 0, s * rad * 0.5}), add_vertex(m, {len / 2, 0, s * rad * 0.3}),
-                   add_vertex(m, {len / 2 + 150, 0, s * rad * 1.5}), add_vertex(m, {fx + 300, 0, s * rad * 1.5})},
+    add_face_n(m,
+               {add_vertex(m, {fx, 0, s * rad * 0.5}), add_vertex(m, {len / 2, 0, s * rad * 0.3}),
+                add_vertex(m, {len / 2 + 150, 0, s * rad * 1.5}),
+                add_vertex(m, {fx + 300, 0, s * rad * 1.5})},
                fin, {0, -1, 0});
-    add_face_n(m, {add_vertex(m, {fx, s * rad * 0.5, 0}), add_vertex(m, {len / 2, s * rad * 0.3, 0}),
-                   add_vertex(m, {len / 2 + 150, s * rad * 1.5, 0}), add_vertex(m, {fx + 300, s * rad * 1.5, 0})},
+    add_face_n(m,
+               {add_vertex(m, {fx, s * rad * 0.5, 0}), add_vertex(m, {len / 2, s * rad * 0.3, 0}),
+                add_vertex(m, {len / 2 + 150, s * rad * 1.5, 0}),
+                add_vertex(m, {fx + 300, s * rad * 1.5, 0})},
                fin, {0, 0, -1});
   }
   int g = static_cast<int>(m.face.size());
-  add_box(m, {-450, rad * 0.9, -130}, {350, rad * 0.9 + 200, 130}, {kConcrete, 3, false, false}, true);
-  add_decal(m, g, {-400, rad * 0.9 + 60, -130}, {300, rad * 0.9 + 60, -130}, {300, rad * 0.9 + 140, -130},
-            {-400, rad * 0.9 + 140, -130}, lit, 3);
-  add_decal(m, g + 1, {-400, rad * 0.9 + 60, 130}, {300, rad * 0.9 + 60, 130}, {300, rad * 0.9 + 140, 130},
-            {-400, rad * 0.9 + 140, 130}, lit, 3);
+  add_box(m, {-450, rad * 0.9, -130}, {350, rad * 0.9 + 200, 130}, {kConcrete, 3, false, false},
+          true);
+  add_decal(m, g, {-400, rad * 0.9 + 60, -130}, {300, rad * 0.9 + 60, -130},
+            {300, rad * 0.9 + 140, -130}, {-400, rad * 0.9 + 140, -130}, lit, 3);
+  add_decal(m, g + 1, {-400, rad * 0.9 + 60, 130}, {300, rad * 0.9 + 60, 130},
+            {300, rad * 0.9 + 140, 130}, {-400, rad * 0.9 + 140, 130}, lit, 3);
   return m;
 }
 
@@ -327,20 +340,20 @@ struct Place {
   int quarter;
 };
 const Place kPlaces[58] = {
-    {0, 0, 0},                                                                // camera
-    {0, 40, 0},      {-30, -120, 0}, {0, 40, 0},     {0, 0, 0},     {30, -120, 0},   // 1..5
-    {-30, -60, 0},   {30, -60, 1},   {-30, 0 + 28, 0}, {32, 30, 0}, {62, -90, 0},    // 6..10
-    {14, -20, 0},    {-64, -60, 0},  {-12, -100, 0}, {-14, 18, 0},  {-64, -120, 0},  // 11..15
-    {-60, 90, 0},    {-64, 0 + 28, 1}, {30, 90, 0},  {12, -60, 0},  {64, 30, 0},     // 16..20
-    {30, 150, 0},    {62, -150, 0},  {0, 0, 0},      {60, 150, 0},  {-12, -20, 0},   // 21..25
-    {4, -140, 0},    {64, 90, 0},    {-48, 150, 0},  {12, 60, 0},   {-96, -60, 0},   // 26..30
-    {0, 220, 0},     {12, -100, 0},  {-12, 60, 0},   {96, 30, 0},   {-96, 0 + 28, 0},// 31..35
-    {96, 90, 0},     {-96, 120, 0},  {96, -60, 0},   {-96, -120, 0},{96, -120, 0},   // 36..40
-    {12, 100, 0},    {-12, 140, 0},                                                   // 41..42
-    {-30, 210, 0},   {-104, 236, 1}, {-134, 150, 0}, {-130, 60, 0},                   // 43..46 tower
-    {62, -30, 1},    {12, 140, 0},   {-12, -60, 0},  {12, 18, 0},                     // 47..50
-    {-130, -10, 0},  {130, -10, 1},  {-12, 100, 0},  {12, -140, 0}, {-12, -140, 0},   // 51..55
-    {0, 120, 0},     {12, 180, 0},                                                    // 56..57
+    {0, 0, 0},                                                                             // camera
+    {0, 40, 0},     {-30, -120, 0},   {0, 40, 0},       {0, 0, 0},      {30, -120, 0},     // 1..5
+    {-30, -60, 0},  {30, -60, 1},     {-30, 0 + 28, 0}, {32, 30, 0},    {62, -90, 0},      // 6..10
+    {14, -20, 0},   {-64, -60, 0},    {-12, -100, 0},   {-14, 18, 0},   {-64, -120, 0},    // 11..15
+    {-60, 90, 0},   {-64, 0 + 28, 1}, {30, 90, 0},      {12, -60, 0},   {64, 30, 0},       // 16..20
+    {30, 150, 0},   {62, -150, 0},    {0, 0, 0},        {60, 150, 0},   {-12, -20, 0},     // 21..25
+    {4, -140, 0},   {64, 90, 0},      {-48, 150, 0},    {12, 60, 0},    {-96, -60, 0},     // 26..30
+    {0, 220, 0},    {12, -100, 0},    {-12, 60, 0},     {96, 30, 0},    {-96, 0 + 28, 0},  // 31..35
+    {96, 90, 0},    {-96, 120, 0},    {96, -60, 0},     {-96, -120, 0}, {96, -120, 0},     // 36..40
+    {12, 100, 0},   {-12, 140, 0},                                                         // 41..42
+    {-30, 210, 0},  {-104, 236, 1},   {-134, 150, 0},   {-130, 60, 0},  // 43..46 tower
+    {62, -30, 1},   {12, 140, 0},     {-12, -60, 0},    {12, 18, 0},    // 47..50
+    {-130, -10, 0}, {130, -10, 1},    {-12, 100, 0},    {12, -140, 0},  {-12, -140, 0},  // 51..55
+    {0, 120, 0},    {12, 180, 0},                                                        // 56..57
 };
 
 // Night colours: dark ground and asphalt, lit ramps for every material, warm windows.
@@ -431,10 +444,12 @@ std::vector<std::vector<SlotState>> flight() {
                     {1560, {-0.12, 0, 0}},
                     {1700, {0, 0, 0}},
                     {kFrames, {0, 0, 0}}}};
-  const Track car_path{{{0, m3(4, 0, -230)}, {380, m3(4, 0, -178)}, {1000, m3(4, 0, 80)},
-                        {kFrames, m3(4, 0, 120)}}};
+  const Track car_path{
+      {{0, m3(4, 0, -230)}, {380, m3(4, 0, -178)}, {1000, m3(4, 0, 80)}, {kFrames, m3(4, 0, 120)}}};
   // The airship glides along the cross street at z = 120, above the roofs beside the avenue.
-  const Track ship_path{{{0, m3(120, -72, 126)}, {850, m3(95, -72, 125)}, {1130, m3(-60, -68, 122)},
+  const Track ship_path{{{0, m3(120, -72, 126)},
+                         {850, m3(95, -72, 125)},
+                         {1130, m3(-60, -68, 122)},
                          {kFrames, m3(-110, -66, 121)}}};
   std::vector<std::vector<SlotState>> frames;
   for (int f = 1; f <= kFrames; f++) {
@@ -466,38 +481,46 @@ void make_scene_city() {
     switch (p.kind) {
       case Kind::ground:
         // Long pieces are cut along their length; the rest into as many tiles as fit.
-        write_fitting(name, [&](int n) {
-          int nx = p.plan.w >= 3 * p.plan.d ? n : p.plan.d >= 3 * p.plan.w ? 1 : (n + 1) / 2;
-          int nz = p.plan.w >= 3 * p.plan.d ? 1 : p.plan.d >= 3 * p.plan.w ? n : n / 2 + 1;
-          return ground(p.name, p.plan.w, p.plan.d, p.plan.base, p.plan.base == kGrass ? 2 : 1, nx, nz);
-        }, 8, 1);
+        write_fitting(
+            name,
+            [&](int n) {
+              int nx = p.plan.w >= 3 * p.plan.d ? n : p.plan.d >= 3 * p.plan.w ? 1 : (n + 1) / 2;
+              int nz = p.plan.w >= 3 * p.plan.d ? 1 : p.plan.d >= 3 * p.plan.w ? n : n / 2 + 1;
+              return ground(p.name, p.plan.w, p.plan.d, p.plan.base, p.plan.base == kGrass ? 2 : 1,
+                            nx, nz);
+            },
+            8, 1);
         break;
       case Kind::building:
-        write_fitting(name, [&](int bands) { return building(p.name, p.plan, bands); },
-                      std::clamp(static_cast<int>(p.plan.h / 8), 2, 12), 0);
+        write_fitting(
+            name, [&](int bands) { return building(p.name, p.plan, bands); },
+            std::clamp(static_cast<int>(p.plan.h / 8), 2, 12), 0);
         break;
       case Kind::tree:
-        write_fitting(name, [&](int sides) { return tree(p.name, p.plan.h, sides); }, 9, 3);
+        write_fitting(
+            name, [&](int sides) { return tree(p.name, p.plan.h, sides); }, 9, 3);
         break;
       case Kind::sign:
-        write_named_file(name, object_file(sign(p.name, p.plan.w, p.plan.h, p.plan.top_h, p.plan.base)));
+        write_named_file(name,
+                         object_file(sign(p.name, p.plan.w, p.plan.h, p.plan.top_h, p.plan.base)));
         break;
       case Kind::moon:
-        write_fitting(name, [](int sides) { return moon(sides); }, 12, 6);
+        write_fitting(
+            name, [](int sides) { return moon(sides); }, 12, 6);
         break;
-      case Kind::car:
-        write_named_file(name, object_file(car()));
-        break;
+      case Kind::car: write_named_file(name, object_file(car())); break;
       case Kind::skyline: {
         // The scene's projected-vertex pool (2,048) is all but full: the skyline takes the
         // vertices the citadel, whose file it has, held.
         int towers = 48;
         while (skyline(towers).vertex.size() > kSkylineVertices) towers--;
-        write_fitting(name, [](int n) { return skyline(n); }, towers, 8);
+        write_fitting(
+            name, [](int n) { return skyline(n); }, towers, 8);
         break;
       }
       case Kind::airship:
-        write_fitting(name, [](int d) { return airship(d, d / 2 + 1); }, 12, 4);
+        write_fitting(
+            name, [](int d) { return airship(d, d / 2 + 1); }, 12, 4);
         break;
     }
   }
