@@ -1,16 +1,25 @@
-// present_sdl2.cpp -- the picture on the GPU through SDL_Renderer: the 640x400 image in two
-// streaming textures, one sampled bilinear and one nearest, the nearest one drawn over the
-// other with alpha = blend, so the frame is (1 - blend) x bilinear + blend x nearest.
-// Both textures clamp at their own border, the border of the whole 640x400 image.
-// Any OpenGL or OpenGL ES renderer gives that picture (also Mesa's software rasteriser);
-// SDL's own software renderer is the last resort: sharp pixels exact, its smooth scaling
-// close but not the same (it samples inside the shown region only).
+// present_sdl2.cpp -- the picture on the GPU. First choice: one pass of a small GLSL shader in
+// an OpenGL context of our own, which takes for every window pixel the nearest and the bilinear
+// sample of one texture and mixes them by the blend, and draws black outside the rectangle:
+// one texture upload and every pixel written once (under a software rasteriser that is most
+// of the cost of a frame). Where that context or shader cannot be had (or ZV_PRESENTER=renderer
+// asks for it), SDL_Renderer: the 640x400 image in two streaming textures, one sampled bilinear
+// and one nearest, the nearest one drawn over the other with alpha = blend, so the frame is
+// (1 - blend) x bilinear + blend x nearest. Both textures clamp at their own border, the border
+// of the whole 640x400 image. Any OpenGL or OpenGL ES renderer gives that picture (also Mesa's
+// software rasteriser); SDL's own software renderer is the last resort: sharp pixels exact, its
+// smooth scaling close but not the same (it samples inside the shown region only).
 // A frame whose picture, region, blend and window are those of the last one presented is not
 // drawn again: the window keeps showing it. Any window event (exposure, size, restore, the
 // full-screen toggle) or a lost render target makes the next frame draw anew. A texture takes
 // only the part of the image its sampling can reach, from the first row changed since its last
 // upload on.
 #include <SDL.h>
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL_opengl.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
@@ -37,7 +46,57 @@ constexpr int kSampleMargin = 2;
 // State
 // ---------------------------------------------------------------------------------------------
 
+// The OpenGL functions the shader pass uses, looked up through SDL (nothing links libGL; the
+// prototypes give only their types).
+#define ZV_GL_FUNCTIONS(X)   \
+  X(Viewport)                \
+  X(GenTextures)             \
+  X(DeleteTextures)          \
+  X(BindTexture)             \
+  X(TexParameteri)           \
+  X(TexImage2D)              \
+  X(TexSubImage2D)           \
+  X(PixelStorei)             \
+  X(DrawArrays)              \
+  X(GetError)                \
+  X(CreateShader)            \
+  X(ShaderSource)            \
+  X(CompileShader)           \
+  X(GetShaderiv)             \
+  X(DeleteShader)            \
+  X(CreateProgram)           \
+  X(AttachShader)            \
+  X(BindAttribLocation)      \
+  X(LinkProgram)             \
+  X(GetProgramiv)            \
+  X(DeleteProgram)           \
+  X(UseProgram)              \
+  X(GetUniformLocation)      \
+  X(Uniform1i)               \
+  X(Uniform1f)               \
+  X(Uniform4f)               \
+  X(EnableVertexAttribArray) \
+  X(VertexAttribPointer)
+
+struct GlFunctions {
+#define ZV_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;
+  ZV_GL_FUNCTIONS(ZV_GL_MEMBER)
+#undef ZV_GL_MEMBER
+};
+
+// The shader pass's objects. The texture is 1024x512 with the image in its top left corner:
+// a texel centre is then an exact float coordinate, so the linear sampler taken at one returns
+// that texel alone, and one texture serves both samplings.
+constexpr int kGlTextureWidth = 1024, kGlTextureHeight = 512;
+struct GlData {
+  SDL_GLContext context = nullptr;
+  GlFunctions f;
+  GLuint program = 0, texture = 0;
+  GLint rect = -1, map = -1, blend = -1;
+};
+
 struct PresentData {
+  GlData gl;  // the shader pass, when its context exists
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* smooth = nullptr;  // bilinear sampling
   SDL_Texture* sharp = nullptr;   // nearest sampling
@@ -150,6 +209,156 @@ static SDL_Renderer* make_renderer(SDL_Window* w) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The shader pass
+// ---------------------------------------------------------------------------------------------
+
+// One triangle covering the whole viewport; the fragment shader does the rest.
+static const float kCoverAll[6] = {-1, -1, 3, -1, -1, 3};
+
+static const char kVertexShader[] =
+    "#version 110\n"
+    "attribute vec2 corner;\n"
+    "void main() { gl_Position = vec4(corner, 0.0, 1.0); }\n";
+
+// rect: the picture's left, top, right and bottom edge in window pixels from the top left;
+// map: texels per window pixel across and down, the window's height, and a nudge of 1/8192
+// texel that makes a pixel centre exactly on a texel boundary take the texel to its right or
+// below, however the product rounds (it is far below the smallest true distance from a
+// boundary, 1/(2 x rectangle size) texel). The bilinear sample clamps at the whole image's
+// border, the nearest one needs no clamp: the shown region lies within the image.
+static const char kFragmentShader[] =
+    "#version 110\n"
+    "uniform sampler2D image;\n"
+    "uniform vec4 rect;\n"
+    "uniform vec4 map;\n"
+    "uniform float blend;\n"
+    "void main() {\n"
+    "  vec2 p = vec2(gl_FragCoord.x, map.z - gl_FragCoord.y);\n"
+    "  if (p.x < rect.x || p.y < rect.y || p.x >= rect.z || p.y >= rect.w) {\n"
+    "    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);\n"
+    "    return;\n"
+    "  }\n"
+    "  vec2 t = (p - rect.xy) * map.xy + map.w;\n"
+    "  const vec2 inv = vec2(1.0 / 1024.0, 1.0 / 512.0);\n"
+    "  vec3 sharp = texture2D(image, (floor(t) + 0.5) * inv).rgb;\n"
+    "  vec3 smooth = texture2D(image, clamp(t, vec2(0.5), vec2(639.5, 399.5)) * inv).rgb;\n"
+    "  gl_FragColor = vec4(mix(smooth, sharp, blend), 1.0);\n"
+    "}\n";
+
+static GLuint compile(const GlFunctions& f, GLenum type, const char* text) {
+  GLuint s = f.CreateShader(type);
+  if (!s) return 0;
+  f.ShaderSource(s, 1, &text, nullptr);
+  f.CompileShader(s);
+  GLint ok = 0;
+  f.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    f.DeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+static void gl_destroy() {
+  GlData& g = present_data.gl;
+  if (!g.context) return;
+  SDL_GL_MakeCurrent(sdl2::window(), g.context);
+  if (g.texture) g.f.DeleteTextures(1, &g.texture);
+  if (g.program) g.f.DeleteProgram(g.program);
+  SDL_GL_MakeCurrent(sdl2::window(), nullptr);
+  SDL_GL_DeleteContext(g.context);
+  g = GlData{};
+}
+
+// The shader pass for the window: context, functions, program and texture. False (with
+// nothing left behind) where any of them cannot be had.
+static bool gl_create(SDL_Window* w) {
+  GlData& g = present_data.gl;
+  const char* choice = std::getenv("ZV_PRESENTER");
+  if (choice && std::strcmp(choice, "renderer") == 0) return false;
+  if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) return false;
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  g.context = SDL_GL_CreateContext(w);
+  if (!g.context) return false;
+  bool ok = SDL_GL_MakeCurrent(w, g.context) == 0;
+#define ZV_GL_LOOKUP(name)                                                               \
+  g.f.name = reinterpret_cast<decltype(&::gl##name)>(SDL_GL_GetProcAddress("gl" #name)); \
+  ok = ok && g.f.name != nullptr;
+  ZV_GL_FUNCTIONS(ZV_GL_LOOKUP)
+#undef ZV_GL_LOOKUP
+  if (!ok) {
+    gl_destroy();
+    return false;
+  }
+  const GlFunctions& f = g.f;
+  GLuint vs = compile(f, GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = compile(f, GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vs && fs) {
+    g.program = f.CreateProgram();
+    f.AttachShader(g.program, vs);
+    f.AttachShader(g.program, fs);
+    f.BindAttribLocation(g.program, 0, "corner");
+    f.LinkProgram(g.program);
+  }
+  if (vs) f.DeleteShader(vs);
+  if (fs) f.DeleteShader(fs);
+  GLint linked = 0;
+  if (g.program) f.GetProgramiv(g.program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    gl_destroy();
+    return false;
+  }
+  f.UseProgram(g.program);
+  f.Uniform1i(f.GetUniformLocation(g.program, "image"), 0);
+  g.rect = f.GetUniformLocation(g.program, "rect");
+  g.map = f.GetUniformLocation(g.program, "map");
+  g.blend = f.GetUniformLocation(g.program, "blend");
+  f.GenTextures(1, &g.texture);
+  f.BindTexture(GL_TEXTURE_2D, g.texture);
+  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  f.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGlTextureWidth, kGlTextureHeight, 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, nullptr);
+  f.PixelStorei(GL_UNPACK_ROW_LENGTH, kImageWidth);
+  f.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  f.EnableVertexAttribArray(0);
+  f.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCoverAll);
+  if (f.GetError() != GL_NO_ERROR || g.rect < 0 || g.map < 0 || g.blend < 0) {
+    gl_destroy();
+    return false;
+  }
+  SDL_GL_SetSwapInterval(0);  // the frame pacer sets the rate
+  return true;
+}
+
+// Draws the frame of a w x h drawable in one pass, uploading the staged rows from `first` on
+// beforehand; then swaps.
+static void gl_draw(int first, int w, int h, int mode_width, int mode_height, float blend) {
+  PresentData& p = present_data;
+  const GlFunctions& f = p.gl.f;
+  if (first < p.staged_height && p.staged_width > 0)
+    f.TexSubImage2D(GL_TEXTURE_2D, 0, 0, first, p.staged_width, p.staged_height - first, GL_BGRA,
+                    GL_UNSIGNED_BYTE, p.staging + first * kImageWidth);
+  int s = w / 320 < h / 200 ? w / 320 : h / 200;
+  s = s < 1 ? 1 : s;
+  float left = w / 2.0f - 160.0f * s, top = h / 2.0f - 100.0f * s;
+  f.Viewport(0, 0, w, h);
+  f.Uniform4f(p.gl.rect, left, top, left + 320.0f * s, top + 200.0f * s);
+  f.Uniform4f(p.gl.map, static_cast<float>(mode_width / (320.0 * s)),
+              static_cast<float>(mode_height / (200.0 * s)), static_cast<float>(h), 1.0f / 8192);
+  f.Uniform1f(p.gl.blend, blend < 0 ? 0.0f : (blend > 1 ? 1.0f : blend));
+  f.DrawArrays(GL_TRIANGLES, 0, 3);
+  SDL_GL_SwapWindow(sdl2::window());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Presentation
 // ---------------------------------------------------------------------------------------------
 
@@ -157,7 +366,16 @@ static SDL_Renderer* make_renderer(SDL_Window* w) {
 int32_t presenter_create() {
   PresentData& p = present_data;
   SDL_Window* w = sdl2::window();
-  if (!w || p.renderer) return -1;
+  if (!w || p.renderer || p.gl.context) return -1;
+  p.image_version = p.shown_version = 0;
+  p.smooth_stale_from = p.sharp_stale_from = 0;
+  p.shown = false;
+  p.repaint = true;
+  if (gl_create(w)) {
+    p.rgba = false;  // uploaded as B, G, R, A: the image's own order
+    SDL_AddEventWatch(on_event, nullptr);
+    return 0;
+  }
   p.renderer = make_renderer(w);
   if (!p.renderer) return -1;
   SDL_RendererInfo info{};
@@ -175,10 +393,6 @@ int32_t presenter_create() {
   if (!p.smooth || !p.sharp) return -1;
   SDL_SetTextureBlendMode(p.smooth, SDL_BLENDMODE_NONE);
   SDL_SetTextureBlendMode(p.sharp, SDL_BLENDMODE_BLEND);
-  p.image_version = p.shown_version = 0;
-  p.smooth_stale_from = p.sharp_stale_from = 0;
-  p.shown = false;
-  p.repaint = true;
   SDL_AddEventWatch(on_event, nullptr);
   return 0;
 }
@@ -187,6 +401,7 @@ int32_t presenter_create() {
 void presenter_destroy() {
   PresentData& p = present_data;
   SDL_DelEventWatch(on_event, nullptr);
+  gl_destroy();
   if (p.sharp) SDL_DestroyTexture(p.sharp);
   if (p.smooth) SDL_DestroyTexture(p.smooth);
   if (p.renderer) SDL_DestroyRenderer(p.renderer);
@@ -196,6 +411,8 @@ void presenter_destroy() {
 
 bool present_reads_image() { return true; }
 
+static void draw_with_renderer(int w, int h, int alpha, SDL_Rect src);
+
 // The renderer follows the window's size by itself; every frame reads the output size anew.
 void presenter_resize(int, int) {}
 
@@ -204,7 +421,7 @@ void presenter_resize(int, int) {}
 // Nothing is done when the window already shows exactly this frame.
 void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend) {
   PresentData& p = present_data;
-  if (!p.renderer) return;
+  if (!p.renderer && !p.gl.context) return;
   int alpha = static_cast<int>(blend * 255.0f + 0.5f);  // the nearest texture's share
   alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
   SDL_Rect src{0, 0, mode_width < kImageWidth ? mode_width : kImageWidth,
@@ -215,12 +432,36 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
   take_image(colour_image, area_width, area_height);
 
   int w, h;
-  if (SDL_GetRendererOutputSize(p.renderer, &w, &h) != 0) return;
+  if (p.gl.context) {
+    SDL_GL_GetDrawableSize(sdl2::window(), &w, &h);
+    if (w <= 0 || h <= 0) return;
+  } else if (SDL_GetRendererOutputSize(p.renderer, &w, &h) != 0) {
+    return;
+  }
   if (p.shown && !p.repaint && p.shown_version == p.image_version && p.shown_width == w &&
       p.shown_height == h && p.shown_alpha == alpha && p.shown_mode_width == mode_width &&
       p.shown_mode_height == mode_height)
     return;
   p.repaint = false;
+  if (p.gl.context) {
+    gl_draw(p.smooth_stale_from, w, h, mode_width, mode_height, blend);
+    p.smooth_stale_from = p.sharp_stale_from = kImageHeight;
+  } else {
+    draw_with_renderer(w, h, alpha, src);
+  }
+  p.shown = true;
+  p.shown_version = p.image_version;
+  p.shown_width = w;
+  p.shown_height = h;
+  p.shown_alpha = alpha;
+  p.shown_mode_width = mode_width;
+  p.shown_mode_height = mode_height;
+}
+
+// The frame through SDL_Renderer: the stale textures uploaded, black clear, the smooth texture
+// drawn, the sharp one over it with alpha; then presents.
+static void draw_with_renderer(int w, int h, int alpha, SDL_Rect src) {
+  PresentData& p = present_data;
   if (alpha < 255 && p.smooth_stale_from < kImageHeight) {
     upload(p.smooth, p.smooth_stale_from);
     p.smooth_stale_from = kImageHeight;
@@ -246,13 +487,14 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
     }
   }
   SDL_RenderPresent(p.renderer);
-  p.shown = true;
-  p.shown_version = p.image_version;
-  p.shown_width = w;
-  p.shown_height = h;
-  p.shown_alpha = alpha;
-  p.shown_mode_width = mode_width;
-  p.shown_mode_height = mode_height;
+}
+
+const char* sdl2::presenter_name() {
+  const PresentData& p = present_data;
+  if (p.gl.context) return "gl-shader";
+  SDL_RendererInfo info{};
+  if (!p.renderer || SDL_GetRendererInfo(p.renderer, &info) != 0 || !info.name) return "none";
+  return info.name;
 }
 
 }  // namespace platform

@@ -10,6 +10,10 @@ namespace platform::sdl2 {
 // The one window, or nullptr before window_create and after window_destroy.
 SDL_Window* window();
 
+// How the presenter draws: "gl-shader" (one shader pass in its own OpenGL context), else the
+// name of SDL's renderer, or "none" before presenter_create.
+const char* presenter_name();
+
 // Monotonic nanoseconds, read without servicing the window.
 uint64_t raw_clock_ns();
 

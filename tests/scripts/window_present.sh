@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # window_present.sh -- the GPU picture in a real window under Xvfb matches the software
-# presenter within 2 per channel: every mode, the blends at and between the ends, window sizes
+# presenter within 2 per channel, through the shader pass and through SDL_Renderer: every mode, the blends at and between the ends, window sizes
 # with whole and half-pixel centring and one smaller than 320x200. Also: the wait servicing
 # hands Escape over while the program spins on the clock or sleeps without presenting.
 set -euo pipefail
@@ -19,24 +19,36 @@ cases=(
   "320 400 0.5 700 450"
   "320 200 0.8 300 180"
 )
+# Both GPU paths: the one shader pass (the first choice, which Mesa's software GL has), and
+# SDL_Renderer's two passes, which stand in where no shader can be had.
 failed=0
-for c in "${cases[@]}"; do
-  read -r mw mh blend w h <<<"$c"
-  run_bg probe "$probe" show "$mw" "$mh" "$blend" "$w" "$h"
-  pid=$bg_pid
-  wait_line "$tmp/probe.out" 30 ready || { cat "$tmp/probe.err"; fail "probe $c never got ready"; }
-  wid=$(wait_window 'Zentrovia++' 10) || fail "no probe window for $c"
-  screenshot "$wid" "$tmp/shot.xwd"
-  set +e
-  result=$("$probe" compare "$mw" "$mh" "$blend" "$tmp/shot.xwd")
-  rc=$?
-  set -e
-  echo "$c ($(sed 's/ready //' "$tmp/probe.out")): $result"
-  [ "$rc" -eq 0 ] || failed=1
-  press "$wid" Escape
-  wait_exit "$pid" 20 || fail "probe $c ignored Escape"
-  [ "$exit_code" -eq 0 ] || fail "probe $c exited with $exit_code"
+for presenter in gl-shader renderer; do
+  export ZV_PRESENTER=$presenter
+  for c in "${cases[@]}"; do
+    read -r mw mh blend w h <<<"$c"
+    run_bg probe "$probe" show "$mw" "$mh" "$blend" "$w" "$h"
+    pid=$bg_pid
+    wait_line "$tmp/probe.out" 30 ready || { cat "$tmp/probe.err"; fail "probe $c never got ready"; }
+    wid=$(wait_window 'Zentrovia++' 10) || fail "no probe window for $c"
+    screenshot "$wid" "$tmp/shot.xwd"
+    set +e
+    result=$("$probe" compare "$mw" "$mh" "$blend" "$tmp/shot.xwd")
+    rc=$?
+    set -e
+    info=$(sed 's/ready //' "$tmp/probe.out")
+    echo "$c ($info): $result"
+    [ "$rc" -eq 0 ] || failed=1
+    press "$wid" Escape
+    wait_exit "$pid" 20 || fail "probe $c ignored Escape"
+    [ "$exit_code" -eq 0 ] || fail "probe $c exited with $exit_code"
+    if [ "$presenter" = gl-shader ]; then
+      [[ "$info" == "presenter gl-shader "* ]] || fail "the shader pass was not taken: $info"
+    else
+      [[ "$info" != "presenter gl-shader "* ]] || fail "ZV_PRESENTER=renderer still took the shader"
+    fi
+  done
 done
+unset ZV_PRESENTER
 [ "$failed" -eq 0 ] || fail "the window's picture differs from the software presenter"
 
 # The presenter draws an unchanged picture only once: a window unmapped and mapped again (its

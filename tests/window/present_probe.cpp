@@ -185,8 +185,6 @@ int show(int mode_w, int mode_h, float blend, int width, int height) {
   SDL_SetWindowSize(platform::sdl2::window(), width, height);
   SDL_SetWindowPosition(platform::sdl2::window(), 0, 0);  // wholly on the screen for xwd
   if (platform::presenter_create() < 0) return 3;
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(SDL_GetRenderer(platform::sdl2::window()), &info);
   uint64_t start = platform::clock_ns();
   bool quit = false;
   for (int frame = 0; !quit && platform::clock_ns() - start < 60'000'000'000ull; frame++) {
@@ -196,7 +194,7 @@ int show(int mode_w, int mode_h, float blend, int width, int height) {
     if (frame == 10) {
       int w, h;
       platform::drawable_size(&w, &h);
-      std::printf("ready renderer %s drawable %dx%d\n", info.name, w, h);
+      std::printf("ready presenter %s drawable %dx%d\n", platform::sdl2::presenter_name(), w, h);
       std::fflush(stdout);
     }
     platform::sleep_ns(10'000'000);
