@@ -50,6 +50,13 @@ constexpr int kSampleMargin = 2;
 // prototypes give only their types).
 #define ZV_GL_FUNCTIONS(X)   \
   X(Viewport)                \
+  X(ClearColor)              \
+  X(Clear)                   \
+  X(ActiveTexture)           \
+  X(GenSamplers)             \
+  X(DeleteSamplers)          \
+  X(BindSampler)             \
+  X(SamplerParameteri)       \
   X(GenTextures)             \
   X(DeleteTextures)          \
   X(BindTexture)             \
@@ -84,15 +91,14 @@ struct GlFunctions {
 #undef ZV_GL_MEMBER
 };
 
-// The shader pass's objects. The texture is 1024x512 with the image in its top left corner:
-// a texel centre is then an exact float coordinate, so the linear sampler taken at one returns
-// that texel alone, and one texture serves both samplings.
-constexpr int kGlTextureWidth = 1024, kGlTextureHeight = 512;
+// The shader pass's objects: one 640x400 texture, read through a linear and a nearest sampler.
 struct GlData {
   SDL_GLContext context = nullptr;
   GlFunctions f;
   GLuint program = 0, texture = 0;
-  GLint rect = -1, map = -1, blend = -1;
+  GLuint samplers[2] = {0, 0};  // linear on unit 0, nearest on unit 1
+  GLint blend = -1;
+  float corners[24];  // x, y (clip space), u, v for the two triangles' corners
 };
 
 struct PresentData {
@@ -212,37 +218,26 @@ static SDL_Renderer* make_renderer(SDL_Window* w) {
 // The shader pass
 // ---------------------------------------------------------------------------------------------
 
-// One triangle covering the whole viewport; the fragment shader does the rest.
-static const float kCoverAll[6] = {-1, -1, 3, -1, -1, 3};
-
+// The rectangle's corners come with their texture coordinates, so the shader only samples
+// and mixes: under Mesa's software rasteriser that keeps it on the fast 8-bit path for
+// axis-aligned textured rectangles.
 static const char kVertexShader[] =
     "#version 110\n"
-    "attribute vec2 corner;\n"
-    "void main() { gl_Position = vec4(corner, 0.0, 1.0); }\n";
+    "attribute vec4 corner;\n"
+    "varying vec2 uv;\n"
+    "void main() {\n"
+    "  uv = corner.zw;\n"
+    "  gl_Position = vec4(corner.xy, 0.0, 1.0);\n"
+    "}\n";
 
-// rect: the picture's left, top, right and bottom edge in window pixels from the top left;
-// map: texels per window pixel across and down, the window's height, and a nudge of 1/8192
-// texel that makes a pixel centre exactly on a texel boundary take the texel to its right or
-// below, however the product rounds (it is far below the smallest true distance from a
-// boundary, 1/(2 x rectangle size) texel). The bilinear sample clamps at the whole image's
-// border, the nearest one needs no clamp: the shown region lies within the image.
 static const char kFragmentShader[] =
     "#version 110\n"
-    "uniform sampler2D image;\n"
-    "uniform vec4 rect;\n"
-    "uniform vec4 map;\n"
+    "uniform sampler2D smooth_image;\n"
+    "uniform sampler2D sharp_image;\n"
     "uniform float blend;\n"
+    "varying vec2 uv;\n"
     "void main() {\n"
-    "  vec2 p = vec2(gl_FragCoord.x, map.z - gl_FragCoord.y);\n"
-    "  if (p.x < rect.x || p.y < rect.y || p.x >= rect.z || p.y >= rect.w) {\n"
-    "    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);\n"
-    "    return;\n"
-    "  }\n"
-    "  vec2 t = (p - rect.xy) * map.xy + map.w;\n"
-    "  const vec2 inv = vec2(1.0 / 1024.0, 1.0 / 512.0);\n"
-    "  vec3 sharp = texture2D(image, (floor(t) + 0.5) * inv).rgb;\n"
-    "  vec3 smooth = texture2D(image, clamp(t, vec2(0.5), vec2(639.5, 399.5)) * inv).rgb;\n"
-    "  gl_FragColor = vec4(mix(smooth, sharp, blend), 1.0);\n"
+    "  gl_FragColor = mix(texture2D(smooth_image, uv), texture2D(sharp_image, uv), blend);\n"
     "}\n";
 
 static GLuint compile(const GlFunctions& f, GLenum type, const char* text) {
@@ -264,6 +259,7 @@ static void gl_destroy() {
   if (!g.context) return;
   SDL_GL_MakeCurrent(sdl2::window(), g.context);
   if (g.texture) g.f.DeleteTextures(1, &g.texture);
+  if (g.samplers[0]) g.f.DeleteSamplers(2, g.samplers);
   if (g.program) g.f.DeleteProgram(g.program);
   SDL_GL_MakeCurrent(sdl2::window(), nullptr);
   SDL_GL_DeleteContext(g.context);
@@ -314,23 +310,30 @@ static bool gl_create(SDL_Window* w) {
     return false;
   }
   f.UseProgram(g.program);
-  f.Uniform1i(f.GetUniformLocation(g.program, "image"), 0);
-  g.rect = f.GetUniformLocation(g.program, "rect");
-  g.map = f.GetUniformLocation(g.program, "map");
+  f.Uniform1i(f.GetUniformLocation(g.program, "smooth_image"), 0);
+  f.Uniform1i(f.GetUniformLocation(g.program, "sharp_image"), 1);
   g.blend = f.GetUniformLocation(g.program, "blend");
   f.GenTextures(1, &g.texture);
-  f.BindTexture(GL_TEXTURE_2D, g.texture);
-  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  f.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGlTextureWidth, kGlTextureHeight, 0, GL_BGRA,
-               GL_UNSIGNED_BYTE, nullptr);
+  f.GenSamplers(2, g.samplers);
+  for (int unit = 0; unit < 2; unit++) {
+    GLint filter = unit == 0 ? GL_LINEAR : GL_NEAREST;
+    f.SamplerParameteri(g.samplers[unit], GL_TEXTURE_MIN_FILTER, filter);
+    f.SamplerParameteri(g.samplers[unit], GL_TEXTURE_MAG_FILTER, filter);
+    f.SamplerParameteri(g.samplers[unit], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    f.SamplerParameteri(g.samplers[unit], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    f.ActiveTexture(GL_TEXTURE0 + unit);
+    f.BindTexture(GL_TEXTURE_2D, g.texture);
+    f.BindSampler(unit, g.samplers[unit]);
+  }
+  f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  f.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kImageWidth, kImageHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+               nullptr);
   f.PixelStorei(GL_UNPACK_ROW_LENGTH, kImageWidth);
   f.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   f.EnableVertexAttribArray(0);
-  f.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kCoverAll);
-  if (f.GetError() != GL_NO_ERROR || g.rect < 0 || g.map < 0 || g.blend < 0) {
+  f.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, g.corners);
+  f.ClearColor(0, 0, 0, 1);
+  if (f.GetError() != GL_NO_ERROR || g.blend < 0) {
     gl_destroy();
     return false;
   }
@@ -348,13 +351,21 @@ static void gl_draw(int first, int w, int h, int mode_width, int mode_height, fl
                     GL_UNSIGNED_BYTE, p.staging + first * kImageWidth);
   int s = w / 320 < h / 200 ? w / 320 : h / 200;
   s = s < 1 ? 1 : s;
-  float left = w / 2.0f - 160.0f * s, top = h / 2.0f - 100.0f * s;
+  // The centred 320s x 200s rectangle in clip space, kTieShift pixels up and to the left; it
+  // shows image columns 0 to mode_width and rows 0 to mode_height (row 0 at the top).
+  float x0 = (-320.0f * s - 2 * kTieShift) / w, x1 = (320.0f * s - 2 * kTieShift) / w;
+  float y0 = (200.0f * s + 2 * kTieShift) / h, y1 = (-200.0f * s + 2 * kTieShift) / h;
+  float u1 =
+      (mode_width < kImageWidth ? mode_width : kImageWidth) / static_cast<float>(kImageWidth);
+  float v1 =
+      (mode_height < kImageHeight ? mode_height : kImageHeight) / static_cast<float>(kImageHeight);
+  const float corners[24] = {x0, y0, 0,  0, x1, y0, u1, 0,  x0, y1, 0, v1,
+                             x1, y0, u1, 0, x1, y1, u1, v1, x0, y1, 0, v1};
+  std::memcpy(p.gl.corners, corners, sizeof corners);
   f.Viewport(0, 0, w, h);
-  f.Uniform4f(p.gl.rect, left, top, left + 320.0f * s, top + 200.0f * s);
-  f.Uniform4f(p.gl.map, static_cast<float>(mode_width / (320.0 * s)),
-              static_cast<float>(mode_height / (200.0 * s)), static_cast<float>(h), 1.0f / 8192);
+  f.Clear(GL_COLOR_BUFFER_BIT);
   f.Uniform1f(p.gl.blend, blend < 0 ? 0.0f : (blend > 1 ? 1.0f : blend));
-  f.DrawArrays(GL_TRIANGLES, 0, 3);
+  if (mode_width > 0 && mode_height > 0) f.DrawArrays(GL_TRIANGLES, 0, 6);
   SDL_GL_SwapWindow(sdl2::window());
 }
 
