@@ -455,6 +455,9 @@ void present(const uint32_t* colour_image, int mode_width, int mode_height, floa
     return;
   p.repaint = false;
   if (p.gl.context) {
+    // GLX hides from us the errors of its own requests on a destroyed window, and drawing into
+    // one takes Mesa's software GL seconds.
+    if (!sdl2::check_window_alive()) return;
     gl_draw(p.smooth_stale_from, w, h, mode_width, mode_height, blend);
     p.smooth_stale_from = p.sharp_stale_from = kImageHeight;
   } else {

@@ -14,6 +14,10 @@ SDL_Window* window();
 // name of SDL's renderer, or "none" before presenter_create.
 const char* presenter_name();
 
+// Main thread: finds out, with one round trip, whether the X window still exists (a destroyed
+// one then reads as closed), where the drawing itself would not tell. False: it is lost.
+bool check_window_alive();
+
 // Monotonic nanoseconds, read without servicing the window.
 uint64_t raw_clock_ns();
 

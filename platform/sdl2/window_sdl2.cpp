@@ -153,6 +153,9 @@ static XErrorFn (*set_x_handler)(XErrorFn) = nullptr;
 static int (*x_sync)(Display*, int) = nullptr;
 static Display* x_display = nullptr;
 static unsigned long x_window_id = 0;
+using XGetGeometryFn = int (*)(Display*, unsigned long, unsigned long*, int*, int*, unsigned*,
+                               unsigned*, unsigned*, unsigned*);
+static XGetGeometryFn x_get_geometry = nullptr;
 
 static int on_x_error(Display* display, XErrorEvent* e) {
   if (window_data.lost || e->error_code == BadWindow || e->error_code == BadDrawable ||
@@ -221,6 +224,7 @@ static void watch_x_window(SDL_Window* w) {
       reinterpret_cast<XIOErrorFn (*)(XIOErrorFn)>(dlsym(x11, "XSetIOErrorHandler"));
   auto set_io_exit_handler = reinterpret_cast<void (*)(Display*, XIOErrorExitFn, void*)>(
       dlsym(x11, "XSetIOErrorExitHandler"));
+  x_get_geometry = reinterpret_cast<XGetGeometryFn>(dlsym(x11, "XGetGeometry"));
   if (!set_x_handler || !x_sync) return;
   x_display = info.info.x11.display;
   x_window_id = info.info.x11.window;
@@ -232,6 +236,21 @@ static void watch_x_window(SDL_Window* w) {
   }
   if (set_io_handler) set_io_handler(on_x_io_error);
   window_data.no_window_manager = !x_window_manager_runs(x11, x_display);
+}
+
+// Drawing through our own GL context does not tell that the window was destroyed (GLX handles
+// the errors of its requests itself, and Mesa's software GL then spends seconds a frame on a
+// window without a size): one round trip on the window before each drawing does (an error on it
+// marks it lost; on Xvfb it costs some tens of microseconds).
+bool sdl2::check_window_alive() {
+  if (window_data.lost) return false;
+  if (!x_get_geometry || !x_display) return true;
+  unsigned long root = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  if (!x_get_geometry(x_display, x_window_id, &root, &x, &y, &w, &h, &border, &depth))
+    window_data.lost = true;
+  return !window_data.lost;
 }
 
 // Returns the player's meaning of one SDL event; Alt+Enter is acted on here and maps to none.
