@@ -366,7 +366,9 @@ bool init() {
 void shutdown() {
   WindowData& d = window_data;
   window_destroy();
-  if (d.video) SDL_Quit();
+  // SDL_Quit would tear the window down all the same; after a lost connection only the rest.
+  if (d.video && d.display_lost) SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
+  if (d.video && !d.display_lost) SDL_Quit();
   d.video = false;
 }
 
@@ -419,6 +421,12 @@ bool window_create(bool fullscreen) {
 void window_destroy() {
   WindowData& d = window_data;
   if (!d.window) return;
+  // On a dead X connection SDL's teardown can wait for ever for the server's answer (the
+  // window's unmapping): there is nothing left to tear down in the server.
+  if (d.display_lost) {
+    d.window = nullptr;
+    return;
+  }
   SDL_DestroyWindow(d.window);
   // Tearing down a window that is already gone fails in X, and the failure arrives with the
   // next round trip: take it here, while the handler above is still in place (SDL puts the
