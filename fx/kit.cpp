@@ -31,7 +31,7 @@ void poll_rest() { platform::rest(); }
 void free_run_step(FreeRun& run) {
   uint64_t now = platform::clock_ns();
   if (run.presented && now < run.next_ns) {
-    platform::rest();
+    poll_rest();
     return;
   }
   host::present_frame();

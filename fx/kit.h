@@ -40,17 +40,18 @@ bool present_until(Condition condition) {
   return !host::quit_flag;
 }
 
+// Where a free-running wait stands.
+struct FreeRun {
+  bool presented;    // a present was made
+  uint64_t next_ns;  // clock time of the next present
+};
+// One step of a free-running wait: the next present when it is due, else one poll_rest.
+void free_run_step(FreeRun& run);
 // The free-running wait: presents the picture as it stands, without the pacer, until
 // condition() holds, testing it a rest apart between presents (one present a tick is enough,
 // the picture does not change). The pacer's last tick is left where it was, so the frame
 // drawn after the wait is presented as soon as the cue is heard, not on the tick after.
 // Returns false when quit_flag ended it.
-struct FreeRun {
-  bool presented;    // a present was made
-  uint64_t next_ns;  // clock time of the next present
-};
-// One step of a free-running wait: the next present when it is due, else one rest.
-void free_run_step(FreeRun& run);
 template <class Condition>
 bool present_freely_until(Condition condition) {
   FreeRun run{};
