@@ -50,6 +50,8 @@ struct DepthStep {
   int32_t scale;       // rows x 65,536 per 1/256 height unit at that depth
   int32_t cell_scale;  // scale x 256: rows x 65,536 per whole height unit
   int32_t haze;        // haze level x 16
+  int32_t shade;       // the palette's first entry at the step's haze level
+  int32_t farther;     // what the next haze level adds to an entry (0 at the last)
   int32_t glint;       // half-width in columns of the sun's path on the water (0: none)
   int32_t fine;        // 1 where a texel is large enough on the screen to be dithered into the next
   int32_t eye_scale;   // per frame: the eye height x scale
@@ -70,6 +72,12 @@ struct TerrainState {
   int32_t map_peak;                            // the highest height on the map, 1/256 units
   uint32_t dither_mask[4][16];  // by column phase and haze fraction: 0xFF in byte j where the
                                 // row phase j takes the farther haze level
+  // For the eight-column steps: each cell's four corners in one word (x, x + 1, then the same
+  // on row y + 1, a byte each), the colours with three bytes more for 32-bit reads, and the
+  // dither masks of eight columns from a multiple of 8 by haze fraction.
+  uint32_t cell_corners[kMapSize * kMapSize];
+  uint8_t colours[kMapSize * kMapSize + 3];
+  alignas(32) uint32_t dither_lanes[16][8];
   // Per frame: the view drawn column by column, each column's rows in a line after a guard
   // that a span's last store may run into, then turned into the display's rows.
   alignas(16) uint8_t columns[kWidth][kColumnBytes];
@@ -125,6 +133,8 @@ void build_tables() {
     // Haze grows with depth; the last steps are nearly the sky.
     int32_t h = st.z / 256 * (kHazeLevels * 16) / 380;
     st.haze = h < kHazeLevels * 16 - 1 ? h : kHazeLevels * 16 - 1;
+    st.shade = (st.haze >> 4) * kBaseShades;
+    st.farther = st.haze >> 4 < kHazeLevels - 1 ? kBaseShades : 0;
     st.glint = st.z >= kGlintFrom ? glint_width(k) : 0;
     st.fine = st.z < kFineUntil;
   }
@@ -142,12 +152,22 @@ void build_tables() {
       peak = std::max<int32_t>(peak, m);
     }
   s.map_peak = peak * 256;
+  for (int y = 0; y < kMapSize; y++)
+    for (int x = 0; x < kMapSize; x++) {
+      int x1 = (x + 1) & (kMapSize - 1), y1 = (y + 1) & (kMapSize - 1);
+      s.cell_corners[y * kMapSize + x] =
+          static_cast<uint32_t>(height[y * kMapSize + x] | height[y * kMapSize + x1] << 8 |
+                                height[y1 * kMapSize + x] << 16 | height[y1 * kMapSize + x1] << 24);
+    }
+  std::memcpy(s.colours, DATA_BLOB(terrain_colour_bin).bytes, kMapSize * kMapSize);
   for (int c = 0; c < 4; c++)
     for (int f = 0; f < 16; f++) {
       uint32_t m = 0;
       for (int j = 0; j < 4; j++) m |= kDither[j][c] < f ? 0xFFu << 8 * j : 0;
       s.dither_mask[c][f] = m;
     }
+  for (int f = 0; f < 16; f++)
+    for (int i = 0; i < 8; i++) s.dither_lanes[f][i] = s.dither_mask[i & 3][f];
   for (int x = 0; x < kWidth; x++) s.column_u[x] = (2 * x - (kWidth - 1)) * kHalfView / kWidth;
   // The sky: the horizon's haze fading up to the zenith over 150 rows.
   for (int i = 0; i < kSkyTable; i++) {
@@ -317,23 +337,42 @@ static void march(Ray& r, const View& v) {
 }
 
 #if defined(__x86_64__)
-// Eight columns at once: the places, the cells' highest corners and the test against each
-// reach in 32-bit lanes; the steps that may show go through visit() one column at a time, as
-// in march(), so the picture is the same.
+// Eight columns at once, every step in 32-bit lanes as visit() works it out one column at a
+// time: the place, the height between the cell's four corners, the test against each reach,
+// the colour (dithered near), the glint, the haze and the span's row pattern. Only the spans'
+// stores go column by column.
 __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   const TerrainState& s = state;
-  alignas(32) int32_t lane[5][8];  // x0, y0, dx, dy, reach
+  alignas(32) int32_t lane[6][8];  // x0, y0, dx, dy, horizon, distance from the sun's column
   for (int i = 0; i < 8; i++) {
     lane[0][i] = static_cast<int32_t>(r[i].x0), lane[1][i] = static_cast<int32_t>(r[i].y0);
-    lane[2][i] = r[i].dx, lane[3][i] = r[i].dy, lane[4][i] = r[i].reach;
+    lane[2][i] = r[i].dx, lane[3][i] = r[i].dy, lane[4][i] = r[i].horizon, lane[5][i] = r[i].sdx;
   }
-#define ZV_LANES(i) _mm256_load_si256(reinterpret_cast<const __m256i*>(lane[i]))
-  const __m256i x0 = ZV_LANES(0), y0 = ZV_LANES(1), dx = ZV_LANES(2), dy = ZV_LANES(3);
-  const __m256i bytes = _mm256_set1_epi32(255), rows = _mm256_set1_epi32(0xFF00);
-  __m256i reach = ZV_LANES(4);
-  int active = 0xFF;
-  alignas(32) uint32_t px_lane[8], py_lane[8];
-  for (int k = v.first; k < kSteps && active; k++) {
+#define ZV_LOAD(p) _mm256_load_si256(reinterpret_cast<const __m256i*>(p))
+#define ZV_STORE(p, a) _mm256_store_si256(reinterpret_cast<__m256i*>(p), a)
+  const __m256i x0 = ZV_LOAD(lane[0]), y0 = ZV_LOAD(lane[1]), dx = ZV_LOAD(lane[2]),
+                dy = ZV_LOAD(lane[3]), horizon = ZV_LOAD(lane[4]), sdx = ZV_LOAD(lane[5]);
+  const __m256i bytes = _mm256_set1_epi32(255), rows_mask = _mm256_set1_epi32(0xFF00);
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+  // The corners' bytes as 16-bit pairs (x, x + 1) of row y and of row y + 1.
+  const __m256i pair_y0 =
+      _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
+                       -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+  const __m256i pair_y1 = _mm256_add_epi8(pair_y0, _mm256_set1_epi16(2));
+  // A lane's low byte in all four.
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0,
+                                          0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  // The near dither's hash of the column.
+  const __m256i column_hash = _mm256_mullo_epi32(
+      _mm256_add_epi32(_mm256_set1_epi32(r[0].x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+      _mm256_set1_epi32(static_cast<int32_t>(0x9E3779B1u)));
+  int32_t min_sdx = r[0].sdx;
+  for (int i = 1; i < 8; i++) min_sdx = std::min(min_sdx, r[i].sdx);
+  __m256i reach = _mm256_sub_epi32(_mm256_set1_epi32(kHeight), horizon);
+  __m256i active = _mm256_set1_epi32(-1);
+  alignas(32) int32_t top_lane[8], row_lane[8];
+  alignas(32) uint32_t pattern_lane[8];
+  for (int k = v.first; k < kSteps; k++) {
     const DepthStep& st = s.steps[k];
     const __m256i zw = _mm256_set1_epi32(st.z_whole), zp = _mm256_set1_epi32(st.z_part);
     __m256i px =
@@ -342,31 +381,110 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
     __m256i py =
         _mm256_add_epi32(y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, zw),
                                               _mm256_srai_epi32(_mm256_mullo_epi32(dy, zp), 8)));
-    __m256i cell = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(py, 8), rows),
-                                   _mm256_and_si256(_mm256_srli_epi32(px, 16), bytes));
-    __m256i peak = _mm256_and_si256(
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.cell_peak), cell, 1), bytes);
-    __m256i bound = _mm256_srai_epi32(
-        _mm256_sub_epi32(_mm256_set1_epi32(st.eye_scale),
-                         _mm256_mullo_epi32(peak, _mm256_set1_epi32(st.cell_scale))),
-        16);
-    // Lanes whose cell may show, and lanes that end: their cell does not, and neither can the
-    // map's peak from here on.
-    int may = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(reach, bound))) & active;
-    int ends = ~_mm256_movemask_ps(
-        _mm256_castsi256_ps(_mm256_cmpgt_epi32(reach, _mm256_set1_epi32(st.peak_rows))));
-    active &= ~(ends & ~may);
-    if (!may) continue;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(px_lane), px);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(py_lane), py);
-    for (int m = may; m; m &= m - 1) {
-      int i = __builtin_ctz(static_cast<unsigned>(m));
-      if (!visit(r[i], k, px_lane[i], py_lane[i], v)) active &= ~(1 << i);
-      lane[4][i] = r[i].reach;
+    __m256i ix = _mm256_and_si256(_mm256_srli_epi32(px, 16), bytes);
+    __m256i iy = _mm256_and_si256(_mm256_srli_epi32(py, 16), bytes);
+    __m256i cell = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(py, 8), rows_mask), ix);
+    __m256i corners = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.cell_corners), cell, 4);
+    __m256i tx = _mm256_and_si256(_mm256_srli_epi32(px, 8), bytes);
+    __m256i ty = _mm256_and_si256(_mm256_srli_epi32(py, 8), bytes);
+    // (256 - tx, tx) against each row's pair of corners, then between the rows.
+    __m256i weights =
+        _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), tx), _mm256_slli_epi32(tx, 16));
+    __m256i h0 = _mm256_madd_epi16(_mm256_shuffle_epi8(corners, pair_y0), weights);
+    __m256i h1 = _mm256_madd_epi16(_mm256_shuffle_epi8(corners, pair_y1), weights);
+    __m256i h = _mm256_add_epi32(
+        h0, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(h1, h0), ty), 8));
+    __m256i rows =
+        _mm256_srai_epi32(_mm256_sub_epi32(_mm256_set1_epi32(st.eye_scale),
+                                           _mm256_mullo_epi32(h, _mm256_set1_epi32(st.scale))),
+                          16);
+    __m256i show = _mm256_and_si256(active, _mm256_cmpgt_epi32(reach, rows));
+    int shows = _mm256_movemask_ps(_mm256_castsi256_ps(show));
+    if (!shows) {
+      // A lane ends where not even the map's peak can rise above its reach from here on.
+      active = _mm256_and_si256(active, _mm256_cmpgt_epi32(reach, _mm256_set1_epi32(st.peak_rows)));
+      if (_mm256_testz_si256(active, active)) break;
+      continue;
     }
-    reach = ZV_LANES(4);
+    __m256i row = _mm256_max_epi32(_mm256_add_epi32(horizon, rows), zero);
+    __m256i top = _mm256_add_epi32(horizon, reach);
+    if (st.fine) {
+      // A short span near takes the next texel across or along by its place in the cell.
+      __m256i t = _mm256_mullo_epi32(
+          _mm256_xor_si256(column_hash, _mm256_set1_epi32(static_cast<int32_t>(
+                                            static_cast<uint32_t>(k) * 0x85EBCA77u))),
+          _mm256_set1_epi32(0x27D4EB2F));
+      __m256i short_span = _mm256_cmpgt_epi32(_mm256_set1_epi32(9), _mm256_sub_epi32(top, row));
+      __m256i across =
+          _mm256_and_si256(_mm256_cmpgt_epi32(tx, _mm256_srli_epi32(t, 24)), short_span);
+      __m256i along = _mm256_and_si256(
+          _mm256_cmpgt_epi32(ty, _mm256_and_si256(_mm256_srli_epi32(t, 16), bytes)), short_span);
+      ix = _mm256_and_si256(_mm256_sub_epi32(ix, across), bytes);
+      iy = _mm256_and_si256(_mm256_sub_epi32(iy, along), bytes);
+    }
+    __m256i texel = _mm256_or_si256(_mm256_slli_epi32(iy, 8), ix);
+    __m256i colour = _mm256_and_si256(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.colours), texel, 1), bytes);
+    __m256i near_c = _mm256_add_epi32(colour, _mm256_set1_epi32(st.shade));
+    __m256i far_c = _mm256_add_epi32(near_c, _mm256_set1_epi32(st.farther));
+    if (min_sdx < st.glint) {
+      // The sun's path on the water.
+      __m256i sparkle = _mm256_xor_si256(
+          _mm256_xor_si256(
+              _mm256_mullo_epi32(_mm256_srli_epi32(px, 13),
+                                 _mm256_set1_epi32(static_cast<int32_t>(0x9E3779B1u))),
+              _mm256_mullo_epi32(_mm256_srli_epi32(py, 13),
+                                 _mm256_set1_epi32(static_cast<int32_t>(0x85EBCA77u)))),
+          _mm256_set1_epi32(static_cast<int32_t>(v.glint_phase)));
+      __m256i glint = _mm256_and_si256(
+          _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(st.glint), sdx),
+                           _mm256_cmpeq_epi32(h, _mm256_set1_epi32(kWaterLevel * 256))),
+          _mm256_cmpeq_epi32(_mm256_srli_epi32(sparkle, 30), zero));
+      __m256i glint_c = _mm256_set1_epi32(kSkyHorizon + 1 + (k & 1));
+      near_c = _mm256_blendv_epi8(near_c, glint_c, glint);
+      far_c = _mm256_blendv_epi8(far_c, glint_c, glint);
+    }
+    // The four row phases, turned to start at the phase of `top`.
+    __m256i near4 = _mm256_shuffle_epi8(near_c, spread);
+    __m256i pattern = _mm256_xor_si256(
+        near4, _mm256_and_si256(_mm256_xor_si256(near4, _mm256_shuffle_epi8(far_c, spread)),
+                                ZV_LOAD(s.dither_lanes[st.haze & 15])));
+    __m256i turn = _mm256_slli_epi32(_mm256_and_si256(top, _mm256_set1_epi32(3)), 3);
+    pattern =
+        _mm256_or_si256(_mm256_srlv_epi32(pattern, turn),
+                        _mm256_sllv_epi32(pattern, _mm256_sub_epi32(_mm256_set1_epi32(32), turn)));
+    // Lanes end where the span reaches the screen's top, or where nothing showed and nothing
+    // further can.
+    __m256i ended = _mm256_or_si256(
+        _mm256_and_si256(show, _mm256_cmpgt_epi32(one, row)),
+        _mm256_andnot_si256(show, _mm256_cmpgt_epi32(_mm256_set1_epi32(st.peak_rows + 1), reach)));
+    reach = _mm256_blendv_epi8(reach, _mm256_sub_epi32(row, horizon), show);
+    active = _mm256_andnot_si256(ended, active);
+    ZV_STORE(top_lane, top);
+    ZV_STORE(row_lane, row);
+    ZV_STORE(pattern_lane, pattern);
+    // Each span 16 rows at a time from its top up; a last store reaching above its row only
+    // writes rows that further steps or the sky write again.
+    for (int m = shows; m; m &= m - 1) {
+      int i = __builtin_ctz(static_cast<unsigned>(m));
+      uint8_t* column = r[i].column;
+      const __m128i chunk = _mm_set1_epi32(static_cast<int32_t>(pattern_lane[i]));
+      int y = top_lane[i];
+      do {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(column + y - 16), chunk);
+        y -= 16;
+      } while (y > row_lane[i]);
+    }
+    if (_mm256_testz_si256(active, active)) break;
   }
-#undef ZV_LANES
+  alignas(32) int32_t reach_lane[8];
+  ZV_STORE(reach_lane, reach);
+  for (int i = 0; i < 8; i++) {
+    r[i].reach = reach_lane[i];
+    r[i].top = r[i].horizon + reach_lane[i];
+  }
+#undef ZV_LOAD
+#undef ZV_STORE
 }
 
 static bool has_avx2() {
