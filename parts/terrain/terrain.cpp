@@ -337,10 +337,31 @@ static void march(Ray& r, const View& v) {
 }
 
 #if defined(__x86_64__)
+constexpr int kAhead = 8;  // depth steps the eight-column steps work out before drawing them
+
+// The four row phases of eight lanes' texels at one step: the colour at the step's haze level
+// and the next, dithered by the lanes' column phases (or the glint's, where it shows).
+__attribute__((target("avx2"), always_inline)) static inline __m256i row_pattern(
+    __m256i texel, __m256i shade, __m256i farther, __m256i glint, __m256i glint_c, __m256i dither) {
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0,
+                                          0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  __m256i colour = _mm256_and_si256(
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(state.colours), texel, 1),
+      _mm256_set1_epi32(255));
+  __m256i near_c = _mm256_blendv_epi8(_mm256_add_epi32(colour, shade), glint_c, glint);
+  __m256i far_c = _mm256_blendv_epi8(_mm256_add_epi32(colour, _mm256_add_epi32(shade, farther)),
+                                     glint_c, glint);
+  // Each lane's low byte in all four.
+  __m256i near4 = _mm256_shuffle_epi8(near_c, spread);
+  return _mm256_xor_si256(
+      near4, _mm256_and_si256(_mm256_xor_si256(near4, _mm256_shuffle_epi8(far_c, spread)), dither));
+}
+
 // Eight columns at once, every step in 32-bit lanes as visit() works it out one column at a
-// time: the place, the height between the cell's four corners, the test against each reach,
-// the colour (dithered near), the glint, the haze and the span's row pattern. Only the spans'
-// stores go column by column.
+// time. What does not depend on the columns' reach -- the place, the height between the cell's
+// four corners, its rows, the colour (and near, the dithered one), the glint and the haze's row
+// pattern -- is worked out kAhead steps at a time, so that their reads overlap; then each step
+// is tested against the reach and drawn.
 __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   const TerrainState& s = state;
   alignas(32) int32_t lane[6][8];  // x0, y0, dx, dy, horizon, distance from the sun's column
@@ -350,130 +371,138 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   }
 #define ZV_LOAD(p) _mm256_load_si256(reinterpret_cast<const __m256i*>(p))
 #define ZV_STORE(p, a) _mm256_store_si256(reinterpret_cast<__m256i*>(p), a)
+#define ZV_SET(a) _mm256_set1_epi32(static_cast<int32_t>(a))
   const __m256i x0 = ZV_LOAD(lane[0]), y0 = ZV_LOAD(lane[1]), dx = ZV_LOAD(lane[2]),
                 dy = ZV_LOAD(lane[3]), horizon = ZV_LOAD(lane[4]), sdx = ZV_LOAD(lane[5]);
-  const __m256i bytes = _mm256_set1_epi32(255), rows_mask = _mm256_set1_epi32(0xFF00);
-  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+  const __m256i bytes = ZV_SET(255), zero = _mm256_setzero_si256();
   // The corners' bytes as 16-bit pairs (x, x + 1) of row y and of row y + 1.
   const __m256i pair_y0 =
       _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
                        -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
   const __m256i pair_y1 = _mm256_add_epi8(pair_y0, _mm256_set1_epi16(2));
-  // A lane's low byte in all four.
-  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0,
-                                          0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
   // The near dither's hash of the column.
   const __m256i column_hash = _mm256_mullo_epi32(
-      _mm256_add_epi32(_mm256_set1_epi32(r[0].x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
-      _mm256_set1_epi32(static_cast<int32_t>(0x9E3779B1u)));
+      _mm256_add_epi32(ZV_SET(r[0].x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+      ZV_SET(0x9E3779B1u));
   int32_t min_sdx = r[0].sdx;
   for (int i = 1; i < 8; i++) min_sdx = std::min(min_sdx, r[i].sdx);
-  __m256i reach = _mm256_sub_epi32(_mm256_set1_epi32(kHeight), horizon);
-  __m256i active = _mm256_set1_epi32(-1);
+  __m256i reach = _mm256_sub_epi32(ZV_SET(kHeight), horizon);
+  __m256i active = ZV_SET(-1);
+  uint8_t* columns = r[0].column;  // the eight columns lie kColumnBytes apart
+  // The steps ahead: rows below the horizon, and the row patterns of the texel's colour and,
+  // near, of the dithered texel's.
+  alignas(32) int32_t ahead_rows[kAhead][8];
+  alignas(32) uint32_t ahead_pattern[kAhead][8], ahead_fine[kAhead][8];
+  bool ahead_may[kAhead];
   alignas(32) int32_t top_lane[8], row_lane[8];
   alignas(32) uint32_t pattern_lane[8];
-  for (int k = v.first; k < kSteps; k++) {
-    const DepthStep& st = s.steps[k];
-    const __m256i zw = _mm256_set1_epi32(st.z_whole), zp = _mm256_set1_epi32(st.z_part);
-    __m256i px =
-        _mm256_add_epi32(x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, zw),
-                                              _mm256_srai_epi32(_mm256_mullo_epi32(dx, zp), 8)));
-    __m256i py =
-        _mm256_add_epi32(y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, zw),
-                                              _mm256_srai_epi32(_mm256_mullo_epi32(dy, zp), 8)));
-    __m256i ix = _mm256_and_si256(_mm256_srli_epi32(px, 16), bytes);
-    __m256i iy = _mm256_and_si256(_mm256_srli_epi32(py, 16), bytes);
-    __m256i cell = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(py, 8), rows_mask), ix);
-    __m256i corners = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.cell_corners), cell, 4);
-    __m256i tx = _mm256_and_si256(_mm256_srli_epi32(px, 8), bytes);
-    __m256i ty = _mm256_and_si256(_mm256_srli_epi32(py, 8), bytes);
-    // (256 - tx, tx) against each row's pair of corners, then between the rows.
-    __m256i weights =
-        _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), tx), _mm256_slli_epi32(tx, 16));
-    __m256i h0 = _mm256_madd_epi16(_mm256_shuffle_epi8(corners, pair_y0), weights);
-    __m256i h1 = _mm256_madd_epi16(_mm256_shuffle_epi8(corners, pair_y1), weights);
-    __m256i h = _mm256_add_epi32(
-        h0, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(h1, h0), ty), 8));
-    __m256i rows =
-        _mm256_srai_epi32(_mm256_sub_epi32(_mm256_set1_epi32(st.eye_scale),
-                                           _mm256_mullo_epi32(h, _mm256_set1_epi32(st.scale))),
-                          16);
-    __m256i show = _mm256_and_si256(active, _mm256_cmpgt_epi32(reach, rows));
-    int shows = _mm256_movemask_ps(_mm256_castsi256_ps(show));
-    if (!shows) {
-      // A lane ends where not even the map's peak can rise above its reach from here on.
-      active = _mm256_and_si256(active, _mm256_cmpgt_epi32(reach, _mm256_set1_epi32(st.peak_rows)));
-      if (_mm256_testz_si256(active, active)) break;
-      continue;
-    }
-    __m256i row = _mm256_max_epi32(_mm256_add_epi32(horizon, rows), zero);
-    __m256i top = _mm256_add_epi32(horizon, reach);
-    if (st.fine) {
-      // A short span near takes the next texel across or along by its place in the cell.
-      __m256i t = _mm256_mullo_epi32(
-          _mm256_xor_si256(column_hash, _mm256_set1_epi32(static_cast<int32_t>(
-                                            static_cast<uint32_t>(k) * 0x85EBCA77u))),
-          _mm256_set1_epi32(0x27D4EB2F));
-      __m256i short_span = _mm256_cmpgt_epi32(_mm256_set1_epi32(9), _mm256_sub_epi32(top, row));
-      __m256i across =
-          _mm256_and_si256(_mm256_cmpgt_epi32(tx, _mm256_srli_epi32(t, 24)), short_span);
-      __m256i along = _mm256_and_si256(
-          _mm256_cmpgt_epi32(ty, _mm256_and_si256(_mm256_srli_epi32(t, 16), bytes)), short_span);
-      ix = _mm256_and_si256(_mm256_sub_epi32(ix, across), bytes);
-      iy = _mm256_and_si256(_mm256_sub_epi32(iy, along), bytes);
-    }
-    __m256i texel = _mm256_or_si256(_mm256_slli_epi32(iy, 8), ix);
-    __m256i colour = _mm256_and_si256(
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.colours), texel, 1), bytes);
-    __m256i near_c = _mm256_add_epi32(colour, _mm256_set1_epi32(st.shade));
-    __m256i far_c = _mm256_add_epi32(near_c, _mm256_set1_epi32(st.farther));
-    if (min_sdx < st.glint) {
+  for (int from = v.first; from < kSteps; from += kAhead) {
+    const int until = std::min(from + kAhead, kSteps);
+    for (int k = from; k < until; k++) {
+      const DepthStep& st = s.steps[k];
+      const __m256i zw = ZV_SET(st.z_whole), zp = ZV_SET(st.z_part);
+      __m256i px =
+          _mm256_add_epi32(x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, zw),
+                                                _mm256_srai_epi32(_mm256_mullo_epi32(dx, zp), 8)));
+      __m256i py =
+          _mm256_add_epi32(y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, zw),
+                                                _mm256_srai_epi32(_mm256_mullo_epi32(dy, zp), 8)));
+      __m256i ix = _mm256_and_si256(_mm256_srli_epi32(px, 16), bytes);
+      __m256i iy = _mm256_and_si256(_mm256_srli_epi32(py, 16), bytes);
+      __m256i texel = _mm256_or_si256(_mm256_slli_epi32(iy, 8), ix);
+      __m256i corners =
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.cell_corners), texel, 4);
+      __m256i tx = _mm256_and_si256(_mm256_srli_epi32(px, 8), bytes);
+      __m256i ty = _mm256_and_si256(_mm256_srli_epi32(py, 8), bytes);
+      // (256 - tx, tx) against each row's pair of corners, then between the rows.
+      __m256i weights =
+          _mm256_or_si256(_mm256_sub_epi32(ZV_SET(256), tx), _mm256_slli_epi32(tx, 16));
+      __m256i h0 = _mm256_madd_epi16(_mm256_shuffle_epi8(corners, pair_y0), weights);
+      __m256i h1 = _mm256_madd_epi16(_mm256_shuffle_epi8(corners, pair_y1), weights);
+      __m256i h = _mm256_add_epi32(
+          h0, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(h1, h0), ty), 8));
+      __m256i rows = _mm256_srai_epi32(
+          _mm256_sub_epi32(ZV_SET(st.eye_scale), _mm256_mullo_epi32(h, ZV_SET(st.scale))), 16);
+      ZV_STORE(ahead_rows[k - from], rows);
+      // The reach only falls: a step that does not rise above it now shows nothing.
+      ahead_may[k - from] = !_mm256_testz_si256(active, _mm256_cmpgt_epi32(reach, rows));
+      if (!ahead_may[k - from]) continue;
       // The sun's path on the water.
-      __m256i sparkle = _mm256_xor_si256(
-          _mm256_xor_si256(
-              _mm256_mullo_epi32(_mm256_srli_epi32(px, 13),
-                                 _mm256_set1_epi32(static_cast<int32_t>(0x9E3779B1u))),
-              _mm256_mullo_epi32(_mm256_srli_epi32(py, 13),
-                                 _mm256_set1_epi32(static_cast<int32_t>(0x85EBCA77u)))),
-          _mm256_set1_epi32(static_cast<int32_t>(v.glint_phase)));
-      __m256i glint = _mm256_and_si256(
-          _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(st.glint), sdx),
-                           _mm256_cmpeq_epi32(h, _mm256_set1_epi32(kWaterLevel * 256))),
-          _mm256_cmpeq_epi32(_mm256_srli_epi32(sparkle, 30), zero));
-      __m256i glint_c = _mm256_set1_epi32(kSkyHorizon + 1 + (k & 1));
-      near_c = _mm256_blendv_epi8(near_c, glint_c, glint);
-      far_c = _mm256_blendv_epi8(far_c, glint_c, glint);
+      __m256i glint = zero;
+      if (min_sdx < st.glint) {
+        __m256i sparkle = _mm256_xor_si256(
+            _mm256_xor_si256(_mm256_mullo_epi32(_mm256_srli_epi32(px, 13), ZV_SET(0x9E3779B1u)),
+                             _mm256_mullo_epi32(_mm256_srli_epi32(py, 13), ZV_SET(0x85EBCA77u))),
+            ZV_SET(v.glint_phase));
+        glint = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(ZV_SET(st.glint), sdx),
+                                                  _mm256_cmpeq_epi32(h, ZV_SET(kWaterLevel * 256))),
+                                 _mm256_cmpeq_epi32(_mm256_srli_epi32(sparkle, 30), zero));
+      }
+      const __m256i glint_c = ZV_SET(kSkyHorizon + 1 + (k & 1));
+      const __m256i dither = ZV_LOAD(s.dither_lanes[st.haze & 15]);
+      const __m256i shade = ZV_SET(st.shade), farther = ZV_SET(st.farther);
+      ZV_STORE(ahead_pattern[k - from], row_pattern(texel, shade, farther, glint, glint_c, dither));
+      if (st.fine) {
+        // A short span near takes the next texel across or along by its place in the cell.
+        __m256i t = _mm256_mullo_epi32(
+            _mm256_xor_si256(column_hash, ZV_SET(static_cast<uint32_t>(k) * 0x85EBCA77u)),
+            ZV_SET(0x27D4EB2Fu));
+        __m256i across = _mm256_cmpgt_epi32(tx, _mm256_srli_epi32(t, 24));
+        __m256i along = _mm256_cmpgt_epi32(ty, _mm256_and_si256(_mm256_srli_epi32(t, 16), bytes));
+        ix = _mm256_and_si256(_mm256_sub_epi32(ix, across), bytes);
+        iy = _mm256_and_si256(_mm256_sub_epi32(iy, along), bytes);
+        ZV_STORE(ahead_fine[k - from], row_pattern(_mm256_or_si256(_mm256_slli_epi32(iy, 8), ix),
+                                                   shade, farther, glint, glint_c, dither));
+      }
     }
-    // The four row phases, turned to start at the phase of `top`.
-    __m256i near4 = _mm256_shuffle_epi8(near_c, spread);
-    __m256i pattern = _mm256_xor_si256(
-        near4, _mm256_and_si256(_mm256_xor_si256(near4, _mm256_shuffle_epi8(far_c, spread)),
-                                ZV_LOAD(s.dither_lanes[st.haze & 15])));
-    __m256i turn = _mm256_slli_epi32(_mm256_and_si256(top, _mm256_set1_epi32(3)), 3);
-    pattern =
-        _mm256_or_si256(_mm256_srlv_epi32(pattern, turn),
-                        _mm256_sllv_epi32(pattern, _mm256_sub_epi32(_mm256_set1_epi32(32), turn)));
-    // Lanes end where the span reaches the screen's top, or where nothing showed and nothing
-    // further can.
-    __m256i ended = _mm256_or_si256(
-        _mm256_and_si256(show, _mm256_cmpgt_epi32(one, row)),
-        _mm256_andnot_si256(show, _mm256_cmpgt_epi32(_mm256_set1_epi32(st.peak_rows + 1), reach)));
-    reach = _mm256_blendv_epi8(reach, _mm256_sub_epi32(row, horizon), show);
-    active = _mm256_andnot_si256(ended, active);
-    ZV_STORE(top_lane, top);
-    ZV_STORE(row_lane, row);
-    ZV_STORE(pattern_lane, pattern);
-    // Each span 16 rows at a time from its top up; a last store reaching above its row only
-    // writes rows that further steps or the sky write again.
-    for (int m = shows; m; m &= m - 1) {
-      int i = __builtin_ctz(static_cast<unsigned>(m));
-      uint8_t* column = r[i].column;
-      const __m128i chunk = _mm_set1_epi32(static_cast<int32_t>(pattern_lane[i]));
-      int y = top_lane[i];
-      do {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(column + y - 16), chunk);
-        y -= 16;
-      } while (y > row_lane[i]);
+    for (int k = from; k < until; k++) {
+      const DepthStep& st = s.steps[k];
+      if (!ahead_may[k - from]) {
+        // A lane ends where not even the map's peak can rise above its reach from here on.
+        active = _mm256_and_si256(active, _mm256_cmpgt_epi32(reach, ZV_SET(st.peak_rows)));
+        continue;
+      }
+      __m256i rows = ZV_LOAD(ahead_rows[k - from]);
+      __m256i show = _mm256_and_si256(active, _mm256_cmpgt_epi32(reach, rows));
+      __m256i row = _mm256_max_epi32(_mm256_add_epi32(horizon, rows), zero);
+      __m256i top = _mm256_add_epi32(horizon, reach);
+      __m256i pattern = ZV_LOAD(ahead_pattern[k - from]);
+      if (st.fine)
+        pattern = _mm256_blendv_epi8(pattern, ZV_LOAD(ahead_fine[k - from]),
+                                     _mm256_cmpgt_epi32(ZV_SET(9), _mm256_sub_epi32(top, row)));
+      // Turned to start at the phase of `top`.
+      __m256i turn = _mm256_slli_epi32(_mm256_and_si256(top, ZV_SET(3)), 3);
+      pattern = _mm256_or_si256(_mm256_srlv_epi32(pattern, turn),
+                                _mm256_sllv_epi32(pattern, _mm256_sub_epi32(ZV_SET(32), turn)));
+      // Lanes end where the span reaches the screen's top, or where nothing showed and nothing
+      // further can.
+      __m256i ended = _mm256_or_si256(
+          _mm256_and_si256(show, _mm256_cmpgt_epi32(ZV_SET(1), row)),
+          _mm256_andnot_si256(show, _mm256_cmpgt_epi32(ZV_SET(st.peak_rows + 1), reach)));
+      reach = _mm256_blendv_epi8(reach, _mm256_sub_epi32(row, horizon), show);
+      active = _mm256_andnot_si256(ended, active);
+      // Every lane stores the 16 rows above its top: a lane that shows nothing, or a span of
+      // fewer rows, only writes rows that further steps or the sky write again. Taller spans
+      // go on 16 rows at a time.
+      ZV_STORE(top_lane, top);
+      ZV_STORE(pattern_lane, pattern);
+      for (int m = _mm256_movemask_ps(_mm256_castsi256_ps(show)); m; m &= m - 1) {
+        int i = __builtin_ctz(static_cast<unsigned>(m));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + i * kColumnBytes + top_lane[i] - 16),
+                         _mm_set1_epi32(static_cast<int32_t>(pattern_lane[i])));
+      }
+      int tall = _mm256_movemask_ps(_mm256_castsi256_ps(
+          _mm256_and_si256(show, _mm256_cmpgt_epi32(_mm256_sub_epi32(top, row), ZV_SET(16)))));
+      if (tall) {
+        ZV_STORE(row_lane, row);
+        for (int m = tall; m; m &= m - 1) {
+          int i = __builtin_ctz(static_cast<unsigned>(m));
+          const __m128i chunk = _mm_set1_epi32(static_cast<int32_t>(pattern_lane[i]));
+          for (int y = top_lane[i] - 16; y > row_lane[i]; y -= 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + i * kColumnBytes + y - 16),
+                             chunk);
+        }
+      }
     }
     if (_mm256_testz_si256(active, active)) break;
   }
@@ -485,6 +514,7 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   }
 #undef ZV_LOAD
 #undef ZV_STORE
+#undef ZV_SET
 }
 
 static bool has_avx2() {
