@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/blobs.h"
@@ -39,6 +40,8 @@ constexpr int kFineUntil = 24 * 256;  // depth to which a step's colour is dithe
 constexpr int kNearWindow = 16;       // texels around the eye whose peak bounds the nearest steps
 constexpr int kSkyTable = 512;        // rows above the horizon the sky table covers, from -64
 
+constexpr int kWindowLevels = 9;                       // block sizes 1 .. 256 cells
+constexpr int kWindowBytes = (4 * 65536 - 1) / 3 + 1;  // 65,536 + 16,384 + ... + 1
 constexpr int kGuard = 16;                  // bytes before each drawn column (one span store)
 constexpr int kColumnBytes = kGuard + 208;  // a column's guard and rows, padded to 16
 
@@ -78,6 +81,11 @@ struct TerrainState {
   uint32_t cell_corners[kMapSize * kMapSize];
   uint8_t colours[kMapSize * kMapSize + 3];
   alignas(32) uint32_t dither_lanes[16][8];
+  // The highest corner of any cell in 2 x 2 blocks of 2^L x 2^L cells from each block (L =
+  // 0..8, tiling), level L from window_from[L], so that eight steps whose cells lie within one
+  // such window are passed over at once when even its highest cannot rise above the reach.
+  int32_t window_from[kWindowLevels];
+  uint8_t window_peak[kWindowBytes + 3];
   // Per frame: the view drawn column by column, each column's rows in a line after a guard
   // that a span's last store may run into, then turned into the display's rows.
   alignas(16) uint8_t columns[kWidth][kColumnBytes];
@@ -152,6 +160,29 @@ void build_tables() {
       peak = std::max<int32_t>(peak, m);
     }
   s.map_peak = peak * 256;
+  {
+    static uint8_t block[kMapSize * kMapSize];  // the highest of each block, level by level
+    std::memcpy(block, s.cell_peak, sizeof block);
+    int32_t at = 0;
+    for (int level = 0; level < kWindowLevels; level++) {
+      int n = kMapSize >> level;
+      if (level > 0)  // blocks of the level below, two by two
+        for (int y = 0; y < n; y++)
+          for (int x = 0; x < n; x++)
+            block[y * n + x] =
+                std::max(std::max(block[2 * y * 2 * n + 2 * x], block[2 * y * 2 * n + 2 * x + 1]),
+                         std::max(block[(2 * y + 1) * 2 * n + 2 * x],
+                                  block[(2 * y + 1) * 2 * n + 2 * x + 1]));
+      s.window_from[level] = at;
+      for (int y = 0; y < n; y++)
+        for (int x = 0; x < n; x++) {
+          int x1 = (x + 1) & (n - 1), y1 = (y + 1) & (n - 1);
+          s.window_peak[at + y * n + x] = std::max(std::max(block[y * n + x], block[y * n + x1]),
+                                                   std::max(block[y1 * n + x], block[y1 * n + x1]));
+        }
+      at += n * n;
+    }
+  }
   for (int y = 0; y < kMapSize; y++)
     for (int x = 0; x < kMapSize; x++) {
       int x1 = (x + 1) & (kMapSize - 1), y1 = (y + 1) & (kMapSize - 1);
@@ -396,8 +427,60 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   bool ahead_may[kAhead];
   alignas(32) int32_t top_lane[8], row_lane[8];
   alignas(32) uint32_t pattern_lane[8];
+  // The lanes' largest advance per texel of depth, either way.
+  int32_t most_d = 0;
+  for (int i = 0; i < 8; i++) most_d = std::max({most_d, std::abs(r[i].dx), std::abs(r[i].dy)});
   for (int from = v.first; from < kSteps; from += kAhead) {
     const int until = std::min(from + kAhead, kSteps);
+    {
+      // Whether any lane may show in these steps: their cells lie within a window of 2 x 2
+      // blocks of 2^L cells from the block of the first cell along each axis, as long as the
+      // steps cross fewer than 2^L - 1 cells; the highest of it, at the nearest or farthest
+      // step, against the reach.
+      const DepthStep &near = s.steps[from], &far = s.steps[until - 1];
+      int32_t cells =
+          static_cast<int32_t>(((int64_t{most_d} * (far.z - near.z) >> 8) + 1) >> 16) + 1;
+      int level = std::min(kWindowLevels - 1, 32 - __builtin_clz(static_cast<unsigned>(cells)));
+      const __m256i near_x = _mm256_add_epi32(
+          x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, ZV_SET(near.z_whole)),
+                               _mm256_srai_epi32(_mm256_mullo_epi32(dx, ZV_SET(near.z_part)), 8)));
+      const __m256i near_y = _mm256_add_epi32(
+          y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, ZV_SET(near.z_whole)),
+                               _mm256_srai_epi32(_mm256_mullo_epi32(dy, ZV_SET(near.z_part)), 8)));
+      const __m256i far_x = _mm256_add_epi32(
+          x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, ZV_SET(far.z_whole)),
+                               _mm256_srai_epi32(_mm256_mullo_epi32(dx, ZV_SET(far.z_part)), 8)));
+      const __m256i far_y = _mm256_add_epi32(
+          y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, ZV_SET(far.z_whole)),
+                               _mm256_srai_epi32(_mm256_mullo_epi32(dy, ZV_SET(far.z_part)), 8)));
+      // The first cell along each axis, in blocks of the level.
+      __m256i first_x =
+          _mm256_add_epi32(near_x, _mm256_min_epi32(_mm256_sub_epi32(far_x, near_x), zero));
+      __m256i first_y =
+          _mm256_add_epi32(near_y, _mm256_min_epi32(_mm256_sub_epi32(far_y, near_y), zero));
+      __m256i bx =
+          _mm256_srli_epi32(_mm256_and_si256(_mm256_srli_epi32(first_x, 16), bytes), level);
+      __m256i by =
+          _mm256_srli_epi32(_mm256_and_si256(_mm256_srli_epi32(first_y, 16), bytes), level);
+      __m256i window = _mm256_or_si256(_mm256_slli_epi32(by, 8 - level), bx);
+      __m256i highest = _mm256_and_si256(
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.window_peak + s.window_from[level]),
+                                 window, 1),
+          bytes);
+      __m256i lowest_rows = _mm256_min_epi32(
+          _mm256_srai_epi32(_mm256_sub_epi32(ZV_SET(near.eye_scale),
+                                             _mm256_mullo_epi32(highest, ZV_SET(near.cell_scale))),
+                            16),
+          _mm256_srai_epi32(_mm256_sub_epi32(ZV_SET(far.eye_scale),
+                                             _mm256_mullo_epi32(highest, ZV_SET(far.cell_scale))),
+                            16));
+      if (_mm256_testz_si256(active, _mm256_cmpgt_epi32(reach, lowest_rows))) {
+        // Nothing shows: lanes end where not even the map's peak can rise above the reach.
+        active = _mm256_and_si256(active, _mm256_cmpgt_epi32(reach, ZV_SET(far.peak_rows)));
+        if (_mm256_testz_si256(active, active)) break;
+        continue;
+      }
+    }
     for (int k = from; k < until; k++) {
       const DepthStep& st = s.steps[k];
       const __m256i zw = ZV_SET(st.z_whole), zp = ZV_SET(st.z_part);
