@@ -67,7 +67,8 @@ struct TerrainState {
   int32_t column_u[kWidth];  // the column's sideways slope, 16.16
   uint16_t sky[kSkyTable];   // sky level x 16 by rows above the horizon (+64)
   // The sky's colours away from the sun, dithered: by column phase, the horizon row's phase,
-  // and rows above the horizon (+64).
+  // and rows from the table's top (kSkyTable - 65 rows above the horizon) down, so that a
+  // column's sky is one copy.
   uint8_t sky_colours[4][4][kSkyTable];
   uint16_t halo[kHaloSize][kHaloSize];         // glow x 16 added near the sun, by |dx|, |dy|
   uint8_t cell_peak[kMapSize * kMapSize + 3];  // the highest of each texel cell's four corners
@@ -210,7 +211,8 @@ void build_tables() {
     for (int r = 0; r < 4; r++)
       for (int i = 0; i < kSkyTable; i++) {
         int32_t level = (s.sky[i] + kDither[(r - i) & 3][c]) >> 4;
-        s.sky_colours[c][r][i] = static_cast<uint8_t>(kSkyFirst + std::min(level, kSkyLevels - 1));
+        s.sky_colours[c][r][kSkyTable - 1 - i] =
+            static_cast<uint8_t>(kSkyFirst + std::min(level, kSkyLevels - 1));
       }
   // The glow: up to 7 levels, falling off with distance (rows count 1.2 columns).
   for (int dy = 0; dy < kHaloSize; dy++)
@@ -225,6 +227,31 @@ void build_tables() {
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
+#if defined(__x86_64__)
+// Sixteen drawn columns' eight rows into the display's rows: each column's rows read as 64
+// bits, interleaved with the next column's bytes, then in pairs, fours and eights of columns.
+static void transpose_block16(const uint8_t* from, uint8_t* to) {
+  __m128i a[8], b[8];
+  for (int i = 0; i < 8; i++)
+    a[i] = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 2 * i * kColumnBytes)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + (2 * i + 1) * kColumnBytes)));
+  for (int i = 0; i < 4; i++) {
+    b[i] = _mm_unpacklo_epi16(a[2 * i], a[2 * i + 1]);      // rows 0..3, four columns each
+    b[i + 4] = _mm_unpackhi_epi16(a[2 * i], a[2 * i + 1]);  // rows 4..7
+  }
+  for (int h = 0; h < 8; h += 4) {
+    __m128i c0 = _mm_unpacklo_epi32(b[h], b[h + 1]), c1 = _mm_unpackhi_epi32(b[h], b[h + 1]);
+    __m128i c2 = _mm_unpacklo_epi32(b[h + 2], b[h + 3]),
+            c3 = _mm_unpackhi_epi32(b[h + 2], b[h + 3]);
+    uint8_t* row = to + h * kWidth;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_unpacklo_epi64(c0, c2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + kWidth), _mm_unpackhi_epi64(c0, c2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * kWidth), _mm_unpacklo_epi64(c1, c3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * kWidth), _mm_unpackhi_epi64(c1, c3));
+  }
+}
+#else
 // One 8 x 8 block of the drawn columns into the display's rows: eight columns' eight rows read
 // as 64-bit words, exchanged in 4 x 4, 2 x 2 and 1 x 1 blocks of bytes, written as the rows.
 static void transpose_block(const uint8_t* from, uint8_t* to) {
@@ -247,6 +274,7 @@ static void transpose_block(const uint8_t* from, uint8_t* to) {
   }
   for (int j = 0; j < 8; j++) std::memcpy(to + j * kWidth, &a[j], 8);
 }
+#endif
 
 // The first depth step that can show on the screen: the steps before it lie within
 // kNearWindow texels of the eye, and not even the highest ground there rises into the lowest
@@ -619,8 +647,8 @@ static void draw_sky(const Ray& r) {
   int32_t horizon = r.horizon, top = r.top, sdx = r.sdx, x = r.x;
   uint8_t* column = r.column;
   if (sdx >= kHaloSize && horizon + 64 < kSkyTable && horizon + 64 - (top - 1) >= 0) {
-    const uint8_t* colours = s.sky_colours[x & 3][horizon & 3] + horizon + 64;
-    for (int y = 0; y < top; y++) column[y] = colours[-y];
+    std::memcpy(column, s.sky_colours[x & 3][horizon & 3] + kSkyTable - 65 - horizon,
+                static_cast<size_t>(top));
     return;
   }
   for (int y = 0; y < top; y++) {
@@ -679,8 +707,13 @@ void draw_view(int32_t frame) {
   }
   uint8_t* screen = host::display.display_memory;
   for (int y = 0; y < kHeight; y += 8)
+#if defined(__x86_64__)
+    for (int x = 0; x < kWidth; x += 16)
+      transpose_block16(s.columns[x] + kGuard + y, screen + y * kWidth + x);
+#else
     for (int x = 0; x < kWidth; x += 8)
       transpose_block(s.columns[x] + kGuard + y, screen + y * kWidth + x);
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
