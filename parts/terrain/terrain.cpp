@@ -597,11 +597,9 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
       // go on 16 rows at a time.
       ZV_STORE(top_lane, top);
       ZV_STORE(pattern_lane, pattern);
-      for (int m = _mm256_movemask_ps(_mm256_castsi256_ps(show)); m; m &= m - 1) {
-        int i = __builtin_ctz(static_cast<unsigned>(m));
+      for (int i = 0; i < 8; i++)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + i * kColumnBytes + top_lane[i] - 16),
                          _mm_set1_epi32(static_cast<int32_t>(pattern_lane[i])));
-      }
       int tall = _mm256_movemask_ps(_mm256_castsi256_ps(
           _mm256_and_si256(show, _mm256_cmpgt_epi32(_mm256_sub_epi32(top, row), ZV_SET(16)))));
       if (tall) {
