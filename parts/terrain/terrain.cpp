@@ -40,6 +40,7 @@ constexpr int kFineUntil = 24 * 256;  // depth to which a step's colour is dithe
 constexpr int kNearWindow = 16;       // texels around the eye whose peak bounds the nearest steps
 constexpr int kSkyTable = 512;        // rows above the horizon the sky table covers, from -64
 
+constexpr int kWindowSteps = 8;                        // depth steps tested against a window
 constexpr int kWindowLevels = 9;                       // block sizes 1 .. 256 cells
 constexpr int kWindowBytes = (4 * 65536 - 1) / 3 + 1;  // 65,536 + 16,384 + ... + 1
 constexpr int kGuard = 16;                  // bytes before each drawn column (one span store)
@@ -76,9 +77,9 @@ struct TerrainState {
   int32_t map_peak;                            // the highest height on the map, 1/256 units
   uint32_t dither_mask[4][16];  // by column phase and haze fraction: 0xFF in byte j where the
                                 // row phase j takes the farther haze level
-  // For the eight-column steps: each cell's four corners in one word (x, x + 1, then the same
-  // on row y + 1, a byte each), the colours with three bytes more for 32-bit reads, and the
-  // dither masks of eight columns from a multiple of 8 by haze fraction.
+  // Each cell's four corners in one word (x, x + 1, then the same on row y + 1, a byte each),
+  // the colours with three bytes more for 32-bit vector reads, and the dither masks of eight
+  // columns from a multiple of 8 by haze fraction.
   uint32_t cell_corners[kMapSize * kMapSize];
   uint8_t colours[kMapSize * kMapSize + 3];
   alignas(32) uint32_t dither_lanes[16][8];
@@ -331,15 +332,14 @@ static inline int32_t cell_rows(const DepthStep& st, uint32_t cell) {
 static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v) {
   const TerrainState& s = state;
   const DepthStep& st = s.steps[k];
-  const uint8_t* height = DATA_BLOB(terrain_height_bin).bytes;
-  const uint8_t* colour = DATA_BLOB(terrain_colour_bin).bytes;
+  const uint8_t* colour = s.colours;
   uint32_t ix = px >> 16 & 255, iy = py >> 16 & 255;
   uint32_t tx = px >> 8 & 255, ty = py >> 8 & 255;
-  uint32_t ix1 = (ix + 1) & 255, iy1 = (iy + 1) & 255;
-  int32_t h0 = height[iy << 8 | ix] * static_cast<int32_t>(256 - tx) +
-               height[iy << 8 | ix1] * static_cast<int32_t>(tx);
-  int32_t h1 = height[iy1 << 8 | ix] * static_cast<int32_t>(256 - tx) +
-               height[iy1 << 8 | ix1] * static_cast<int32_t>(tx);
+  uint32_t corners = s.cell_corners[iy << 8 | ix];
+  int32_t h0 = static_cast<int32_t>(corners & 255) * static_cast<int32_t>(256 - tx) +
+               static_cast<int32_t>(corners >> 8 & 255) * static_cast<int32_t>(tx);
+  int32_t h1 = static_cast<int32_t>(corners >> 16 & 255) * static_cast<int32_t>(256 - tx) +
+               static_cast<int32_t>(corners >> 24) * static_cast<int32_t>(tx);
   int32_t h = (h0 * static_cast<int32_t>(256 - ty) + h1 * static_cast<int32_t>(ty)) >> 8;
   int32_t rows = (st.eye_scale - h * st.scale) >> 16;
   if (rows >= r.reach) return st.peak_rows < r.reach;
@@ -396,7 +396,16 @@ static void march(Ray& r, const View& v) {
 }
 
 #if defined(__x86_64__)
-constexpr int kAhead = 8;  // depth steps the eight-column steps work out before drawing them
+// The eight-column steps test kWindowSteps depth steps at a time: the cells a column crosses in
+// them lie within a window of 2 x 2 blocks of 2^L cells from the block of the first cell along
+// each axis, as long as they span at most 2^L - 1 cells beyond it. Where the window's highest
+// corner, at the nearest or the farthest of the steps, does not rise above the reach, none of
+// them shows. Returns the level L for columns advancing at most most_d (16.16 texels per texel
+// of depth) along either axis.
+static int window_level(int32_t most_d, const DepthStep& near, const DepthStep& far) {
+  int32_t cells = static_cast<int32_t>(((int64_t{most_d} * (far.z - near.z) >> 8) + 1) >> 16) + 1;
+  return std::min(kWindowLevels - 1, 32 - __builtin_clz(static_cast<unsigned>(cells)));
+}
 
 // The four row phases of eight lanes' texels at one step: the colour at the step's haze level
 // and the next, dithered by the lanes' column phases (or the glint's, where it shows).
@@ -419,8 +428,8 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i row_pattern
 // Eight columns at once, every step in 32-bit lanes as visit() works it out one column at a
 // time. What does not depend on the columns' reach -- the place, the height between the cell's
 // four corners, its rows, the colour (and near, the dithered one), the glint and the haze's row
-// pattern -- is worked out kAhead steps at a time, so that their reads overlap; then each step
-// is tested against the reach and drawn.
+// pattern -- is worked out kWindowSteps steps at a time, so that their reads overlap; then each
+// step is tested against the reach and drawn.
 __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   const TerrainState& s = state;
   alignas(32) int32_t lane[6][8];  // x0, y0, dx, dy, horizon, distance from the sun's column
@@ -450,25 +459,20 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   uint8_t* columns = r[0].column;  // the eight columns lie kColumnBytes apart
   // The steps ahead: rows below the horizon, and the row patterns of the texel's colour and,
   // near, of the dithered texel's.
-  alignas(32) int32_t ahead_rows[kAhead][8];
-  alignas(32) uint32_t ahead_pattern[kAhead][8], ahead_fine[kAhead][8];
-  bool ahead_may[kAhead];
+  alignas(32) int32_t ahead_rows[kWindowSteps][8];
+  alignas(32) uint32_t ahead_pattern[kWindowSteps][8], ahead_fine[kWindowSteps][8];
+  bool ahead_may[kWindowSteps];
   alignas(32) int32_t top_lane[8], row_lane[8];
   alignas(32) uint32_t pattern_lane[8];
   // The lanes' largest advance per texel of depth, either way.
   int32_t most_d = 0;
   for (int i = 0; i < 8; i++) most_d = std::max({most_d, std::abs(r[i].dx), std::abs(r[i].dy)});
-  for (int from = v.first; from < kSteps; from += kAhead) {
-    const int until = std::min(from + kAhead, kSteps);
+  for (int from = v.first; from < kSteps; from += kWindowSteps) {
+    const int until = std::min(from + kWindowSteps, kSteps);
     {
-      // Whether any lane may show in these steps: their cells lie within a window of 2 x 2
-      // blocks of 2^L cells from the block of the first cell along each axis, as long as the
-      // steps cross fewer than 2^L - 1 cells; the highest of it, at the nearest or farthest
-      // step, against the reach.
+      // Whether any lane may show in these steps, by the window its cells lie in.
       const DepthStep &near = s.steps[from], &far = s.steps[until - 1];
-      int32_t cells =
-          static_cast<int32_t>(((int64_t{most_d} * (far.z - near.z) >> 8) + 1) >> 16) + 1;
-      int level = std::min(kWindowLevels - 1, 32 - __builtin_clz(static_cast<unsigned>(cells)));
+      const int level = window_level(most_d, near, far);
       const __m256i near_x = _mm256_add_epi32(
           x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, ZV_SET(near.z_whole)),
                                _mm256_srai_epi32(_mm256_mullo_epi32(dx, ZV_SET(near.z_part)), 8)));
