@@ -40,7 +40,6 @@ constexpr int kFineUntil = 24 * 256;  // depth to which a step's colour is dithe
 constexpr int kNearWindow = 16;       // texels around the eye whose peak bounds the nearest steps
 constexpr int kSkyTable = 512;        // rows above the horizon the sky table covers, from -64
 
-constexpr int kWindowSteps = 8;                        // depth steps tested against a window
 constexpr int kWindowLevels = 9;                       // block sizes 1 .. 256 cells
 constexpr int kWindowBytes = (4 * 65536 - 1) / 3 + 1;  // 65,536 + 16,384 + ... + 1
 constexpr int kGuard = 16;                  // bytes before each drawn column (one span store)
@@ -396,6 +395,8 @@ static void march(Ray& r, const View& v) {
 }
 
 #if defined(__x86_64__)
+constexpr int kWindowSteps = 8;  // depth steps tested against one window
+
 // The eight-column steps test kWindowSteps depth steps at a time: the cells a column crosses in
 // them lie within a window of 2 x 2 blocks of 2^L cells from the block of the first cell along
 // each axis, as long as they span at most 2^L - 1 cells beyond it. Where the window's highest
