@@ -70,7 +70,13 @@ struct TerrainState {
   // and rows from the table's top (kSkyTable - 65 rows above the horizon) down, so that a
   // column's sky is one copy.
   uint8_t sky_colours[4][4][kSkyTable];
-  uint16_t halo[kHaloSize][kHaloSize];         // glow x 16 added near the sun, by |dx|, |dy|
+  uint16_t halo[kHaloSize][kHaloSize];  // glow x 16 added near the sun, by |dx|, |dy|
+  // The same by |dx| and rows from kHaloSize - 1 above the sun's centre to as many below, the
+  // sky's levels from the table's top down, and the dither by column phase and row: a column's
+  // glow is a sum of three lines.
+  uint16_t glow_rows[kHaloSize][2 * kHaloSize - 1];
+  uint16_t sky_down[kSkyTable];
+  uint16_t dither_rows[4][kHeight];
   uint8_t cell_peak[kMapSize * kMapSize + 3];  // the highest of each texel cell's four corners
                                                // (three bytes more for 32-bit vector reads)
   int32_t map_peak;                            // the highest height on the map, 1/256 units
@@ -221,6 +227,12 @@ void build_tables() {
       int32_t g = r < kSunRadius ? 31 * 16 : 7 * 16 * (kHaloSize - r) / (kHaloSize - kSunRadius);
       s.halo[dy][dx] = static_cast<uint16_t>(g < 0 ? 0 : g);
     }
+  for (int dx = 0; dx < kHaloSize; dx++)
+    for (int e = 0; e < 2 * kHaloSize - 1; e++)
+      s.glow_rows[dx][e] = s.halo[std::abs(e - (kHaloSize - 1))][dx];
+  for (int i = 0; i < kSkyTable; i++) s.sky_down[kSkyTable - 1 - i] = s.sky[i];
+  for (int c = 0; c < 4; c++)
+    for (int y = 0; y < kHeight; y++) s.dither_rows[c][y] = kDither[y & 3][c];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -643,15 +655,27 @@ void use_vector_steps(bool) {}
 static void march8(Ray*, const View&) {}
 #endif
 
-// The sky above what the land covers in ray r's column: from its table away from the sun and
-// the table's ends, else row by row with the glow.
+// The sky above what the land covers in ray r's column: from its table, with the glow added
+// near the sun; row by row beyond the table's ends.
 static void draw_sky(const Ray& r) {
   const TerrainState& s = state;
   int32_t horizon = r.horizon, top = r.top, sdx = r.sdx, x = r.x;
   uint8_t* column = r.column;
-  if (sdx >= kHaloSize && horizon + 64 < kSkyTable && horizon + 64 - (top - 1) >= 0) {
+  if (horizon + 64 < kSkyTable && horizon + 64 - (top - 1) >= 0) {
     std::memcpy(column, s.sky_colours[x & 3][horizon & 3] + kSkyTable - 65 - horizon,
                 static_cast<size_t>(top));
+    if (sdx < kHaloSize) {
+      // The rows within the glow, fewer than kHaloSize from the sun's centre.
+      int32_t centre = horizon - kSunRows;
+      int32_t from = std::max(0, centre - (kHaloSize - 1)), to = std::min(top, centre + kHaloSize);
+      const uint16_t* sky = s.sky_down + kSkyTable - 65 - horizon;
+      const uint16_t* glow = s.glow_rows[sdx] + (kHaloSize - 1) - centre;
+      const uint16_t* dither = s.dither_rows[x & 3];
+      for (int y = from; y < to; y++) {
+        int32_t level = (sky[y] + glow[y] + dither[y]) >> 4;
+        column[y] = static_cast<uint8_t>(kSkyFirst + std::min(level, kSkyLevels - 1));
+      }
+    }
     return;
   }
   for (int y = 0; y < top; y++) {
