@@ -520,8 +520,10 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
                                              _mm256_mullo_epi32(highest, ZV_SET(far.cell_scale))),
                             16));
       if (_mm256_testz_si256(active, _mm256_cmpgt_epi32(reach, lowest_rows))) {
-        // Nothing shows: lanes end where not even the map's peak can rise above the reach.
-        active = _mm256_and_si256(active, _mm256_cmpgt_epi32(reach, ZV_SET(far.peak_rows)));
+        // Nothing shows: lanes end where at one of the steps not even the map's peak could rise
+        // above the reach (the peak's rows change monotonically with depth).
+        active = _mm256_and_si256(
+            active, _mm256_cmpgt_epi32(reach, ZV_SET(std::max(near.peak_rows, far.peak_rows))));
         if (_mm256_testz_si256(active, active)) break;
         continue;
       }
