@@ -470,10 +470,11 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   __m256i reach = _mm256_sub_epi32(ZV_SET(kHeight), horizon);
   __m256i active = ZV_SET(-1);
   uint8_t* columns = r[0].column;  // the eight columns lie kColumnBytes apart
-  // The steps ahead: rows below the horizon, and the row patterns of the texel's colour and,
-  // near, of the dithered texel's.
+  // The steps ahead: rows below the horizon, and the row pattern of the texel's colour or,
+  // near, the texel, the dithered texel and the glint, to be chosen by the span.
   alignas(32) int32_t ahead_rows[kWindowSteps][8];
   alignas(32) uint32_t ahead_pattern[kWindowSteps][8], ahead_fine[kWindowSteps][8];
+  alignas(32) uint32_t ahead_glint[kWindowSteps][8];
   bool ahead_may[kWindowSteps];
   alignas(32) int32_t top_lane[8], row_lane[8];
   alignas(32) uint32_t pattern_lane[8];
@@ -568,22 +569,24 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
                                                   _mm256_cmpeq_epi32(h, ZV_SET(kWaterLevel * 256))),
                                  _mm256_cmpeq_epi32(_mm256_srli_epi32(sparkle, 30), zero));
       }
-      const __m256i glint_c = ZV_SET(kSkyHorizon + 1 + (k & 1));
-      const __m256i dither = ZV_LOAD(s.dither_lanes[st.haze & 15]);
-      const __m256i shade = ZV_SET(st.shade), farther = ZV_SET(st.farther);
-      ZV_STORE(ahead_pattern[k - from], row_pattern(texel, shade, farther, glint, glint_c, dither));
-      if (st.fine) {
-        // A short span near takes the next texel across or along by its place in the cell.
-        __m256i t = _mm256_mullo_epi32(
-            _mm256_xor_si256(column_hash, ZV_SET(static_cast<uint32_t>(k) * 0x85EBCA77u)),
-            ZV_SET(0x27D4EB2Fu));
-        __m256i across = _mm256_cmpgt_epi32(tx, _mm256_srli_epi32(t, 24));
-        __m256i along = _mm256_cmpgt_epi32(ty, _mm256_and_si256(_mm256_srli_epi32(t, 16), bytes));
-        ix = _mm256_and_si256(_mm256_sub_epi32(ix, across), bytes);
-        iy = _mm256_and_si256(_mm256_sub_epi32(iy, along), bytes);
-        ZV_STORE(ahead_fine[k - from], row_pattern(_mm256_or_si256(_mm256_slli_epi32(iy, 8), ix),
-                                                   shade, farther, glint, glint_c, dither));
+      if (!st.fine) {
+        ZV_STORE(ahead_pattern[k - from], row_pattern(texel, ZV_SET(st.shade), ZV_SET(st.farther),
+                                                      glint, ZV_SET(kSkyHorizon + 1 + (k & 1)),
+                                                      ZV_LOAD(s.dither_lanes[st.haze & 15])));
+        continue;
       }
+      // Near, a short span takes the next texel across or along by its place in the cell: both
+      // texels are kept until the span is known.
+      __m256i t = _mm256_mullo_epi32(
+          _mm256_xor_si256(column_hash, ZV_SET(static_cast<uint32_t>(k) * 0x85EBCA77u)),
+          ZV_SET(0x27D4EB2Fu));
+      __m256i across = _mm256_cmpgt_epi32(tx, _mm256_srli_epi32(t, 24));
+      __m256i along = _mm256_cmpgt_epi32(ty, _mm256_and_si256(_mm256_srli_epi32(t, 16), bytes));
+      ix = _mm256_and_si256(_mm256_sub_epi32(ix, across), bytes);
+      iy = _mm256_and_si256(_mm256_sub_epi32(iy, along), bytes);
+      ZV_STORE(ahead_pattern[k - from], texel);
+      ZV_STORE(ahead_fine[k - from], _mm256_or_si256(_mm256_slli_epi32(iy, 8), ix));
+      ZV_STORE(ahead_glint[k - from], glint);
     }
     for (int k = from; k < until; k++) {
       const DepthStep& st = s.steps[k];
@@ -598,8 +601,11 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
       __m256i top = _mm256_add_epi32(horizon, reach);
       __m256i pattern = ZV_LOAD(ahead_pattern[k - from]);
       if (st.fine)
-        pattern = _mm256_blendv_epi8(pattern, ZV_LOAD(ahead_fine[k - from]),
-                                     _mm256_cmpgt_epi32(ZV_SET(9), _mm256_sub_epi32(top, row)));
+        pattern = row_pattern(
+            _mm256_blendv_epi8(pattern, ZV_LOAD(ahead_fine[k - from]),
+                               _mm256_cmpgt_epi32(ZV_SET(9), _mm256_sub_epi32(top, row))),
+            ZV_SET(st.shade), ZV_SET(st.farther), ZV_LOAD(ahead_glint[k - from]),
+            ZV_SET(kSkyHorizon + 1 + (k & 1)), ZV_LOAD(s.dither_lanes[st.haze & 15]));
       // Turned to start at the phase of `top`.
       __m256i turn = _mm256_slli_epi32(_mm256_and_si256(top, ZV_SET(3)), 3);
       pattern = _mm256_or_si256(_mm256_srlv_epi32(pattern, turn),
