@@ -420,6 +420,15 @@ static int window_level(int32_t most_d, const DepthStep& near, const DepthStep& 
   return std::min(kWindowLevels - 1, 32 - __builtin_clz(static_cast<unsigned>(cells)));
 }
 
+// Where eight rays stand at depth step st along one axis, from o advancing d (as ray_x, ray_y).
+__attribute__((target("avx2"), always_inline)) static inline __m256i place8(__m256i o, __m256i d,
+                                                                            const DepthStep& st) {
+  return _mm256_add_epi32(
+      o,
+      _mm256_add_epi32(_mm256_mullo_epi32(d, _mm256_set1_epi32(st.z_whole)),
+                       _mm256_srai_epi32(_mm256_mullo_epi32(d, _mm256_set1_epi32(st.z_part)), 8)));
+}
+
 // The four row phases of eight lanes' texels at one step: the colour at the step's haze level
 // and the next, dithered by the lanes' column phases (or the glint's, where it shows).
 __attribute__((target("avx2"), always_inline)) static inline __m256i row_pattern(
@@ -439,9 +448,10 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i row_pattern
 }
 
 // Eight columns at once, every step in 32-bit lanes as visit() works it out one column at a
-// time. What does not depend on the columns' reach -- the place, the height between the cell's
-// four corners, its rows, the colour (and near, the dithered one), the glint and the haze's row
-// pattern -- is worked out kWindowSteps steps at a time, so that their reads overlap; then each
+// time. Steps are taken kWindowSteps at a time: passed over where their window shows nothing;
+// else what does not depend on the columns' reach -- the place, the height between the cell's
+// four corners, its rows, the glint, and the colour and row pattern (near, the two texels a
+// span chooses from) -- is worked out for all of them, so that their reads overlap, before each
 // step is tested against the reach and drawn.
 __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   const TerrainState& s = state;
@@ -487,18 +497,10 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
       // Whether any lane may show in these steps, by the window its cells lie in.
       const DepthStep &near = s.steps[from], &far = s.steps[until - 1];
       const int level = window_level(most_d, near, far);
-      const __m256i near_x = _mm256_add_epi32(
-          x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, ZV_SET(near.z_whole)),
-                               _mm256_srai_epi32(_mm256_mullo_epi32(dx, ZV_SET(near.z_part)), 8)));
-      const __m256i near_y = _mm256_add_epi32(
-          y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, ZV_SET(near.z_whole)),
-                               _mm256_srai_epi32(_mm256_mullo_epi32(dy, ZV_SET(near.z_part)), 8)));
-      const __m256i far_x = _mm256_add_epi32(
-          x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, ZV_SET(far.z_whole)),
-                               _mm256_srai_epi32(_mm256_mullo_epi32(dx, ZV_SET(far.z_part)), 8)));
-      const __m256i far_y = _mm256_add_epi32(
-          y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, ZV_SET(far.z_whole)),
-                               _mm256_srai_epi32(_mm256_mullo_epi32(dy, ZV_SET(far.z_part)), 8)));
+      const __m256i near_x = place8(x0, dx, near);
+      const __m256i near_y = place8(y0, dy, near);
+      const __m256i far_x = place8(x0, dx, far);
+      const __m256i far_y = place8(y0, dy, far);
       // The first cell along each axis, in blocks of the level.
       __m256i first_x =
           _mm256_add_epi32(near_x, _mm256_min_epi32(_mm256_sub_epi32(far_x, near_x), zero));
@@ -531,13 +533,7 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
     }
     for (int k = from; k < until; k++) {
       const DepthStep& st = s.steps[k];
-      const __m256i zw = ZV_SET(st.z_whole), zp = ZV_SET(st.z_part);
-      __m256i px =
-          _mm256_add_epi32(x0, _mm256_add_epi32(_mm256_mullo_epi32(dx, zw),
-                                                _mm256_srai_epi32(_mm256_mullo_epi32(dx, zp), 8)));
-      __m256i py =
-          _mm256_add_epi32(y0, _mm256_add_epi32(_mm256_mullo_epi32(dy, zw),
-                                                _mm256_srai_epi32(_mm256_mullo_epi32(dy, zp), 8)));
+      __m256i px = place8(x0, dx, st), py = place8(y0, dy, st);
       __m256i ix = _mm256_and_si256(_mm256_srli_epi32(px, 16), bytes);
       __m256i iy = _mm256_and_si256(_mm256_srli_epi32(py, 16), bytes);
       __m256i texel = _mm256_or_si256(_mm256_slli_epi32(iy, 8), ix);
