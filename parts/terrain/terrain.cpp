@@ -429,6 +429,40 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i place8(__m2
                        _mm256_srai_epi32(_mm256_mullo_epi32(d, _mm256_set1_epi32(st.z_part)), 8)));
 }
 
+// The rows below the horizon of the highest corner in the window of eight rays' cells from
+// depth step near to far, at the nearer or farther of them, whichever is higher: no step in
+// between rises above them.
+__attribute__((target("avx2"), always_inline)) static inline __m256i window_rows(
+    __m256i x0, __m256i y0, __m256i dx, __m256i dy, int32_t most_d, const DepthStep& near,
+    const DepthStep& far) {
+  const TerrainState& s = state;
+  const __m256i bytes = _mm256_set1_epi32(255), zero = _mm256_setzero_si256();
+  const int level = window_level(most_d, near, far);
+  const __m256i near_x = place8(x0, dx, near), near_y = place8(y0, dy, near);
+  const __m256i far_x = place8(x0, dx, far), far_y = place8(y0, dy, far);
+  // The first cell along each axis, in blocks of the level.
+  __m256i first_x =
+      _mm256_add_epi32(near_x, _mm256_min_epi32(_mm256_sub_epi32(far_x, near_x), zero));
+  __m256i first_y =
+      _mm256_add_epi32(near_y, _mm256_min_epi32(_mm256_sub_epi32(far_y, near_y), zero));
+  __m256i bx = _mm256_srli_epi32(_mm256_and_si256(_mm256_srli_epi32(first_x, 16), bytes), level);
+  __m256i by = _mm256_srli_epi32(_mm256_and_si256(_mm256_srli_epi32(first_y, 16), bytes), level);
+  __m256i window = _mm256_or_si256(_mm256_slli_epi32(by, 8 - level), bx);
+  __m256i highest = _mm256_and_si256(
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.window_peak + s.window_from[level]),
+                             window, 1),
+      bytes);
+  return _mm256_min_epi32(
+      _mm256_srai_epi32(
+          _mm256_sub_epi32(_mm256_set1_epi32(near.eye_scale),
+                           _mm256_mullo_epi32(highest, _mm256_set1_epi32(near.cell_scale))),
+          16),
+      _mm256_srai_epi32(
+          _mm256_sub_epi32(_mm256_set1_epi32(far.eye_scale),
+                           _mm256_mullo_epi32(highest, _mm256_set1_epi32(far.cell_scale))),
+          16));
+}
+
 // The four row phases of eight lanes' texels at one step: the colour at the step's haze level
 // and the next, dithered by the lanes' column phases (or the glint's, where it shows).
 __attribute__((target("avx2"), always_inline)) static inline __m256i row_pattern(
@@ -493,43 +527,16 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
   for (int i = 0; i < 8; i++) most_d = std::max({most_d, std::abs(r[i].dx), std::abs(r[i].dy)});
   for (int from = v.first; from < kSteps; from += kWindowSteps) {
     const int until = std::min(from + kWindowSteps, kSteps);
-    {
-      // Whether any lane may show in these steps, by the window its cells lie in.
-      const DepthStep &near = s.steps[from], &far = s.steps[until - 1];
-      const int level = window_level(most_d, near, far);
-      const __m256i near_x = place8(x0, dx, near);
-      const __m256i near_y = place8(y0, dy, near);
-      const __m256i far_x = place8(x0, dx, far);
-      const __m256i far_y = place8(y0, dy, far);
-      // The first cell along each axis, in blocks of the level.
-      __m256i first_x =
-          _mm256_add_epi32(near_x, _mm256_min_epi32(_mm256_sub_epi32(far_x, near_x), zero));
-      __m256i first_y =
-          _mm256_add_epi32(near_y, _mm256_min_epi32(_mm256_sub_epi32(far_y, near_y), zero));
-      __m256i bx =
-          _mm256_srli_epi32(_mm256_and_si256(_mm256_srli_epi32(first_x, 16), bytes), level);
-      __m256i by =
-          _mm256_srli_epi32(_mm256_and_si256(_mm256_srli_epi32(first_y, 16), bytes), level);
-      __m256i window = _mm256_or_si256(_mm256_slli_epi32(by, 8 - level), bx);
-      __m256i highest = _mm256_and_si256(
-          _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.window_peak + s.window_from[level]),
-                                 window, 1),
-          bytes);
-      __m256i lowest_rows = _mm256_min_epi32(
-          _mm256_srai_epi32(_mm256_sub_epi32(ZV_SET(near.eye_scale),
-                                             _mm256_mullo_epi32(highest, ZV_SET(near.cell_scale))),
-                            16),
-          _mm256_srai_epi32(_mm256_sub_epi32(ZV_SET(far.eye_scale),
-                                             _mm256_mullo_epi32(highest, ZV_SET(far.cell_scale))),
-                            16));
-      if (_mm256_testz_si256(active, _mm256_cmpgt_epi32(reach, lowest_rows))) {
-        // Nothing shows: lanes end where at one of the steps not even the map's peak could rise
-        // above the reach (the peak's rows change monotonically with depth).
-        active = _mm256_and_si256(
-            active, _mm256_cmpgt_epi32(reach, ZV_SET(std::max(near.peak_rows, far.peak_rows))));
-        if (_mm256_testz_si256(active, active)) break;
-        continue;
-      }
+    // Whether any lane may show in these steps, by the window its cells lie in.
+    const DepthStep &near = s.steps[from], &far = s.steps[until - 1];
+    if (_mm256_testz_si256(
+            active, _mm256_cmpgt_epi32(reach, window_rows(x0, y0, dx, dy, most_d, near, far)))) {
+      // Nothing shows: lanes end where at one of the steps not even the map's peak could rise
+      // above the reach (the peak's rows change monotonically with depth).
+      active = _mm256_and_si256(
+          active, _mm256_cmpgt_epi32(reach, ZV_SET(std::max(near.peak_rows, far.peak_rows))));
+      if (_mm256_testz_si256(active, active)) break;
+      continue;
     }
     for (int k = from; k < until; k++) {
       const DepthStep& st = s.steps[k];
