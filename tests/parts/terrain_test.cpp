@@ -1,5 +1,6 @@
 // terrain_test.cpp -- the flight's contract with the music on the headless clock (the frozen
-// wait, each exit, one tick per frame), and a landscape that covers every pixel.
+// wait, each exit, one tick per frame), a landscape that covers every pixel, and every view of
+// the path drawn as it always was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "host/host.h"
 #include "parts/terrain/terrain_internal.h"
 #include "platform/headless/headless.h"
+#include "tools/capture/capture_io.h"
 
 namespace {
 
@@ -154,4 +156,28 @@ TEST(TerrainDraw, EveryPixelIsDrawn) {
     parts::terrain::draw_view(frame);
     EXPECT_EQ(std::memcmp(first, host::display.display_memory, 64000), 0) << frame;
   }
+}
+
+// Every view of the path's loop, with the eight-column steps and without, hashes as it always
+// has: the pictures in stretches of 101 frames, each stretch one chained hash.
+TEST(TerrainDraw, EveryViewOfThePathIsUnchanged) {
+  constexpr int kStretch = 101, kStretches = parts::terrain::kPathFrames / kStretch;
+  static_assert(kStretch * kStretches == parts::terrain::kPathFrames);
+  static const uint64_t kExpected[kStretches] = {
+      0x734e4fbc2b79f83dull, 0xabf262052a62420cull, 0x6b5f8bf8fba3825dull, 0x6e8f58a0348b7830ull,
+      0x235ed141aba40635ull, 0x039bc0a7e5140144ull, 0x8568f9bd7eec8b65ull, 0x25e78d90ae2dfee0ull,
+      0x657a3485b0a64883ull, 0x09060a454891d686ull, 0x4ad4b6745de19a3eull};
+  parts::terrain::build_tables();
+  for (bool vector : {false, true}) {
+    parts::terrain::use_vector_steps(vector);
+    for (int i = 0; i < kStretches; i++) {
+      uint64_t h = capture::kFnvBasis;
+      for (int32_t f = i * kStretch; f < (i + 1) * kStretch; f++) {
+        parts::terrain::draw_view(f);
+        h = capture::fnv1a(host::display.display_memory, 64000, h);
+      }
+      EXPECT_EQ(h, kExpected[i]) << "frames from " << i * kStretch << (vector ? ", vector" : "");
+    }
+  }
+  parts::terrain::use_vector_steps(true);
 }
