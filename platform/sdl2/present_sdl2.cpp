@@ -438,13 +438,14 @@ static void cpu_take_image() {
   }
 }
 
-// Present thread: draws output rows [first, end) inside the rectangle and notes them to be
-// shown (beyond kMaxShownRuns runs, the last run stretches over the rest).
-static void cpu_draw_rows(int first, int end) {
+// Present thread: draws output rows [first, end) (inside the rectangle only, or whole with the
+// black around it) and notes them to be shown (beyond kMaxShownRuns runs, the last run
+// stretches over the rest).
+static void cpu_draw_rows(int first, int end, bool inside_only) {
   CpuData& c = present_data.cpu;
-  host::software_present_rows(c.image, c.mode_width, c.mode_height, c.blend, c.width, c.height,
-                              first, end - first,
-                              c.pixels + static_cast<ptrdiff_t>(first) * c.pitch, c.pitch, true);
+  host::software_present_rows(
+      c.image, c.mode_width, c.mode_height, c.blend, c.width, c.height, first, end - first,
+      c.pixels + static_cast<ptrdiff_t>(first) * c.pitch, c.pitch, inside_only);
   if (c.runs == kMaxShownRuns) {
     SDL_Rect& last = c.shown_runs[c.runs - 1];
     last.h = end - last.y;
@@ -453,17 +454,15 @@ static void cpu_draw_rows(int first, int end) {
   c.shown_runs[c.runs++] = SDL_Rect{0, first, c.width, end - first};
 }
 
-// Present thread: draws the frame handed over into the surface. A whole frame: black, then
-// every row of the rectangle; else only the output rows that read an image row that changed.
+// Present thread: draws the frame handed over into the surface: a whole frame every pixel,
+// else only the output rows that read an image row that changed (the black around the
+// rectangle stays as the last whole frame left it).
 static void cpu_draw() {
   CpuData& c = present_data.cpu;
   cpu_take_image();
   c.runs = 0;
   if (c.whole) {
-    for (int y = 0; y < c.height; y++)
-      std::memset(c.pixels + static_cast<ptrdiff_t>(y) * c.pitch, 0, sizeof(uint32_t) * c.width);
-    cpu_draw_rows(0, c.height);
-    c.shown_runs[0] = SDL_Rect{0, 0, c.width, c.height};
+    cpu_draw_rows(0, c.height, false);
     return;
   }
   int run = -1;  // first row of the run of rows to draw, -1: none
@@ -475,7 +474,7 @@ static void cpu_draw() {
       for (int r = lowest; r <= highest; r++) redraw |= c.changed[r];
     if (redraw && run < 0) run = y;
     if (!redraw && run >= 0) {
-      cpu_draw_rows(run, y);
+      cpu_draw_rows(run, y, true);
       run = -1;
     }
   }
