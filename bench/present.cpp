@@ -1,5 +1,5 @@
 // present.cpp -- cost of present_frame's palette conversion per mode and of the software
-// presenter at 1920x1080, with a plain 1,024,000-byte memcpy as the floor.
+// presenter at 1920x1080 (fast and plain loop), with a plain 1,024,000-byte memcpy as the floor.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -36,17 +36,30 @@ void BM_Memcpy1024000(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy1024000);
 
+// A whole 1920x1080 frame of the software presenter in each mode, by its fastest loop (0) and by
+// the plain one (1).
 void BM_SoftwarePresent1080p(benchmark::State& state) {
+  int mode_w = static_cast<int>(state.range(0)), mode_h = static_cast<int>(state.range(1));
   fill_display();
-  host::reset_display(320, 200, 0.8f);
+  host::reset_display(mode_w, mode_h, 0.8f);
   host::convert_frame();
   static std::vector<uint32_t> out(1920 * 1080);
+  host::set_software_present_plain(state.range(2) != 0);
   for (auto _ : state) {
-    host::software_present(host::display.colour_image, 320, 200, 0.8f, out.data(), 1920, 1080);
+    host::software_present(host::display.colour_image, mode_w, mode_h, 0.8f, out.data(), 1920,
+                           1080);
     benchmark::ClobberMemory();
   }
+  host::set_software_present_plain(false);
 }
-BENCHMARK(BM_SoftwarePresent1080p);
+BENCHMARK(BM_SoftwarePresent1080p)
+    ->ArgNames({"mode_w", "mode_h", "plain"})
+    ->Args({320, 200, 0})
+    ->Args({320, 400, 0})
+    ->Args({640, 350, 0})
+    ->Args({320, 200, 1})
+    ->Args({320, 400, 1})
+    ->Args({640, 350, 1});
 
 }  // namespace
 

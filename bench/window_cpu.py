@@ -3,14 +3,14 @@
 full-screen on a private Xvfb (1920x1080 unless ZV_SCREEN says otherwise) with SDL's dummy
 sound driver, so under Mesa's software GL where no GPU is there.
 
-  bench/window_cpu.py BUILD [--presenter gl-shader|renderer] [--rows 0-18,20]
+  bench/window_cpu.py BUILD [--presenter cpu|gl-shader|renderer] [--rows 0-18,20]
 
-Prints a table: for each row, the main thread's, the rasteriser threads' (Mesa's llvmpipe-N)
-and the whole process's CPU seconds per wall second over the row's stretch (its first and
-last second left out). The rows' times come from a headless run's timeline, which the window
-run follows within a few frames: both are paced by the music. --presenter renderer takes
-SDL_Renderer's two passes instead of the shader pass (ZV_PRESENTER). Row 20 (the Hidden Part)
-is its own run, started with U.
+Prints a table: for each row, the main thread's, the drawing threads' (Mesa's llvmpipe-N and
+the player's own zv-present) and the whole process's CPU seconds per wall second over the
+row's stretch (its first and last second left out). The rows' times come from a headless run's
+timeline, which the window run follows within a few frames: both are paced by the music.
+--presenter asks for a path (ZV_PRESENTER); without it the player picks its own (under Xvfb's
+software GL: cpu). Row 20 (the Hidden Part) is its own run, started with U.
 """
 import os
 import subprocess
@@ -41,7 +41,7 @@ def row_starts(build):
 
 
 def ticks(pid):
-    """CPU ticks of the whole process, of its main thread, and of its llvmpipe threads."""
+    """CPU ticks of the whole process, of its main thread, and of its drawing threads."""
     def fields(path):
         with open(path) as f:
             s = f.read()
@@ -56,7 +56,7 @@ def ticks(pid):
             continue
         if int(tid) == pid:
             main = t
-        elif comm.startswith("llvmpipe"):
+        elif comm.startswith("llvmpipe") or comm.startswith("zv-present"):
             raster += t
     return total, main, raster
 
@@ -75,7 +75,10 @@ def start_xvfb():
 def measure(build, args, stretches, presenter):
     """Runs the player with args; for each (name, from_s, to_s) the three figures."""
     xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", ZV_PRESENTER=presenter)
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    env.pop("ZV_PRESENTER", None)
+    if presenter != "default":
+        env["ZV_PRESENTER"] = presenter
     demo = subprocess.Popen([os.path.join(build, "zentrovia")] + args, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     t0 = time.monotonic()
@@ -88,7 +91,7 @@ def measure(build, args, stretches, presenter):
             tb, y = time.monotonic(), ticks(demo.pid)
             wall = (tb - ta) * HZ
             results.append((name, *((y[i] - x[i]) / wall for i in range(3))))
-            print(f"  row {name}: {results[-1][2]:.3f} main, {results[-1][3]:.3f} rasteriser, "
+            print(f"  row {name}: {results[-1][2]:.3f} main, {results[-1][3]:.3f} drawing, "
                   f"{results[-1][1]:.3f} total", file=sys.stderr, flush=True)
     finally:
         demo.kill()
@@ -108,7 +111,7 @@ def parse_rows(text):
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
-    presenter = "gl-shader"
+    presenter = "default"
     rows = parse_rows("0-18,20")
     args = sys.argv[2:]
     while args:
@@ -130,9 +133,9 @@ def main():
     if 20 in rows:
         results += measure(build, ["U", "F"], [(20, 3.0, 28.0)], presenter)
     print(f"presenter {presenter}, screen {os.environ.get('ZV_SCREEN', '1920x1080x24')}")
-    print("row  main  raster  total  (cores)")
+    print("row  main  drawing  total  (cores)")
     for name, total, main_, raster in sorted(results):
-        print(f"{name:3}  {main_:.3f}  {raster:.3f}  {total:.3f}")
+        print(f"{name:3}  {main_:.3f}  {raster:.3f}    {total:.3f}")
 
 
 if __name__ == "__main__":

@@ -5,8 +5,10 @@
 // first filtered horizontally, then mixed with the nearest texel. The taps of every output
 // column and row depend only on the output size and the mode, so they are worked out once per
 // size; the horizontally filtered texel rows are kept in a small cache, since consecutive
-// output rows read the same few texel rows. All mixing is integer: two channels per multiply, or
-// 16-bit lanes of SSE2 / AVX2.
+// output rows read the same few texel rows. All mixing is integer, and every path gives the
+// same bits: the plain one two channels per multiply (or 16-bit lanes of SSE2), the AVX2 one
+// with the filtered rows kept in 16-bit lanes, one rounding multiply (mulhrs) per mix, texels
+// picked by lane permutations where the picture is enlarged, and streamed stores.
 #include <cmath>
 #include <cstring>
 #if defined(__x86_64__) || defined(__i386__)
@@ -28,13 +30,15 @@ int scale_factor(int width, int height) {
 // ---------------------------------------------------------------------------------------------
 
 // Where one output column (or row) samples the texture: the two bilinear neighbours with the
-// weight of the second (0..256), and the nearest texel.
+// weight of the second (0..255: a whole weight of 256 is taken as the second neighbour alone,
+// the same value), and the nearest texel.
 struct Tap {
   int16_t i0, i1, nearest;
   uint16_t w1;
 };
 
 constexpr int kMaxOut = 8192;
+constexpr int kGroups = kMaxOut / 8;
 
 // The taps for one output size and mode: the rectangle's first and last output column and
 // row, and one tap for each output column and row inside it.
@@ -42,11 +46,16 @@ struct TapTable {
   int width, height, mode_width, mode_height;
   int x0, x1, y0, y1;
   Tap cols[kMaxOut], rows[kMaxOut];
-  // The column taps again for eight columns a step: texel indices, and each column's weight
-  // repeated over its four byte lanes in the order the 256-bit unpacks leave the pixels
-  // (columns 0, 1, 4, 5 of a group in the low half, 2, 3, 6, 7 in the high half).
-  int32_t col_i0[kMaxOut], col_i1[kMaxOut], col_nearest[kMaxOut];
-  uint16_t col_w[kMaxOut / 8][2][16];
+  // The column taps again for groups of eight columns (the last one padded with its last
+  // column): each group reads eight texels from group_base on, picked by the indices below
+  // (0..7) from one load where they lie that close together, else gathered. The weights are
+  // w1 << 7 (the factor of mulhrs) over each column's four 16-bit lanes, in the order the
+  // 256-bit unpacks leave the pixels: columns 0, 1, 4, 5 of a group in the first register,
+  // 2, 3, 6, 7 in the second.
+  int32_t group_base[kGroups];
+  bool group_gathers[kGroups];
+  alignas(32) int32_t col_i0[kMaxOut], col_i1[kMaxOut], col_nearest[kMaxOut];
+  alignas(32) int16_t col_w[kGroups][2][16];
 };
 static TapTable taps;
 
@@ -64,6 +73,7 @@ static Tap make_tap(int pixel, int out_size, int rect_size, int shown, int texel
   t.i0 = static_cast<int16_t>(clamp(i0, texels - 1));
   t.i1 = static_cast<int16_t>(clamp(i0 + 1, texels - 1));
   t.nearest = static_cast<int16_t>(clamp(static_cast<int>(std::floor(u)), texels - 1));
+  if (t.w1 == 256) t.i0 = t.i1, t.w1 = 0;
   return t;
 }
 
@@ -76,6 +86,31 @@ static void inside_range(int out_size, int rect_size, int* first, int* end) {
   if (*end > out_size) *end = out_size;
 }
 
+static void build_groups(TapTable& t) {
+  int n = t.x1 - t.x0;
+  for (int g = 0; g * 8 < n; g++) {
+    int lo = kImageWidth, hi = 0;
+    for (int k = 0; k < 8; k++) {
+      const Tap& c = t.cols[g * 8 + k < n ? g * 8 + k : n - 1];
+      lo = c.i0 < lo ? c.i0 : lo;
+      hi = c.i1 > hi ? c.i1 : hi;
+      lo = c.nearest < lo ? c.nearest : lo;
+      hi = c.nearest > hi ? c.nearest : hi;
+    }
+    t.group_gathers[g] = hi - lo > 7;
+    int base = t.group_gathers[g] ? 0 : (lo < kImageWidth - 8 ? lo : kImageWidth - 8);
+    t.group_base[g] = base;
+    static constexpr int kHalf[8] = {0, 0, 1, 1, 0, 0, 1, 1}, kSlot[8] = {0, 1, 0, 1, 2, 3, 2, 3};
+    for (int k = 0; k < 8; k++) {
+      int i = g * 8 + k;
+      const Tap& c = t.cols[i < n ? i : n - 1];
+      t.col_i0[i] = c.i0 - base, t.col_i1[i] = c.i1 - base, t.col_nearest[i] = c.nearest - base;
+      for (int lane = 0; lane < 4; lane++)
+        t.col_w[g][kHalf[k]][kSlot[k] * 4 + lane] = static_cast<int16_t>(c.w1 << 7);
+    }
+  }
+}
+
 static void build_taps(int width, int height, int mode_width, int mode_height) {
   TapTable& t = taps;
   int s = scale_factor(width, height);
@@ -86,16 +121,22 @@ static void build_taps(int width, int height, int mode_width, int mode_height) {
     t.cols[x - t.x0] = make_tap(x, width, 320 * s, mode_width, kImageWidth);
   for (int y = t.y0; y < t.y1; y++)
     t.rows[y - t.y0] = make_tap(y, height, 200 * s, mode_height, kImageHeight);
-  for (int i = 0; i < t.x1 - t.x0; i++) {
-    const Tap& c = t.cols[i];
-    t.col_i0[i] = c.i0, t.col_i1[i] = c.i1, t.col_nearest[i] = c.nearest;
-    static constexpr int kHalf[8] = {0, 0, 1, 1, 0, 0, 1, 1}, kSlot[8] = {0, 1, 0, 1, 2, 3, 2, 3};
-    for (int k = 0; k < 4; k++) t.col_w[i / 8][kHalf[i % 8]][kSlot[i % 8] * 4 + k] = c.w1;
-  }
+  build_groups(t);
+}
+
+// The taps for this output and mode, worked out anew only when either changed. False where
+// the output is no size the presenter draws.
+static bool use_taps(int width, int height, int mode_width, int mode_height) {
+  if (width > kMaxOut || height > kMaxOut || width <= 0 || height <= 0) return false;
+  TapTable& t = taps;
+  if (t.width != width || t.height != height || t.mode_width != mode_width ||
+      t.mode_height != mode_height)
+    build_taps(width, height, mode_width, mode_height);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Mixing
+// The plain loop
 // ---------------------------------------------------------------------------------------------
 
 // (256 - w) a + w b, rounded, for the three channels of 0x00RRGGBB; red and blue share one
@@ -107,7 +148,7 @@ static inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
   return rb | g;
 }
 
-// One output row: mix(mix(top, bottom, w), nearest, b) for n pixels. The vector forms give
+// One output row: mix(mix(top, bottom, w), nearest, b) for n pixels. The vector form gives
 // the same bits as mix(): each channel sits in a 16-bit lane, a (256 - w) + b w + 128 < 65,536,
 // and the fourth byte of each pixel is 0 in every input, so it stays 0.
 using MixRow = void (*)(uint32_t* out, const uint32_t* top, const uint32_t* bottom,
@@ -119,152 +160,240 @@ static void mix_row_scalar(uint32_t* out, const uint32_t* top, const uint32_t* b
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-#define ZV_MIX_VECTOR(NAME, TARGET, V, LOAD, STORE, SET1, ZERO, UNLO, UNHI, MUL, ADD, SRL, PACK)  \
-  __attribute__((target(TARGET))) static void NAME(                                               \
-      uint32_t* out, const uint32_t* top, const uint32_t* bottom, const uint32_t* nearest, int n, \
-      uint32_t w, uint32_t b) {                                                                   \
-    constexpr int kStep = sizeof(V) / 4;                                                          \
-    const V zero = ZERO(), half = SET1(128);                                                      \
-    const V wv = SET1(static_cast<int16_t>(w)), wu = SET1(static_cast<int16_t>(256 - w));         \
-    const V bv = SET1(static_cast<int16_t>(b)), bu = SET1(static_cast<int16_t>(256 - b));         \
-    int i = 0;                                                                                    \
-    for (; i + kStep <= n; i += kStep) {                                                          \
-      V t = LOAD(reinterpret_cast<const V*>(top + i));                                            \
-      V u = LOAD(reinterpret_cast<const V*>(bottom + i));                                         \
-      V v = LOAD(reinterpret_cast<const V*>(nearest + i));                                        \
-      V lo = SRL(ADD(ADD(MUL(UNLO(t, zero), wu), MUL(UNLO(u, zero), wv)), half), 8);              \
-      V hi = SRL(ADD(ADD(MUL(UNHI(t, zero), wu), MUL(UNHI(u, zero), wv)), half), 8);              \
-      lo = SRL(ADD(ADD(MUL(lo, bu), MUL(UNLO(v, zero), bv)), half), 8);                           \
-      hi = SRL(ADD(ADD(MUL(hi, bu), MUL(UNHI(v, zero), bv)), half), 8);                           \
-      STORE(reinterpret_cast<V*>(out + i), PACK(lo, hi));                                         \
-    }                                                                                             \
-    mix_row_scalar(out + i, top + i, bottom + i, nearest + i, n - i, w, b);                       \
+// Four pixels a step (every x86-64 has SSE2; the unpacks and the pack keep the pixel order).
+__attribute__((target("sse2"))) static void mix_row_sse2(uint32_t* out, const uint32_t* top,
+                                                         const uint32_t* bottom,
+                                                         const uint32_t* nearest, int n, uint32_t w,
+                                                         uint32_t b) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i wv = _mm_set1_epi16(static_cast<int16_t>(w));
+  const __m128i wu = _mm_set1_epi16(static_cast<int16_t>(256 - w));
+  const __m128i bv = _mm_set1_epi16(static_cast<int16_t>(b));
+  const __m128i bu = _mm_set1_epi16(static_cast<int16_t>(256 - b));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+    __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearest + i));
+    __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wu),
+                                                   _mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), wv)),
+                                     half),
+                       8);
+    __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wu),
+                                                   _mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), wv)),
+                                     half),
+                       8);
+    lo = _mm_srli_epi16(
+        _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(lo, bu), _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), bv)),
+            half),
+        8);
+    hi = _mm_srli_epi16(
+        _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(hi, bu), _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), bv)),
+            half),
+        8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
-// Four pixels a step (every x86-64 has SSE2), and eight where the processor has AVX2 (the
-// unpacks and the pack work within each 128-bit half, so the pixel order is kept).
-ZV_MIX_VECTOR(mix_row_sse2, "sse2", __m128i, _mm_loadu_si128, _mm_storeu_si128, _mm_set1_epi16,
-              _mm_setzero_si128, _mm_unpacklo_epi8, _mm_unpackhi_epi8, _mm_mullo_epi16,
-              _mm_add_epi16, _mm_srli_epi16, _mm_packus_epi16)
-ZV_MIX_VECTOR(mix_row_avx2, "avx2", __m256i, _mm256_loadu_si256, _mm256_storeu_si256,
-              _mm256_set1_epi16, _mm256_setzero_si256, _mm256_unpacklo_epi8, _mm256_unpackhi_epi8,
-              _mm256_mullo_epi16, _mm256_add_epi16, _mm256_srli_epi16, _mm256_packus_epi16)
-#undef ZV_MIX_VECTOR
-
-static MixRow pick_mix_row() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return mix_row_avx2;
-  if (__builtin_cpu_supports("sse2")) return mix_row_sse2;
-  return mix_row_scalar;
+  mix_row_scalar(out + i, top + i, bottom + i, nearest + i, n - i, w, b);
 }
+static const MixRow mix_row_plain = mix_row_sse2;
 #else
-static MixRow pick_mix_row() { return mix_row_scalar; }
+static const MixRow mix_row_plain = mix_row_scalar;
 #endif
 
 // The horizontally filtered and the horizontally nearest samples of texel rows, kept for the
-// last few rows used (output rows walk the texel rows in order, so four slots suffice).
+// last few rows used (output rows walk the texel rows in order, so four slots suffice). The
+// plain loop keeps the filtered samples as pixels, the AVX2 one in 16-bit lanes (a group of
+// eight columns in two registers' order, see TapTable).
 struct RowCache {
   const uint32_t* image;
   int16_t row[4];
-  uint32_t filtered[4][kMaxOut];
-  uint32_t nearest[4][kMaxOut];
+  alignas(32) int16_t wide[4][kMaxOut * 4];
+  alignas(32) uint32_t filtered[4][kMaxOut];
+  alignas(32) uint32_t nearest[4][kMaxOut];
 };
 static RowCache cache;
 
 // Filters one texel row horizontally for output columns [0, n) of the rectangle.
-using FilterRow = void (*)(uint32_t* filtered, uint32_t* nearest, const uint32_t* src, int n);
-
-static void filter_row_scalar_from(uint32_t* filtered, uint32_t* nearest, const uint32_t* src,
-                                   int from, int n) {
-  for (int i = from; i < n; i++) {
+static void filter_row_plain(int slot, const uint32_t* src, int n) {
+  uint32_t* filtered = cache.filtered[slot];
+  uint32_t* nearest = cache.nearest[slot];
+  for (int i = 0; i < n; i++) {
     const Tap& t = taps.cols[i];
     filtered[i] = mix(src[t.i0], src[t.i1], t.w1);
     nearest[i] = src[t.nearest];
   }
 }
 
-static void filter_row_scalar(uint32_t* filtered, uint32_t* nearest, const uint32_t* src, int n) {
-  filter_row_scalar_from(filtered, nearest, src, 0, n);
-}
+// ---------------------------------------------------------------------------------------------
+// The AVX2 loop
+// ---------------------------------------------------------------------------------------------
 
 #if defined(__x86_64__) || defined(__i386__)
-// Eight columns a step with AVX2 gathers; the same bits as mix().
-__attribute__((target("avx2"))) static void filter_row_avx2(uint32_t* filtered, uint32_t* nearest,
-                                                            const uint32_t* src, int n) {
+#define ZV_AVX2 __attribute__((target("avx2")))
+
+// Filters one texel row horizontally, eight columns a step: a + mulhrs(b - a, w << 7) is
+// a + ((b - a) w + 128) >> 8, which is mix(a, b, w) exactly.
+ZV_AVX2 static void filter_row_avx2(int slot, const uint32_t* src, int n) {
   const TapTable& t = taps;
-  const int* base = reinterpret_cast<const int*>(src);
-  const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-  const __m256i full = _mm256_set1_epi16(256);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i a = _mm256_i32gather_epi32(
-        base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_i0 + i)), 4);
-    __m256i b = _mm256_i32gather_epi32(
-        base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_i1 + i)), 4);
-    __m256i c = _mm256_i32gather_epi32(
-        base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_nearest + i)), 4);
-    __m256i wl = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_w[i / 8][0]));
-    __m256i wh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.col_w[i / 8][1]));
-    __m256i lo = _mm256_add_epi16(
-        _mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(full, wl)),
-        _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wl));
-    __m256i hi = _mm256_add_epi16(
-        _mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(full, wh)),
-        _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wh));
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, half), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, half), 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(filtered + i), _mm256_packus_epi16(lo, hi));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearest + i), c);
+  int16_t* wide = cache.wide[slot];
+  uint32_t* nearest = cache.nearest[slot];
+  const __m256i zero = _mm256_setzero_si256();
+  for (int g = 0; g * 8 < n; g++) {
+    const uint32_t* s = src + t.group_base[g];
+    __m256i i0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.col_i0 + g * 8));
+    __m256i i1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.col_i1 + g * 8));
+    __m256i in = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.col_nearest + g * 8));
+    __m256i a, b, c;
+    if (t.group_gathers[g]) {
+      const int* base = reinterpret_cast<const int*>(s);
+      a = _mm256_i32gather_epi32(base, i0, 4);
+      b = _mm256_i32gather_epi32(base, i1, 4);
+      c = _mm256_i32gather_epi32(base, in, 4);
+    } else {
+      __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+      a = _mm256_permutevar8x32_epi32(texels, i0);
+      b = _mm256_permutevar8x32_epi32(texels, i1);
+      c = _mm256_permutevar8x32_epi32(texels, in);
+    }
+    __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.col_w[g][0]));
+    __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.col_w[g][1]));
+    __m256i al = _mm256_unpacklo_epi8(a, zero), ah = _mm256_unpackhi_epi8(a, zero);
+    __m256i bl = _mm256_unpacklo_epi8(b, zero), bh = _mm256_unpackhi_epi8(b, zero);
+    __m256i lo = _mm256_add_epi16(al, _mm256_mulhrs_epi16(_mm256_sub_epi16(bl, al), wl));
+    __m256i hi = _mm256_add_epi16(ah, _mm256_mulhrs_epi16(_mm256_sub_epi16(bh, ah), wh));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wide + g * 32), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wide + g * 32 + 16), hi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearest + g * 8), c);
   }
-  filter_row_scalar_from(filtered, nearest, src, i, n);
 }
 
-static FilterRow pick_filter_row() {
+// One output row from two filtered rows (16-bit lanes) and a nearest row: the vertical mix,
+// then the mix with the nearest texel, eight pixels a step; streamed to out where it is
+// 32-byte aligned. b < 256.
+ZV_AVX2 static void mix_row_avx2(uint32_t* out, const int16_t* top, const int16_t* bottom,
+                                 const uint32_t* nearest, int n, uint32_t w, uint32_t b) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i wv = _mm256_set1_epi16(static_cast<int16_t>(w << 7));
+  const __m256i bv = _mm256_set1_epi16(static_cast<int16_t>(b << 7));
+  bool aligned = (reinterpret_cast<uintptr_t>(out) & 31) == 0;
+  int g = 0;
+  for (; g * 8 < n; g++) {
+    __m256i t0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(top + g * 32));
+    __m256i t1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(top + g * 32 + 16));
+    __m256i u0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(bottom + g * 32));
+    __m256i u1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(bottom + g * 32 + 16));
+    __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearest + g * 8));
+    __m256i v0 = _mm256_add_epi16(t0, _mm256_mulhrs_epi16(_mm256_sub_epi16(u0, t0), wv));
+    __m256i v1 = _mm256_add_epi16(t1, _mm256_mulhrs_epi16(_mm256_sub_epi16(u1, t1), wv));
+    __m256i n0 = _mm256_unpacklo_epi8(c, zero), n1 = _mm256_unpackhi_epi8(c, zero);
+    v0 = _mm256_add_epi16(v0, _mm256_mulhrs_epi16(_mm256_sub_epi16(n0, v0), bv));
+    v1 = _mm256_add_epi16(v1, _mm256_mulhrs_epi16(_mm256_sub_epi16(n1, v1), bv));
+    __m256i r = _mm256_packus_epi16(v0, v1);
+    if (g * 8 + 8 > n) {
+      std::memcpy(out + g * 8, &r, sizeof(uint32_t) * (n - g * 8));
+    } else if (aligned) {
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + g * 8), r);
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + g * 8), r);
+    }
+  }
+}
+
+ZV_AVX2 static void end_streaming() { _mm_sfence(); }
+#undef ZV_AVX2
+
+static bool has_avx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? filter_row_avx2 : filter_row_scalar;
+  return __builtin_cpu_supports("avx2");
 }
 #else
-static FilterRow pick_filter_row() { return filter_row_scalar; }
+static void filter_row_avx2(int, const uint32_t*, int) {}
+static void mix_row_avx2(uint32_t*, const int16_t*, const int16_t*, const uint32_t*, int, uint32_t,
+                         uint32_t) {}
+static void end_streaming() {}
+static bool has_avx2() { return false; }
 #endif
 
-static int cached_row(int texel_row) {
-  static const FilterRow filter_row = pick_filter_row();
+// ---------------------------------------------------------------------------------------------
+// Rows
+// ---------------------------------------------------------------------------------------------
+
+static bool plain_asked = false;
+
+void set_software_present_plain(bool plain) { plain_asked = plain; }
+
+// The cache slot holding texel row `texel_row`, filtered for this frame.
+static int cached_row(int texel_row, bool fast) {
   RowCache& c = cache;
   int slot = texel_row & 3;
   if (c.row[slot] == texel_row) return slot;
   c.row[slot] = static_cast<int16_t>(texel_row);
-  filter_row(c.filtered[slot], c.nearest[slot], c.image + texel_row * kImageWidth,
-             taps.x1 - taps.x0);
+  const uint32_t* src = c.image + texel_row * kImageWidth;
+  if (fast) {
+    filter_row_avx2(slot, src, taps.x1 - taps.x0);
+  } else {
+    filter_row_plain(slot, src, taps.x1 - taps.x0);
+  }
   return slot;
+}
+
+void software_present_rows(const uint32_t* image, int mode_width, int mode_height, float blend,
+                           int width, int height, int first, int count, uint32_t* out,
+                           ptrdiff_t pitch, bool inside_only) {
+  if (!use_taps(width, height, mode_width, mode_height)) return;
+  const TapTable& t = taps;
+  static const bool avx2 = has_avx2();
+  bool fast = avx2 && !plain_asked;
+  cache.image = image;
+  for (int16_t& r : cache.row) r = -1;
+  uint32_t b = static_cast<uint32_t>(std::lround(blend * 256));
+  if (b > 256) b = 256;
+  int n = t.x1 - t.x0;
+  int end = first + count < height ? first + count : height;
+  for (int y = first < 0 ? 0 : first; y < end; y++) {
+    uint32_t* o = out + (y - first) * pitch;
+    if (y < t.y0 || y >= t.y1 || n <= 0) {
+      if (!inside_only) std::memset(o, 0, sizeof(uint32_t) * width);
+      continue;
+    }
+    if (!inside_only) {
+      std::memset(o, 0, sizeof(uint32_t) * t.x0);
+      std::memset(o + t.x1, 0, sizeof(uint32_t) * (width - t.x1));
+    }
+    const Tap& ty = t.rows[y - t.y0];
+    uint32_t* inside = o + t.x0;
+    int top = cached_row(ty.i0, fast), bottom = cached_row(ty.i1, fast);
+    const uint32_t* nearest = cache.nearest[cached_row(ty.nearest, fast)];
+    if (b == 256) {
+      std::memcpy(inside, nearest, sizeof(uint32_t) * n);
+    } else if (fast) {
+      mix_row_avx2(inside, cache.wide[top], cache.wide[bottom], nearest, n, ty.w1, b);
+    } else {
+      mix_row_plain(inside, cache.filtered[top], cache.filtered[bottom], nearest, n, ty.w1, b);
+    }
+  }
+  if (fast) end_streaming();
 }
 
 void software_present(const uint32_t* image, int mode_width, int mode_height, float blend,
                       uint32_t* out, int width, int height) {
-  if (width > kMaxOut || height > kMaxOut || width <= 0 || height <= 0) return;
-  TapTable& t = taps;
-  if (t.width != width || t.height != height || t.mode_width != mode_width ||
-      t.mode_height != mode_height)
-    build_taps(width, height, mode_width, mode_height);
-  cache.image = image;
-  for (int16_t& r : cache.row) r = -1;
-  static const MixRow mix_row = pick_mix_row();
-  uint32_t b = static_cast<uint32_t>(std::lround(blend * 256));
-  if (b > 256) b = 256;
-  int n = t.x1 - t.x0;
-  for (int y = 0; y < height; y++) {
-    uint32_t* o = out + static_cast<size_t>(y) * width;
-    if (y < t.y0 || y >= t.y1 || n <= 0) {
-      std::memset(o, 0, sizeof(uint32_t) * width);
-      continue;
-    }
-    const Tap& ty = t.rows[y - t.y0];
-    const uint32_t* top = cache.filtered[cached_row(ty.i0)];
-    const uint32_t* bottom = cache.filtered[cached_row(ty.i1)];
-    const uint32_t* nearest = cache.nearest[cached_row(ty.nearest)];
-    std::memset(o, 0, sizeof(uint32_t) * t.x0);
-    uint32_t* inside = o + t.x0;
-    mix_row(inside, top, bottom, nearest, n, ty.w1, b);
-    std::memset(o + t.x1, 0, sizeof(uint32_t) * (width - t.x1));
-  }
+  software_present_rows(image, mode_width, mode_height, blend, width, height, 0, height, out, width,
+                        false);
+}
+
+bool software_present_row_source(int mode_width, int mode_height, int width, int height, int y,
+                                 int* lowest, int* highest) {
+  if (!use_taps(width, height, mode_width, mode_height)) return false;
+  const TapTable& t = taps;
+  if (y < t.y0 || y >= t.y1 || t.x1 <= t.x0) return false;
+  const Tap& r = t.rows[y - t.y0];
+  *lowest = r.i0 < r.nearest ? r.i0 : r.nearest;
+  *highest = r.i1 > r.nearest ? r.i1 : r.nearest;
+  return true;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
-// presenter.h -- the presenter's picture in software: the reference for the GPU path and the
-// capture tool's renderer.
+// presenter.h -- the presenter's picture in software: the reference for the GPU path, the
+// window's picture under a software rasteriser, and the capture tool's renderer.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace host {
@@ -14,5 +15,22 @@ int scale_factor(int width, int height);
 // nearest, both clamped at the border of the whole 640x400 image.
 void software_present(const uint32_t* image, int mode_width, int mode_height, float blend,
                       uint32_t* out, int width, int height);
+
+// The same picture's output rows first .. first + count - 1 (clipped to the output): row
+// first + k goes to out + k * pitch. With inside_only, rows outside the rectangle and the
+// columns beside it are not written (they are black, and the caller keeps them so).
+void software_present_rows(const uint32_t* image, int mode_width, int mode_height, float blend,
+                           int width, int height, int first, int count, uint32_t* out,
+                           ptrdiff_t pitch, bool inside_only);
+
+// The image rows that output row y of that picture reads, lowest and highest; false when the
+// row is wholly black (outside the rectangle).
+bool software_present_row_source(int mode_width, int mode_height, int width, int height, int y,
+                                 int* lowest, int* highest);
+
+// Whether the presenter takes its plain loop (that of the browser build and of processors
+// without AVX2; the same bits as the fast one) instead of the fastest the processor has.
+// For the tests and the benchmark that compare the two.
+void set_software_present_plain(bool plain);
 
 }  // namespace host

@@ -1,14 +1,20 @@
-// present_sdl2.cpp -- the picture on the GPU. First choice: one pass of a small GLSL shader in
-// an OpenGL context of our own, which takes for every window pixel the nearest and the bilinear
-// sample of one texture and mixes them by the blend, and draws black outside the rectangle:
-// one texture upload and every pixel written once (under a software rasteriser that is most
-// of the cost of a frame). Where that context or shader cannot be had (or ZV_PRESENTER=renderer
-// asks for it), SDL_Renderer: the 640x400 image in two streaming textures, one sampled bilinear
-// and one nearest, the nearest one drawn over the other with alpha = blend, so the frame is
-// (1 - blend) x bilinear + blend x nearest. Both textures clamp at their own border, the border
-// of the whole 640x400 image. Any OpenGL or OpenGL ES renderer gives that picture (also Mesa's
-// software rasteriser); SDL's own software renderer is the last resort: sharp pixels exact, its
-// smooth scaling close but not the same (it samples inside the shown region only).
+// present_sdl2.cpp -- the picture in the window, by one of three paths.
+// Under a software rasteriser (Mesa's llvmpipe, softpipe, swrast), where any GL pass costs
+// most of a core at full-screen sizes, the picture is the software presenter's own: a present
+// thread (zv-present) draws it straight into the window's shared-memory surface, only the
+// output rows whose image rows changed, and the main thread shows those rows. Only the main
+// thread talks to the display (a thread blocked in Xlib on a broken connection would never
+// come back); it hands each frame over and sleeps until it is drawn.
+// On a GPU: one pass of a small GLSL shader in an OpenGL context of our own, which takes for
+// every window pixel the nearest and the bilinear sample of one texture and mixes them by the
+// blend, and draws black outside the rectangle: one texture upload and every pixel written once.
+// Where that context or shader cannot be had, SDL_Renderer: the 640x400 image in two streaming
+// textures, one sampled bilinear and one nearest, the nearest one drawn over the other with
+// alpha = blend, so the frame is (1 - blend) x bilinear + blend x nearest. Both textures clamp
+// at their own border, the border of the whole 640x400 image. Any OpenGL or OpenGL ES renderer
+// gives that picture (also Mesa's software rasteriser); SDL's own software renderer is the last
+// resort: sharp pixels exact, its smooth scaling close but not the same (it samples inside the
+// shown region only). ZV_PRESENTER=cpu|gl-shader|renderer picks a path where it can be had.
 // A frame whose picture, region, blend and window are those of the last one presented is not
 // drawn again: the window keeps showing it. Any window event (exposure, size, restore, the
 // full-screen toggle) or a lost render target makes the next frame draw anew. A texture takes
@@ -21,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/presenter.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
 
@@ -52,6 +59,7 @@ constexpr int kSampleMargin = 2;
   X(Viewport)                \
   X(ClearColor)              \
   X(Clear)                   \
+  X(GetString)               \
   X(ActiveTexture)           \
   X(GenSamplers)             \
   X(DeleteSamplers)          \
@@ -101,8 +109,36 @@ struct GlData {
   float corners[24];  // x, y (clip space), u, v for the two triangles' corners
 };
 
+// The software path: the present thread, the frame it is handed, and what it leaves to show.
+constexpr int kMaxShownRuns = 32;  // more runs of changed rows are shown as one span
+struct CpuData {
+  bool on = false;
+  SDL_Thread* thread = nullptr;
+  SDL_sem* go = nullptr;    // main -> present thread: a frame to draw (or quit)
+  SDL_sem* done = nullptr;  // present thread -> main: drawn
+  bool quit = false;
+  // The frame handed over: the image, its region and blend, the surface's pixels; whole: every
+  // row is drawn (else only those whose image rows changed since the last frame drawn).
+  const uint32_t* image = nullptr;
+  int mode_width = 0, mode_height = 0;
+  float blend = 0;
+  uint32_t* pixels = nullptr;
+  int pitch = 0, width = 0, height = 0;
+  bool whole = false;
+  // What the present thread drew: the rows to show.
+  int runs = 0;
+  SDL_Rect shown_runs[kMaxShownRuns];
+  // The main thread's view of what the surface holds.
+  SDL_Surface* surface = nullptr;
+  int surface_width = 0, surface_height = 0;
+  float drawn_blend = -1;
+  int drawn_mode_width = 0, drawn_mode_height = 0;
+  bool changed[kImageHeight];  // image rows that differ from the last frame drawn
+};
+
 struct PresentData {
-  GlData gl;  // the shader pass, when its context exists
+  CpuData cpu;  // the software path, when on
+  GlData gl;    // the shader pass, when its context exists
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* smooth = nullptr;  // bilinear sampling
   SDL_Texture* sharp = nullptr;   // nearest sampling
@@ -270,8 +306,6 @@ static void gl_destroy() {
 // nothing left behind) where any of them cannot be had.
 static bool gl_create(SDL_Window* w) {
   GlData& g = present_data.gl;
-  const char* choice = std::getenv("ZV_PRESENTER");
-  if (choice && std::strcmp(choice, "renderer") == 0) return false;
   if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) return false;
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -369,20 +403,189 @@ static void gl_draw(int first, int w, int h, int mode_width, int mode_height, fl
   SDL_GL_SwapWindow(sdl2::window());
 }
 
+// Whether the shader pass's context draws in software: then the software path is cheaper.
+static bool gl_is_software() {
+  const GlData& g = present_data.gl;
+  const char* name = reinterpret_cast<const char*>(g.f.GetString(GL_RENDERER));
+  if (!name) return false;
+  static const char* const kSoftware[] = {"llvmpipe", "softpipe", "swrast"};
+  for (const char* rasteriser : kSoftware)
+    if (std::strstr(name, rasteriser)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The software path
+// ---------------------------------------------------------------------------------------------
+
+// Present thread: brings the staged copy of the image's sampled area up to the frame's image,
+// marking the rows that changed (all of them for a whole frame or another area).
+static void cpu_take_image() {
+  PresentData& p = present_data;
+  CpuData& c = p.cpu;
+  int width = c.mode_width + kSampleMargin, height = c.mode_height + kSampleMargin;
+  width = width < 0 ? 0 : (width > kImageWidth ? kImageWidth : width);
+  height = height < 0 ? 0 : (height > kImageHeight ? kImageHeight : height);
+  bool all = c.whole || width != p.staged_width || height != p.staged_height;
+  p.staged_width = width;
+  p.staged_height = height;
+  for (int y = 0; y < kImageHeight; y++) {
+    const uint32_t* in = c.image + y * kImageWidth;
+    uint32_t* copy = p.staging + y * kImageWidth;
+    size_t bytes = sizeof(uint32_t) * width;
+    c.changed[y] = y < height && (all || std::memcmp(in, copy, bytes) != 0);
+    if (c.changed[y]) std::memcpy(copy, in, bytes);
+  }
+}
+
+// Present thread: draws output rows [first, end) (inside the rectangle only, or whole with the
+// black around it) and notes them to be shown (beyond kMaxShownRuns runs, the last run
+// stretches over the rest).
+static void cpu_draw_rows(int first, int end, bool inside_only) {
+  CpuData& c = present_data.cpu;
+  host::software_present_rows(
+      c.image, c.mode_width, c.mode_height, c.blend, c.width, c.height, first, end - first,
+      c.pixels + static_cast<ptrdiff_t>(first) * c.pitch, c.pitch, inside_only);
+  if (c.runs == kMaxShownRuns) {
+    SDL_Rect& last = c.shown_runs[c.runs - 1];
+    last.h = end - last.y;
+    return;
+  }
+  c.shown_runs[c.runs++] = SDL_Rect{0, first, c.width, end - first};
+}
+
+// Present thread: draws the frame handed over into the surface: a whole frame every pixel,
+// else only the output rows that read an image row that changed (the black around the
+// rectangle stays as the last whole frame left it).
+static void cpu_draw() {
+  CpuData& c = present_data.cpu;
+  cpu_take_image();
+  c.runs = 0;
+  if (c.whole) {
+    cpu_draw_rows(0, c.height, false);
+    return;
+  }
+  int run = -1;  // first row of the run of rows to draw, -1: none
+  for (int y = 0; y <= c.height; y++) {
+    bool redraw = false;
+    int lowest, highest;
+    if (y < c.height && host::software_present_row_source(c.mode_width, c.mode_height, c.width,
+                                                          c.height, y, &lowest, &highest))
+      for (int r = lowest; r <= highest; r++) redraw |= c.changed[r];
+    if (redraw && run < 0) run = y;
+    if (!redraw && run >= 0) {
+      cpu_draw_rows(run, y, true);
+      run = -1;
+    }
+  }
+}
+
+static int cpu_thread(void*) {
+  CpuData& c = present_data.cpu;
+  for (;;) {
+    SDL_SemWait(c.go);
+    if (c.quit) return 0;
+    cpu_draw();
+    SDL_SemPost(c.done);
+  }
+}
+
+static void cpu_destroy() {
+  CpuData& c = present_data.cpu;
+  if (c.thread) {
+    c.quit = true;
+    SDL_SemPost(c.go);
+    SDL_WaitThread(c.thread, nullptr);
+  }
+  if (c.go) SDL_DestroySemaphore(c.go);
+  if (c.done) SDL_DestroySemaphore(c.done);
+  c.thread = nullptr;
+  c.go = c.done = nullptr;
+  c.quit = c.on = false;
+  c.surface = nullptr;
+}
+
+// The software path for the window: its surface (the display's own shared-memory image, not a
+// texture drawn by SDL), which must hold 0x00RRGGBB pixels as the presenter writes them, and the
+// present thread. False (with the thread not started) where either cannot be had.
+static bool cpu_create(SDL_Window* w) {
+  CpuData& c = present_data.cpu;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* s = SDL_GetWindowSurface(w);
+  if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000 ||
+      s->format->Gmask != 0xFF00 || s->format->Bmask != 0xFF || s->pitch % 4 != 0)
+    return false;
+  c.quit = false;
+  c.go = SDL_CreateSemaphore(0);
+  c.done = SDL_CreateSemaphore(0);
+  if (c.go && c.done) c.thread = SDL_CreateThread(cpu_thread, "zv-present", nullptr);
+  if (!c.thread) {
+    cpu_destroy();
+    return false;
+  }
+  c.on = true;
+  c.surface = nullptr;  // the first frame is drawn whole
+  return true;
+}
+
+// Main thread: hands the frame to the present thread, sleeps until it is drawn, then shows the
+// rows it drew.
+static void cpu_present(const uint32_t* image, int mode_width, int mode_height, float blend) {
+  PresentData& p = present_data;
+  CpuData& c = p.cpu;
+  SDL_Window* w = sdl2::window();
+  SDL_Surface* s = SDL_GetWindowSurface(w);
+  if (!s || s->w <= 0 || s->h <= 0) return;
+  c.whole = p.repaint || s != c.surface || s->w != c.surface_width || s->h != c.surface_height ||
+            blend != c.drawn_blend || mode_width != c.drawn_mode_width ||
+            mode_height != c.drawn_mode_height;
+  p.repaint = false;
+  c.surface = s;
+  c.surface_width = s->w, c.surface_height = s->h;
+  c.drawn_blend = blend;
+  c.drawn_mode_width = mode_width, c.drawn_mode_height = mode_height;
+  c.image = image;
+  c.mode_width = mode_width, c.mode_height = mode_height;
+  c.blend = blend;
+  c.pixels = static_cast<uint32_t*>(s->pixels);
+  c.pitch = s->pitch / 4;
+  c.width = s->w, c.height = s->h;
+  SDL_SemPost(c.go);
+  SDL_SemWait(c.done);
+  if (c.runs > 0) SDL_UpdateWindowSurfaceRects(w, c.shown_runs, c.runs);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Presentation
 // ---------------------------------------------------------------------------------------------
 
-// Creates renderer and both textures for the window. -1 on failure.
+// Creates the window's presenter: under a software rasteriser the software path, on a GPU the
+// shader pass, else SDL_Renderer with both textures; ZV_PRESENTER=cpu|gl-shader|renderer asks
+// for one (where it cannot be had, the others in that order). -1 on failure.
 int32_t presenter_create() {
   PresentData& p = present_data;
   SDL_Window* w = sdl2::window();
-  if (!w || p.renderer || p.gl.context) return -1;
+  if (!w || p.renderer || p.gl.context || p.cpu.on) return -1;
   p.image_version = p.shown_version = 0;
   p.smooth_stale_from = p.sharp_stale_from = 0;
+  p.staged_width = p.staged_height = 0;
   p.shown = false;
   p.repaint = true;
-  if (gl_create(w)) {
+  const char* choice = std::getenv("ZV_PRESENTER");
+  bool want_cpu = choice && std::strcmp(choice, "cpu") == 0;
+  bool want_shader = choice && std::strcmp(choice, "gl-shader") == 0;
+  bool want_renderer = choice && std::strcmp(choice, "renderer") == 0;
+  bool shader = !want_cpu && !want_renderer && gl_create(w);
+  if (shader && !want_shader && gl_is_software()) {
+    gl_destroy();
+    shader = false;
+  }
+  if (!shader && !want_shader && !want_renderer && cpu_create(w)) {
+    SDL_AddEventWatch(on_event, nullptr);
+    return 0;
+  }
+  if (!shader && want_cpu) shader = gl_create(w);
+  if (shader) {
     p.rgba = false;  // uploaded as B, G, R, A: the image's own order
     SDL_AddEventWatch(on_event, nullptr);
     return 0;
@@ -412,6 +615,7 @@ int32_t presenter_create() {
 void presenter_destroy() {
   PresentData& p = present_data;
   SDL_DelEventWatch(on_event, nullptr);
+  cpu_destroy();
   gl_destroy();
   if (p.sharp) SDL_DestroyTexture(p.sharp);
   if (p.smooth) SDL_DestroyTexture(p.smooth);
@@ -432,6 +636,10 @@ void presenter_resize(int, int) {}
 // Nothing is done when the window already shows exactly this frame.
 void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend) {
   PresentData& p = present_data;
+  if (p.cpu.on) {
+    cpu_present(colour_image, mode_width, mode_height, blend);
+    return;
+  }
   if (!p.renderer && !p.gl.context) return;
   int alpha = static_cast<int>(blend * 255.0f + 0.5f);  // the nearest texture's share
   alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
@@ -505,6 +713,7 @@ static void draw_with_renderer(int w, int h, int alpha, SDL_Rect src) {
 
 const char* sdl2::presenter_name() {
   const PresentData& p = present_data;
+  if (p.cpu.on) return "cpu";
   if (p.gl.context) return "gl-shader";
   SDL_RendererInfo info{};
   if (!p.renderer || SDL_GetRendererInfo(p.renderer, &info) != 0 || !info.name) return "none";

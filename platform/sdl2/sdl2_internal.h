@@ -10,8 +10,9 @@ namespace platform::sdl2 {
 // The one window, or nullptr before window_create and after window_destroy.
 SDL_Window* window();
 
-// How the presenter draws: "gl-shader" (one shader pass in its own OpenGL context), else the
-// name of SDL's renderer, or "none" before presenter_create.
+// How the presenter draws: "cpu" (the software presenter into the window's surface),
+// "gl-shader" (one shader pass in its own OpenGL context), else the name of SDL's renderer, or
+// "none" before presenter_create.
 const char* presenter_name();
 
 // Main thread: finds out, with one round trip, whether the X window still exists (a destroyed

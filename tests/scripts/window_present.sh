@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# window_present.sh -- the GPU picture in a real window under Xvfb matches the software
-# presenter within 2 per channel, through the shader pass and through SDL_Renderer: every mode, the blends at and between the ends, window sizes
-# with whole and half-pixel centring and one smaller than 320x200. Also: the wait servicing
-# hands Escape over while the program spins on the clock or sleeps without presenting.
+# window_present.sh -- the picture in a real window under Xvfb matches the software presenter
+# within 2 per channel, through each path: the software presenter into the window's surface
+# (the choice under a software rasteriser, as Xvfb has), the shader pass and SDL_Renderer: every
+# mode, the blends at and between the ends, window sizes with whole and half-pixel centring and
+# one smaller than 320x200. Also: the wait servicing hands Escape over while the program spins
+# on the clock or sleeps without presenting.
 set -euo pipefail
 source "$(dirname "$0")/window_common.bash"
 start_xvfb
@@ -19,11 +21,12 @@ cases=(
   "320 400 0.5 700 450"
   "320 200 0.8 300 180"
 )
-# Both GPU paths: the one shader pass (the first choice, which Mesa's software GL has), and
-# SDL_Renderer's two passes, which stand in where no shader can be had.
+# Every path: unset (Mesa's software GL here, so the software path), the one shader pass (the
+# first choice on a GPU), and SDL_Renderer's two passes, which stand in where no shader can be
+# had.
 failed=0
-for presenter in gl-shader renderer; do
-  export ZV_PRESENTER=$presenter
+for presenter in default gl-shader renderer; do
+  if [ "$presenter" = default ]; then unset ZV_PRESENTER; else export ZV_PRESENTER=$presenter; fi
   for c in "${cases[@]}"; do
     read -r mw mh blend w h <<<"$c"
     run_bg probe "$probe" show "$mw" "$mh" "$blend" "$w" "$h"
@@ -41,7 +44,9 @@ for presenter in gl-shader renderer; do
     press "$wid" Escape
     wait_exit "$pid" 20 || fail "probe $c ignored Escape"
     [ "$exit_code" -eq 0 ] || fail "probe $c exited with $exit_code"
-    if [ "$presenter" = gl-shader ]; then
+    if [ "$presenter" = default ]; then
+      [[ "$info" == "presenter cpu "* ]] || fail "the software path was not taken: $info"
+    elif [ "$presenter" = gl-shader ]; then
       [[ "$info" == "presenter gl-shader "* ]] || fail "the shader pass was not taken: $info"
     else
       [[ "$info" != "presenter gl-shader "* ]] || fail "ZV_PRESENTER=renderer still took the shader"
@@ -52,22 +57,26 @@ unset ZV_PRESENTER
 [ "$failed" -eq 0 ] || fail "the window's picture differs from the software presenter"
 
 # The presenter draws an unchanged picture only once: a window unmapped and mapped again (its
-# contents lost) must get the same picture back all the same.
-run_bg probe "$probe" show 320 200 0.8 1280 720
-pid=$bg_pid
-wait_line "$tmp/probe.out" 30 ready || fail "probe never got ready for the repaint check"
-wid=$(wait_window 'Zentrovia++' 10) || fail "no probe window for the repaint check"
-sleep 0.2
-screenshot "$wid" "$tmp/before.xwd"
-xdotool windowunmap --sync "$wid"
-sleep 0.2
-xdotool windowmap --sync "$wid"
-sleep 0.3
-screenshot "$wid" "$tmp/after.xwd"
-press "$wid" Escape
-wait_exit "$pid" 20 || fail "probe ignored Escape in the repaint check"
-cmp -s "$tmp/before.xwd" "$tmp/after.xwd" || fail "an unchanged picture was not repainted after the window was mapped again"
-echo "repaint after unmap and map: ok"
+# contents lost) must get the same picture back all the same, on every path.
+for presenter in cpu gl-shader renderer; do
+  export ZV_PRESENTER=$presenter
+  run_bg probe "$probe" show 320 200 0.8 1280 720
+  pid=$bg_pid
+  wait_line "$tmp/probe.out" 30 ready || fail "probe never got ready for the repaint check"
+  wid=$(wait_window 'Zentrovia++' 10) || fail "no probe window for the repaint check"
+  sleep 0.2
+  screenshot "$wid" "$tmp/before.xwd"
+  xdotool windowunmap --sync "$wid"
+  sleep 0.2
+  xdotool windowmap --sync "$wid"
+  sleep 0.3
+  screenshot "$wid" "$tmp/after.xwd"
+  press "$wid" Escape
+  wait_exit "$pid" 20 || fail "probe ignored Escape in the repaint check"
+  cmp -s "$tmp/before.xwd" "$tmp/after.xwd" || fail "an unchanged picture was not repainted after the window was mapped again ($presenter)"
+  echo "repaint after unmap and map ($presenter): ok"
+done
+unset ZV_PRESENTER
 
 for how in clock sleep; do
   run_bg wait "$probe" wait "$how"

@@ -177,10 +177,14 @@ bool black_bars(const Picture& pic) {
 // Commands
 // ---------------------------------------------------------------------------------------------
 
-// Shows the pattern in a window of width x height until Escape, close or 60 seconds.
+// Shows the pattern in a window of width x height until Escape, close or 60 seconds. The first
+// frames show it with bands of rows spoilt, so that a presenter that redraws only the rows that
+// changed has to get those right.
 int show(int mode_w, int mode_h, float blend, int width, int height) {
-  static uint32_t img[kImageWidth * kImageHeight];
+  static uint32_t img[kImageWidth * kImageHeight], spoilt[kImageWidth * kImageHeight];
   make_pattern(img);
+  for (int i = 0; i < kImageWidth * kImageHeight; i++)
+    spoilt[i] = (i / kImageWidth) % 37 < 5 ? img[i] ^ 0x00A5A5A5 : img[i];
   if (!platform::init() || !platform::window_create(false)) return 3;
   SDL_SetWindowSize(platform::sdl2::window(), width, height);
   SDL_SetWindowPosition(platform::sdl2::window(), 0, 0);  // wholly on the screen for xwd
@@ -190,7 +194,7 @@ int show(int mode_w, int mode_h, float blend, int width, int height) {
   for (int frame = 0; !quit && platform::clock_ns() - start < 60'000'000'000ull; frame++) {
     platform::Event e = platform::poll_event();
     quit = e == platform::Event::escape || e == platform::Event::close;
-    platform::present(img, mode_w, mode_h, blend);
+    platform::present(frame < 5 ? spoilt : img, mode_w, mode_h, blend);
     if (frame == 10) {
       int w, h;
       platform::drawable_size(&w, &h);
