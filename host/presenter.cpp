@@ -239,19 +239,30 @@ static int cached_row(int texel_row) {
 
 void software_present(const uint32_t* image, int mode_width, int mode_height, float blend,
                       uint32_t* out, int width, int height) {
+  software_present_band(image, mode_width, mode_height, blend, out, width, height, 0, height);
+}
+
+void software_present_band(const uint32_t* image, int mode_width, int mode_height, float blend,
+                           uint32_t* out, int width, int height, int first_row, int rows) {
   if (width > kMaxOut || height > kMaxOut || width <= 0 || height <= 0) return;
+  if (first_row < 0 || rows <= 0 || first_row + rows > height) return;
   TapTable& t = taps;
+  // A new picture starts at row 0; the bands after it go on with its filtered texel rows.
+  bool fresh = first_row == 0 || cache.image != image;
   if (t.width != width || t.height != height || t.mode_width != mode_width ||
-      t.mode_height != mode_height)
+      t.mode_height != mode_height) {
     build_taps(width, height, mode_width, mode_height);
+    fresh = true;
+  }
+  if (fresh)
+    for (int16_t& r : cache.row) r = -1;
   cache.image = image;
-  for (int16_t& r : cache.row) r = -1;
   static const MixRow mix_row = pick_mix_row();
   uint32_t b = static_cast<uint32_t>(std::lround(blend * 256));
   if (b > 256) b = 256;
   int n = t.x1 - t.x0;
-  for (int y = 0; y < height; y++) {
-    uint32_t* o = out + static_cast<size_t>(y) * width;
+  for (int y = first_row; y < first_row + rows; y++) {
+    uint32_t* o = out + static_cast<size_t>(y - first_row) * width;
     if (y < t.y0 || y >= t.y1 || n <= 0) {
       std::memset(o, 0, sizeof(uint32_t) * width);
       continue;

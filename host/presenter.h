@@ -15,4 +15,11 @@ int scale_factor(int width, int height);
 void software_present(const uint32_t* image, int mode_width, int mode_height, float blend,
                       uint32_t* out, int width, int height);
 
+// The same picture's output rows first_row .. first_row + rows - 1 only, into out (rows x width
+// entries), so that a large output can be made and used a cache-sized band at a time. The
+// bands of one picture go from row 0 down: a band at row 0 starts the picture, and the bands
+// after it of the same image, mode and blend reuse the texel rows it filtered.
+void software_present_band(const uint32_t* image, int mode_width, int mode_height, float blend,
+                           uint32_t* out, int width, int height, int first_row, int rows);
+
 }  // namespace host
