@@ -96,7 +96,10 @@ chmod +x "$tmp/bin/ffmpeg"
 mkdir "$tmp/t1"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t1 expect 1 "ffmpeg exited with status 3" \
   --start-row 3 --frames 200 --video "$tmp/v.mp4"
-# ffmpeg's own words come after ours, on lines of their own, when it failed of itself.
+# One line of ours naming the output, then ffmpeg's own words on lines of their own, when it
+# failed of itself (the pipes it left broken are no news).
+[ "$(head -1 "$tmp/err")" = "zentrovia-capture: ffmpeg exited with status 3 while encoding $tmp/v.mp4" ] &&
+  [ "$(grep -vc "^  ffmpeg: " "$tmp/err")" -eq 1 ] || { echo "FAIL: not one line of ours:"; cat "$tmp/err"; exit 1; }
 grep -q "^  ffmpeg: Invalid buffer size" "$tmp/err" || { echo "FAIL: ffmpeg's message not shown"; cat "$tmp/err"; exit 1; }
 [ -z "$(ls -A "$tmp/t1")" ] || { echo "FAIL: left behind: $(ls "$tmp/t1")"; exit 1; }
 [ ! -e "$tmp/v.mp4" ] || { echo "FAIL: the failed run left the video file it made"; exit 1; }

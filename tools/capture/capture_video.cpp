@@ -402,12 +402,10 @@ static void stop_encoder() {
   output::output_remove_temporaries();
 }
 
-// The main thread hears of a failed write: said once, and the run stops sending.
+// The main thread hears of a failed write: the run stops sending, and its end says why (mostly
+// by ffmpeg's exit status: it went, and the pipes broke).
 static bool video_stopped() {
   Video& v = video;
-  Feed& f = *feed;
-  std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking the %s: %s\n", f.failed_stream,
-               std::strerror(f.error));
   v.running = false;
   v.stopped = true;
   return false;
@@ -618,7 +616,7 @@ bool video_finish(bool failed) {
   }
   pthread_join(v.video_writer, nullptr);
   pthread_join(v.audio_writer, nullptr);
-  if (f.error && !v.stopped && !failed) video_stopped();
+  if (f.error && !failed) v.stopped = true;  // else the run had ended already
   v.running = false;
   std::string how;
   int code = wait_for(v.pid, &how);
@@ -626,6 +624,9 @@ bool video_finish(bool failed) {
   if (code != 0 && (v.stopped || !failed)) {
     std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while encoding %s\n", how.c_str(), v.output);
     show_ffmpeg_log();
+  } else if (code == 0 && v.stopped) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking the %s of %s: %s\n",
+                 f.failed_stream, v.output, std::strerror(f.error));
   }
   std::free(v.buffers);
   std::free(v.audio);
