@@ -3,7 +3,8 @@
 wall time against ffmpeg's for the same encoding of the same frames from files.
 
   bench/video_feed.py BUILD [--size 1920x1080] [--fps 60] [--start-row 13] [--frames 1375]
-                            [--runs 5] [--vs OTHER_CAPTURE] [--only feed,x264,whole]
+                            [--runs 5] [--vs OTHER_CAPTURE] [--timed OTHER_CAPTURE]
+                            [--only feed,x264,whole]
 
 First a run into a stand-in for ffmpeg that keeps what it is given: the frames (yuv420p) and the
 audio (s16le stereo, 44,100 Hz) in files. Then, each with farm-bench (paired runs, medians):
@@ -11,8 +12,10 @@ audio (s16le stereo, 44,100 Hz) in files. Then, each with farm-bench (paired run
   x264   the capture against ffmpeg encoding the video alone from the frames' file, with the
          capture's own settings (the yardstick);
   whole  the capture against ffmpeg encoding the video and the audio from the two files.
---vs OTHER_CAPTURE times the feed and the capture against another build's tool instead (for
-before and after). The frames' file is large (3.7 GB for 1375 frames at 1080p60): it goes in
+--vs OTHER_CAPTURE times the feed and the capture against another build's tool too (for before
+and after); --timed OTHER_CAPTURE times that tool in place of this build's (an older build's
+figures against ffmpeg: the frames are still recorded by this build's, whose stand-in takes the
+audio too). The frames' file is large (3.7 GB for 1375 frames at 1080p60): it goes in
 TMPDIR.
 """
 import argparse
@@ -68,6 +71,7 @@ def main():
     p.add_argument("--frames", type=int, default=1375)
     p.add_argument("--runs", type=int, default=5)
     p.add_argument("--vs", help="another build's zentrovia-capture, timed against this one")
+    p.add_argument("--timed", help="another build's zentrovia-capture, timed in place of this one")
     p.add_argument("--only", default="feed,x264,whole")
     o = p.parse_args()
     cap = os.path.abspath(os.path.join(o.build, "zentrovia-capture"))
@@ -100,7 +104,7 @@ def main():
                     "-i", "file:" + frames]
         audio_in = ["-f", "s16le", "-ar", "44100", "-ac", "2", "-i", "file:" + audio]
         ffmpeg = ["ffmpeg", "-loglevel", "error", "-y"]
-        capture = [cap] + run + ["--video", out]
+        capture = [os.path.abspath(o.timed) if o.timed else cap] + run + ["--video", out]
         if o.vs:
             show("vs", farm(capture, " ".join([o.vs] + run + ["--video", out]), o.runs))
         if "x264" in only:

@@ -138,7 +138,7 @@ PATH=$tmp/bin:$PATH TMPDIR=$tmp/t4 expect 1 "^zentrovia-capture: ffmpeg exited w
   --start-row 3 --frames 50 --video "$tmp/keep.mp4"
 grep -q "^  ffmpeg: Error writing trailer" "$tmp/err" || { echo "FAIL: ffmpeg's reason not shown"; cat "$tmp/err"; exit 1; }
 [ "$(cat "$tmp/keep.mp4")" = "the old video" ] || { echo "FAIL: a failed capture destroyed the video it would replace"; exit 1; }
-[ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the failed muxing left its file"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the failed encoding left its file"; exit 1; }
 [ -z "$(ls -A "$tmp/t4")" ] || { echo "FAIL: left behind: $(ls "$tmp/t4")"; exit 1; }
 # Killed in the middle of the run.
 cat >"$tmp/bin/ffmpeg" <<'SH'
