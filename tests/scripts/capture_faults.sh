@@ -82,6 +82,14 @@ for row in 19; do
 done
 echo "ok: --start-row 19 --loop ends"
 
+# Video with no ffmpeg on PATH: a command-line error, as for a missing tool, leaving nothing.
+mkdir "$tmp/noff"
+rc=0
+PATH=$tmp/noff "$cap" --frames 10 --video "$tmp/noff.mp4" 2>"$tmp/err" || rc=$?
+[ "$rc" -eq 2 ] && grep -q "needs ffmpeg, which is not installed" "$tmp/err" ||
+  { echo "FAIL: no ffmpeg gave exit code $rc:"; cat "$tmp/err"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '*noff.mp4*')" ] || { echo "FAIL: no ffmpeg, yet a file"; exit 1; }
+
 # Video: ffmpeg stand-ins on PATH. "early" takes a few frames and exits 3; "slow" runs until
 # killed. Each run gets its own TMPDIR, which must be empty afterwards.
 mkdir -p "$tmp/bin"

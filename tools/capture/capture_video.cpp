@@ -208,12 +208,6 @@ static int wait_for(pid_t pid, std::string* how = nullptr) {
   return code;
 }
 
-static bool ffmpeg_available() {
-  std::vector<std::string> args = {"ffmpeg", "-loglevel", "quiet", "-version"};
-  pid_t pid;
-  return spawn(args, ChildFiles{}, &pid) && wait_for(pid) == 0;
-}
-
 // ffmpeg's last lines, indented, on stderr: why it failed, in its own words (the end of its
 // log; ffmpeg says little at the level it is given).
 static void show_ffmpeg_log() {
@@ -433,8 +427,6 @@ void video_start(const Options& o) {
                  std::to_string(o.width) + "x" + std::to_string(o.height) +
                  "; --png frames may be larger")
                     .c_str());
-  if (!ffmpeg_available())
-    usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
   make_video_output(o.video);
   ignore_broken_pipes();
   // The frames come as limited-range BT.709 YUV 4:2:0 (converted here, a third of the bytes of
@@ -523,7 +515,12 @@ void video_start(const Options& o) {
               {"-f", v.format, std::string("file:") + output::output_written_path(&v.out)});
   ChildFiles files;
   files.in_fd = frames[0], files.fd3 = audio[0], files.log_fd = v.log_fd;
-  if (!spawn(args, files, &v.pid)) output_error("cannot start", "ffmpeg");
+  // The encoder's own start is the test that ffmpeg is there (posix_spawnp tells when it is not
+  // on PATH): a run of its own to ask would cost the capture's start as much again.
+  if (!spawn(args, files, &v.pid)) {
+    output::output_discard(&v.out);
+    usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
+  }
   close(frames[0]);
   close(audio[0]);
   v.video_fd = frames[1], v.audio_fd = audio[1];

@@ -11,9 +11,9 @@
 
 namespace capture {
 
-// Before a frame is rendered: checks the output's container, the size and that ffmpeg is
-// there (exit 2 if not) and that the output can be written (exit 1), makes the frame buffers
-// and starts the encoder with its two writers.
+// Before a frame is rendered: checks the output's container and the size (exit 2 if not) and
+// that the output can be written (exit 1), makes the frame buffers and starts the encoder with
+// its two writers (exit 2 when ffmpeg is not there).
 void video_start(const Options& o);
 // Whether frames are being taken (started, and the encoder has not stopped).
 bool video_running();
