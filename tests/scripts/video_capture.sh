@@ -104,13 +104,15 @@ run 0 --start-row 3 --frames 10 --video "$tmp/v.mkv"
 [ "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 "$tmp/v.mkv")" = "matroska,webm" ] ||
   fail ".mkv is no Matroska file"
 
-# --fps: one video frame per 1/fps s, each the 70 Hz frame of its time; the audio as long.
-for case in "60 140 120 2.000000" "25 140 50 2.000000" "70 70 70 1.000000"; do
+# --fps: one video frame per 1/fps s, each the 70 Hz frame of its time; the audio as long. At 2
+# fps the encoder takes half a minute of frames before it asks for any audio: the run must
+# not wait for it.
+for case in "60 140 120 2.000000" "25 140 50 2.000000" "70 70 70 1.000000" "2 4200 120 60.000000"; do
   read -r fps frames want duration <<<"$case"
   run 0 --start-row 3 --frames "$frames" --fps "$fps" --video "$tmp/f.mp4"
   got=$(probe v:0 r_frame_rate,nb_frames,duration "$tmp/f.mp4")
   [ "$got" = "$fps/1 $duration $want " ] || fail "--fps $fps of $frames frames: $got"
 done
 run 2 --fps 71 --video "$tmp/f.mp4"
-echo "ok: --fps 60, 25, 70"
+echo "ok: --fps 60, 25, 70, 2"
 echo "video_capture: ok"

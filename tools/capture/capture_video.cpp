@@ -58,10 +58,13 @@ constexpr int kQueue = 8;
 // Output rows scaled and converted at a time: 32 rows of 1920 pixels are 240 KiB, which stay
 // in the cache between the scaler and the converter.
 constexpr int kBandRows = 32;
-// The audio waiting for its writer: 2 MiB, 11.9 s. ffmpeg takes the audio as its encoders'
-// timestamps ask for it, the video's encoder running more than a second behind what it has
-// read; the audio made meanwhile waits here and in its pipe, so that the frames never wait
-// for room for the audio.
+// ffmpeg takes the audio as its encoders' timestamps ask for it, and the video's encoder puts
+// out its first packet only some 60 frames after it took the first (its lookahead and frame
+// threads), which at --fps 1 is a minute of audio; until then it reads frames only, and a
+// feed that waited for room for the audio would never send those frames. So ffmpeg's reader
+// of the audio keeps up to 16,384 of its packets (1024 samples each: 6.3 minutes) queued, and
+// here the audio waits for its writer in 2 MiB (11.9 s).
+constexpr int kAudioPackets = 16384;
 constexpr size_t kAudioRing = 2u << 20;
 constexpr size_t kAudioFrameBytes = 4;  // 16-bit stereo
 constexpr int kAudioRate = 44100;
@@ -476,6 +479,8 @@ void video_start(const Options& o) {
                                    "32",
                                    "-analyzeduration",
                                    "0",
+                                   "-thread_queue_size",
+                                   std::to_string(kAudioPackets),
                                    "-f",
                                    "s16le",
                                    "-ar",
