@@ -273,13 +273,14 @@ ZV_AVX2 static void filter_row_avx2(int slot, const uint32_t* src, int n) {
 
 // One output row from two filtered rows (16-bit lanes) and a nearest row: the vertical mix,
 // then the mix with the nearest texel, eight pixels a step; streamed to out where it is
-// 32-byte aligned. b < 256.
+// 32-byte aligned and asked for. b < 256.
 ZV_AVX2 static void mix_row_avx2(uint32_t* out, const int16_t* top, const int16_t* bottom,
-                                 const uint32_t* nearest, int n, uint32_t w, uint32_t b) {
+                                 const uint32_t* nearest, int n, uint32_t w, uint32_t b,
+                                 bool stream) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i wv = _mm256_set1_epi16(static_cast<int16_t>(w << 7));
   const __m256i bv = _mm256_set1_epi16(static_cast<int16_t>(b << 7));
-  bool aligned = (reinterpret_cast<uintptr_t>(out) & 31) == 0;
+  bool aligned = stream && (reinterpret_cast<uintptr_t>(out) & 31) == 0;
   int g = 0;
   for (; g * 8 < n; g++) {
     __m256i t0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(top + g * 32));
@@ -313,7 +314,7 @@ static bool has_avx2() {
 #else
 static void filter_row_avx2(int, const uint32_t*, int) {}
 static void mix_row_avx2(uint32_t*, const int16_t*, const int16_t*, const uint32_t*, int, uint32_t,
-                         uint32_t) {}
+                         uint32_t, bool) {}
 static void end_streaming() {}
 static bool has_avx2() { return false; }
 #endif
@@ -341,15 +342,24 @@ static int cached_row(int texel_row, bool fast) {
   return slot;
 }
 
-void software_present_rows(const uint32_t* image, int mode_width, int mode_height, float blend,
-                           int width, int height, int first, int count, uint32_t* out,
-                           ptrdiff_t pitch, bool inside_only) {
-  if (!use_taps(width, height, mode_width, mode_height)) return;
+// Output rows first .. first + count - 1 into out; with keep_cache the texel rows filtered by
+// the last call, which drew rows above these of the same picture, are used again. With
+// stream, whole aligned groups go past the cache (for a picture nobody here reads back).
+static void present_rows(const uint32_t* image, int mode_width, int mode_height, float blend,
+                         int width, int height, int first, int count, uint32_t* out,
+                         ptrdiff_t pitch, bool inside_only, bool keep_cache, bool stream) {
   const TapTable& t = taps;
+  int built_width = t.width, built_height = t.height;
+  int built_mode_width = t.mode_width, built_mode_height = t.mode_height;
+  if (!use_taps(width, height, mode_width, mode_height)) return;
   static const bool avx2 = has_avx2();
   bool fast = avx2 && !plain_asked;
+  keep_cache = keep_cache && cache.image == image && built_width == width &&
+               built_height == height && built_mode_width == mode_width &&
+               built_mode_height == mode_height;
   cache.image = image;
-  for (int16_t& r : cache.row) r = -1;
+  if (!keep_cache)
+    for (int16_t& r : cache.row) r = -1;
   uint32_t b = static_cast<uint32_t>(std::lround(blend * 256));
   if (b > 256) b = 256;
   int n = t.x1 - t.x0;
@@ -371,12 +381,26 @@ void software_present_rows(const uint32_t* image, int mode_width, int mode_heigh
     if (b == 256) {
       std::memcpy(inside, nearest, sizeof(uint32_t) * n);
     } else if (fast) {
-      mix_row_avx2(inside, cache.wide[top], cache.wide[bottom], nearest, n, ty.w1, b);
+      mix_row_avx2(inside, cache.wide[top], cache.wide[bottom], nearest, n, ty.w1, b, stream);
     } else {
       mix_row_plain(inside, cache.filtered[top], cache.filtered[bottom], nearest, n, ty.w1, b);
     }
   }
-  if (fast) end_streaming();
+  if (fast && stream) end_streaming();
+}
+
+void software_present_rows(const uint32_t* image, int mode_width, int mode_height, float blend,
+                           int width, int height, int first, int count, uint32_t* out,
+                           ptrdiff_t pitch, bool inside_only) {
+  present_rows(image, mode_width, mode_height, blend, width, height, first, count, out, pitch,
+               inside_only, false, true);
+}
+
+void software_present_band(const uint32_t* image, int mode_width, int mode_height, float blend,
+                           uint32_t* out, int width, int height, int first_row, int rows) {
+  if (first_row < 0 || rows <= 0 || first_row + rows > height) return;
+  present_rows(image, mode_width, mode_height, blend, width, height, first_row, rows, out, width,
+               false, first_row != 0, false);
 }
 
 void software_present(const uint32_t* image, int mode_width, int mode_height, float blend,

@@ -28,6 +28,14 @@ void software_present_rows(const uint32_t* image, int mode_width, int mode_heigh
 bool software_present_row_source(int mode_width, int mode_height, int width, int height, int y,
                                  int* lowest, int* highest);
 
+// The same picture's output rows first_row .. first_row + rows - 1 only, into out (rows x width
+// entries), so that a large output can be made and used a cache-sized band at a time. The
+// bands of one picture go from row 0 down: a band at row 0 starts the picture, and the bands
+// after it of the same image and mode reuse the texel rows it filtered. Stored through the
+// cache, for a caller that reads the band straight after.
+void software_present_band(const uint32_t* image, int mode_width, int mode_height, float blend,
+                           uint32_t* out, int width, int height, int first_row, int rows);
+
 // Whether the presenter takes its plain loop (that of the browser build and of processors
 // without AVX2; the same bits as the fast one) instead of the fastest the processor has.
 // For the tests and the benchmark that compare the two.

@@ -139,3 +139,36 @@ TEST(Presenter, IntegerPictureStaysWithinTwoOfTheExactOne) {
     EXPECT_LE(worst, 2) << c.mode_w << "x" << c.mode_h << " at " << c.w << "x" << c.h;
   }
 }
+
+// Bands of any height, drawn from row 0 down, make the whole picture's rows to the bit; a new
+// picture in the same image memory starts again at row 0 (no texel row of the last one kept).
+TEST(Presenter, BandsFromTheTopMakeTheWholePicture) {
+  std::vector<uint32_t> img(640 * 400), first;
+  uint32_t seed = 777;
+  struct Case {
+    int mode_w, mode_h, w, h, band;
+    float blend;
+  } cases[] = {{320, 200, 1920, 1080, 32, 0.8f}, {320, 400, 1280, 800, 7, 0.0f},
+               {640, 350, 1366, 768, 1, 0.8f},   {320, 200, 322, 202, 32, 0.5f},
+               {640, 350, 640, 400, 400, 1.0f},  {320, 200, 1278, 722, 33, 0.3f}};
+  for (const Case& c : cases) {
+    size_t n = static_cast<size_t>(c.w) * c.h;
+    std::vector<uint32_t> bands[2] = {std::vector<uint32_t>(n), std::vector<uint32_t>(n)};
+    for (int picture = 0; picture < 2; picture++) {
+      for (uint32_t& p : img) p = (seed = seed * 1664525u + 1013904223u) >> 8;
+      if (picture == 0) first = img;
+      for (int y = 0; y < c.h; y += c.band)
+        host::software_present_band(img.data(), c.mode_w, c.mode_h, c.blend,
+                                    bands[picture].data() + static_cast<size_t>(y) * c.w, c.w, c.h,
+                                    y, std::min(c.band, c.h - y));
+    }
+    std::vector<uint32_t> whole(n);
+    for (int picture = 1; picture >= 0; picture--) {
+      if (picture == 0) img = first;
+      host::software_present(img.data(), c.mode_w, c.mode_h, c.blend, whole.data(), c.w, c.h);
+      EXPECT_TRUE(bands[picture] == whole)
+          << c.mode_w << "x" << c.mode_h << " at " << c.w << "x" << c.h << " in bands of " << c.band
+          << ", picture " << picture;
+    }
+  }
+}

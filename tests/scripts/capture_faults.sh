@@ -2,8 +2,8 @@
 # capture_faults.sh -- zentrovia-capture against a hostile user: numbers out of range or
 # malformed, and runs that cannot end or never show their stop row, give exit 2 and a message;
 # outputs that cannot be written give exit 1 and name the file; an ffmpeg that gives up is
-# reported with its exit status and its own last words, and the temporary folder of a video run
-# is gone afterwards however the run ended; a loop over no part ends.
+# reported with its exit status and its own last words, and a video run leaves no temporary file
+# (in TMPDIR or beside the output) however it ended; a loop over no part ends.
 set -euo pipefail
 build=$1
 cap=$build/zentrovia-capture
@@ -82,6 +82,14 @@ for row in 19; do
 done
 echo "ok: --start-row 19 --loop ends"
 
+# Video with no ffmpeg on PATH: a command-line error, as for a missing tool, leaving nothing.
+mkdir "$tmp/noff"
+rc=0
+PATH=$tmp/noff "$cap" --frames 10 --video "$tmp/noff.mp4" 2>"$tmp/err" || rc=$?
+[ "$rc" -eq 2 ] && grep -q "needs ffmpeg, which is not installed" "$tmp/err" ||
+  { echo "FAIL: no ffmpeg gave exit code $rc:"; cat "$tmp/err"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '*noff.mp4*')" ] || { echo "FAIL: no ffmpeg, yet a file"; exit 1; }
+
 # Video: ffmpeg stand-ins on PATH. "early" takes a few frames and exits 3; "slow" runs until
 # killed. Each run gets its own TMPDIR, which must be empty afterwards.
 mkdir -p "$tmp/bin"
@@ -96,7 +104,10 @@ chmod +x "$tmp/bin/ffmpeg"
 mkdir "$tmp/t1"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t1 expect 1 "ffmpeg exited with status 3" \
   --start-row 3 --frames 200 --video "$tmp/v.mp4"
-# ffmpeg's own words come after ours, on lines of their own, when it failed of itself.
+# One line of ours naming the output, then ffmpeg's own words on lines of their own, when it
+# failed of itself (the pipes it left broken are no news).
+[ "$(head -1 "$tmp/err")" = "zentrovia-capture: ffmpeg exited with status 3 while encoding $tmp/v.mp4" ] &&
+  [ "$(grep -vc "^  ffmpeg: " "$tmp/err")" -eq 1 ] || { echo "FAIL: not one line of ours:"; cat "$tmp/err"; exit 1; }
 grep -q "^  ffmpeg: Invalid buffer size" "$tmp/err" || { echo "FAIL: ffmpeg's message not shown"; cat "$tmp/err"; exit 1; }
 [ -z "$(ls -A "$tmp/t1")" ] || { echo "FAIL: left behind: $(ls "$tmp/t1")"; exit 1; }
 [ ! -e "$tmp/v.mp4" ] || { echo "FAIL: the failed run left the video file it made"; exit 1; }
@@ -113,16 +124,17 @@ PATH=$tmp/bin:$PATH TMPDIR=$tmp/t1b expect 1 "/dev/full" --start-row 3 --frames 
   --video "$tmp/v.mp4" --wav /dev/full
 ! grep -q "ffmpeg" "$tmp/err" || { echo "FAIL: ffmpeg's messages after our own failure:"; cat "$tmp/err"; exit 1; }
 [ -z "$(ls -A "$tmp/t1b")" ] || { echo "FAIL: left behind: $(ls "$tmp/t1b")"; exit 1; }
-# A bad option after --video: the usage error comes after the folder was made.
+# A bad option after --video: the usage error comes after the encoder was started.
 mkdir "$tmp/t2"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t2 expect 1 "/no/such" --start-row 3 --frames 5 \
   --video "$tmp/v.mp4" --timeline /no/such/t.tsv
 [ -z "$(ls -A "$tmp/t2")" ] || { echo "FAIL: left behind: $(ls "$tmp/t2")"; exit 1; }
-# The muxing fails after writing part of its output (a full disk): the video it would replace
-# stays as it was, and nothing is left beside it.
+# The encoder fails after writing part of its output (a full disk): the video it would replace
+# stays as it was, and nothing is left beside it. The one message names the output.
 cat >"$tmp/bin/ffmpeg" <<'SH'
 #!/bin/sh
-case "$*" in *-version*) exit 0 ;; *"-c:v copy"*) ;; *) exec cat >/dev/null ;; esac
+case "$*" in *-version*) exit 0 ;; esac
+cat >/dev/null
 for last; do :; done
 printf 'part of a video' >"${last#file:}"
 echo "Error writing trailer: No space left on device" >&2
@@ -130,10 +142,11 @@ exit 1
 SH
 printf 'the old video' >"$tmp/keep.mp4"
 mkdir "$tmp/t4"
-PATH=$tmp/bin:$PATH TMPDIR=$tmp/t4 expect 1 "while muxing" --start-row 3 --frames 50 --video "$tmp/keep.mp4"
+PATH=$tmp/bin:$PATH TMPDIR=$tmp/t4 expect 1 "^zentrovia-capture: ffmpeg exited with status 1 while encoding $tmp/keep.mp4\$" \
+  --start-row 3 --frames 50 --video "$tmp/keep.mp4"
 grep -q "^  ffmpeg: Error writing trailer" "$tmp/err" || { echo "FAIL: ffmpeg's reason not shown"; cat "$tmp/err"; exit 1; }
 [ "$(cat "$tmp/keep.mp4")" = "the old video" ] || { echo "FAIL: a failed capture destroyed the video it would replace"; exit 1; }
-[ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the failed muxing left its file"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the failed encoding left its file"; exit 1; }
 [ -z "$(ls -A "$tmp/t4")" ] || { echo "FAIL: left behind: $(ls "$tmp/t4")"; exit 1; }
 # Killed in the middle of the run.
 cat >"$tmp/bin/ffmpeg" <<'SH'
@@ -145,12 +158,14 @@ mkdir "$tmp/t3"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t3 "$cap" --start-row 18 --loop --frames 100000 --video "$tmp/v.mp4" \
   >/dev/null 2>&1 &
 pid=$!
-for i in $(seq 100); do [ -n "$(ls -A "$tmp/t3")" ] && break; sleep 0.05; done
-[ -n "$(ls -A "$tmp/t3")" ] || { echo "FAIL: no temporary folder appeared"; kill $pid; exit 1; }
+# The output's temporary file beside it shows the run under way.
+for i in $(seq 100); do [ -n "$(find "$tmp" -maxdepth 1 -name '.v.mp4.*')" ] && break; sleep 0.05; done
+[ -n "$(find "$tmp" -maxdepth 1 -name '.v.mp4.*')" ] || { echo "FAIL: no temporary output appeared"; kill $pid; exit 1; }
 sleep 0.3
 kill -TERM $pid
 wait $pid || true
 [ -z "$(ls -A "$tmp/t3")" ] || { echo "FAIL: left behind after SIGTERM: $(ls "$tmp/t3")"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '.v.mp4.*')" ] || { echo "FAIL: the killed run left its temporary output"; exit 1; }
 [ ! -e "$tmp/v.mp4" ] || { echo "FAIL: the killed run left the video file it made"; exit 1; }
-echo "ok: ffmpeg's failure is reported and no temporary folder is left"
+echo "ok: ffmpeg's failure is reported and no temporary file is left"
 echo "capture_faults: ok"

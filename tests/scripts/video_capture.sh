@@ -2,9 +2,9 @@
 # video_capture.sh -- zentrovia-capture for sharing: no arguments is a command-line error; a --video
 # name it cannot write or whose container it does not make fails before a frame is rendered,
 # leaving nothing behind; the video is H.264 yuv420p tagged BT.709 limited range, its index at
-# the front, the picture's colours kept; --fps takes the frame of each video frame's time; a
-# progress line goes to stderr only when it is a terminal. Skips the video checks without
-# ffmpeg.
+# the front, the picture's colours kept, the audio as long as the picture; --fps takes the
+# frame of each video frame's time; a progress line goes to stderr only when it is a terminal.
+# Skips the video checks without ffmpeg.
 set -euo pipefail
 build=$1
 cap=$build/zentrovia-capture
@@ -90,17 +90,29 @@ ffmpeg -v error -i "$tmp/v.mp4" -vf "select=eq(n\,70)" -frames:v 1 "$tmp/back.pn
 rmse=$( (compare -metric RMSE "$tmp/back.png" "$tmp/png/frame_000070.png" null: 2>&1 || true) | sed 's/.*(\(.*\))/\1/')
 awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "frame 70 decoded back differs from its PNG: RMSE $rmse"
 echo "ok: H.264 yuv420p BT.709 tv, fast start, AAC, frame 70 within RMSE $rmse of its PNG"
+# The audio goes to the encoder beside the frames: the WAV of the same run is the WAV of a run
+# without video, and the video's audio ends with the first AAC frame (1024 samples, 23.2 ms)
+# that reaches the picture's end.
+run 0 --start-row 5 --frames 420 --fps 60 --video "$tmp/a.mp4" --wav "$tmp/with.wav"
+run 0 --start-row 5 --frames 420 --wav "$tmp/alone.wav"
+cmp -s "$tmp/with.wav" "$tmp/alone.wav" || fail "the WAV of a video run differs from one without"
+read -r vd ad <<<"$(probe v:0 duration "$tmp/a.mp4") $(probe a:0 duration "$tmp/a.mp4")"
+awk -v v="$vd" -v a="$ad" 'BEGIN { exit !(a >= v && a < v + 0.0233) }' ||
+  fail "audio of $ad s for a picture of $vd s"
+echo "ok: the audio beside the frames, as the WAV has it, as long as the picture"
 run 0 --start-row 3 --frames 10 --video "$tmp/v.mkv"
 [ "$(ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 "$tmp/v.mkv")" = "matroska,webm" ] ||
   fail ".mkv is no Matroska file"
 
-# --fps: one video frame per 1/fps s, each the 70 Hz frame of its time; the audio as long.
-for case in "60 140 120 2.000000" "25 140 50 2.000000" "70 70 70 1.000000"; do
+# --fps: one video frame per 1/fps s, each the 70 Hz frame of its time; the audio as long. At 2
+# fps the encoder takes half a minute of frames before it asks for any audio: the run must
+# not wait for it.
+for case in "60 140 120 2.000000" "25 140 50 2.000000" "70 70 70 1.000000" "2 4200 120 60.000000"; do
   read -r fps frames want duration <<<"$case"
   run 0 --start-row 3 --frames "$frames" --fps "$fps" --video "$tmp/f.mp4"
   got=$(probe v:0 r_frame_rate,nb_frames,duration "$tmp/f.mp4")
   [ "$got" = "$fps/1 $duration $want " ] || fail "--fps $fps of $frames frames: $got"
 done
 run 2 --fps 71 --video "$tmp/f.mp4"
-echo "ok: --fps 60, 25, 70"
+echo "ok: --fps 60, 25, 70, 2"
 echo "video_capture: ok"

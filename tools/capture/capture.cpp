@@ -139,8 +139,8 @@ static void on_present() {
                    d.display_memory + d.display_start, shown);
 }
 
-static void write_video_frame(const uint32_t* pixels) {
-  if (video_frame(pixels, cap.scaled.size())) return;
+static void write_video_frame(const platform::headless::Picture& pic) {
+  if (video_frame(pic.image, pic.mode_width, pic.mode_height, pic.blend, pic.presents)) return;
   cap.failed = true;
   host::quit_flag = true;
 }
@@ -179,23 +179,26 @@ static void on_frame(uint64_t k) {
   }
   bool want_png = o.png_dir && png_wanted(static_cast<int64_t>(k));
   bool want_video = video_running() && video_frame_due(static_cast<int64_t>(k), o.fps);
-  if (want_png || want_video) {
+  if (want_png) {
     host::software_present(pic.image, pic.mode_width, pic.mode_height, pic.blend, c.scaled.data(),
                            o.width, o.height);
-    if (want_png) {
-      char path[4096];
-      std::snprintf(path, sizeof path, "%s/frame_%06llu.png", o.png_dir,
-                    static_cast<unsigned long long>(k));
-      if (!write_png(path, c.scaled.data(), o.width, o.height) && !c.failed)
-        output_failed("cannot write", path, errno);
-    }
-    if (want_video) write_video_frame(c.scaled.data());
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/frame_%06llu.png", o.png_dir,
+                  static_cast<unsigned long long>(k));
+    if (!write_png(path, c.scaled.data(), o.width, o.height) && !c.failed)
+      output_failed("cannot write", path, errno);
   }
+  // The video scales and converts its frames itself, a band of rows at a time.
+  if (want_video) write_video_frame(pic);
 }
 
 static void on_audio(const int16_t* frames, uint32_t count) {
   if (!wav_write(&cap.wav, frames, count) && !cap.failed)
     output_failed("cannot write the WAV file", cap.opt.wav, cap.wav.error);
+  if (video_running() && !video_audio(frames, count)) {
+    cap.failed = true;
+    host::quit_flag = true;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,8 +258,7 @@ static bool finish_outputs() {
   ok = !c.failed;
   if (!wav_finish(&c.wav) && ok) output_failed("cannot write the WAV file", o.wav, c.wav.error);
   ok = !c.failed;
-  const char* wav = c.wav.out.path ? output::output_written_path(&c.wav.out) : nullptr;
-  ok = video_finish(wav, !ok) && ok;
+  ok = video_finish(!ok) && ok;
   if (ok && !timeline_commit()) output_failed("cannot write the timeline file", o.timeline, errno);
   if (!c.failed && ok && !wav_commit(&c.wav))
     output_failed("cannot write the WAV file", o.wav, c.wav.error);
@@ -292,8 +294,8 @@ static int run(int argc, char** argv) {
   check_run(o);
   if (o.png_dir && mkdir(o.png_dir, 0755) != 0 && errno != EEXIST)
     output_error("cannot make the PNG folder", o.png_dir);
-  if (o.video) video_start(o, &o.wav);
-  cap.scaled.assign(static_cast<size_t>(o.width) * o.height, 0);
+  if (o.video) video_start(o);
+  if (o.png_dir) cap.scaled.assign(static_cast<size_t>(o.width) * o.height, 0);
   if (o.wav && !wav_open(&cap.wav, o.wav)) output_error("cannot write the WAV file", o.wav);
   if (o.timeline && !timeline_open(o.timeline))
     output_error("cannot write the timeline file", o.timeline);

@@ -1,21 +1,38 @@
-// capture_video.cpp -- video through ffmpeg: raw frames into a pipe, then a second run muxes
-// the audio in. Arguments go to ffmpeg as a vector (no shell); file names get the "file:"
-// prefix so that a name that starts with '-' or names a protocol is still only a file.
+// capture_video.cpp -- video through one ffmpeg run: the frames into its standard input as
+// YUV 4:2:0, the audio into its fd 3 as raw PCM, each pipe fed by a writer thread of its own so
+// that neither waits for the other. Arguments go to ffmpeg as a vector (no shell); file names
+// get the "file:" prefix so that a name that starts with '-' or names a protocol is still only
+// a file.
+//
+// The frames go into their pipe by reference (vmsplice): the pipe holds at most one frame's
+// bytes, so once a frame has gone in whole, ffmpeg has read every byte of the frame before it,
+// whose buffer is then free again. Where the pipe cannot be made that small, or vmsplice is
+// refused, the frames are written (copied) instead.
 #include "tools/capture/capture_video.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <sys/uio.h>
+#endif
 
 #include <strings.h>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "host/presenter.h"
 #include "tools/capture/capture_errors.h"
 #include "tools/capture/capture_signals.h"
 #include "tools/common/output_file.h"
@@ -28,52 +45,73 @@ namespace capture {
 // State
 // ---------------------------------------------------------------------------------------------
 
-// The temporary folder and what goes into it, removed on every way out: return, exit and the
-// usual signals. Fixed buffers, so that the signal handler needs nothing but unlink and rmdir.
-// (The output itself is written under a temporary name beside its own: tools/common.)
-struct VideoTemp {
-  char dir[64];
-  char video[96];
-  char audio[96];
-  char log[96];  // ffmpeg's messages, shown when it fails of itself
-};
-static VideoTemp video_temp;
-
 // The largest frame encoded: H.264 level 5.2's 36,864 macroblocks (4096x2304), at most 4096
 // pixels a side. Beyond it encoders want memory without bound (8192x8192 took 23.7 GB).
 constexpr int kMaxVideoSide = 4096;
 constexpr int64_t kMaxVideoPixels = 4096 * 2304;
 // ffmpeg's last lines of messages shown when it fails.
 constexpr int kLogLines = 8;
+// Frame buffers: one being filled, one going into the pipe, one still in it, one to spare.
+constexpr int kBuffers = 4;
+// Frames waiting for the writer (a picture that does not change queues its buffer again).
+constexpr int kQueue = 8;
+// Output rows scaled and converted at a time: 32 rows of 1920 pixels are 240 KiB, which stay
+// in the cache between the scaler and the converter.
+constexpr int kBandRows = 32;
+// ffmpeg takes the audio as its encoders' timestamps ask for it, and the video's encoder puts
+// out its first packet only some 60 frames after it took the first (its lookahead and frame
+// threads), which at --fps 1 is a minute of audio; until then it reads frames only, and a
+// feed that waited for room for the audio would never send those frames. So ffmpeg's reader
+// of the audio keeps up to 16,384 of its packets (1024 samples each: 6.3 minutes) queued, and
+// here the audio waits for its writer in 2 MiB (11.9 s).
+constexpr int kAudioPackets = 16384;
+constexpr size_t kAudioRing = 2u << 20;
+constexpr size_t kAudioFrameBytes = 4;  // 16-bit stereo
+constexpr int kAudioRate = 44100;
+// The largest pipe asked for: the default limit of an unprivileged process (1 MiB).
+constexpr int kMaxPipe = 1 << 20;
+
+// What the main thread and the two writers share, under the mutex.
+struct Feed {
+  std::mutex m;
+  std::condition_variable to_main, to_video, to_audio;
+  // Frames: references to each buffer (queued, going in, or possibly still in the pipe), and
+  // the queue of buffers to send.
+  int refs[kBuffers] = {};
+  int queue[kQueue] = {};
+  int queue_head = 0, queued = 0;
+  // Audio: the bytes from audio_head on, audio_used of them, wrapping.
+  size_t audio_head = 0, audio_used = 0;
+  bool closing = false;  // no more frames or audio: the writers end when they are sent
+  int error = 0;         // errno of the first failed write; then nothing more is sent
+  const char* failed_stream = nullptr;  // "frames" or "audio", what the failed write carried
+};
+// Made when the output opens and never destroyed: a writer may still wait on it while the
+// process exits (a failure elsewhere ends the run with exit()).
+static Feed* feed;
 
 struct Video {
-  FILE* pipe = nullptr;
   pid_t pid = -1;
-  output::OutputFile out;  // the output under its temporary name, which the muxing writes
+  output::OutputFile out;  // the output under its temporary name, which ffmpeg writes
   const char* output = nullptr;
   const char* format = nullptr;  // ffmpeg's name of the output container
   int fps = 70;
   int64_t frames = 0;    // frames sent to ffmpeg
-  bool stopped = false;  // ffmpeg stopped taking frames: it failed of itself
-  std::string tmp, wav;
+  bool running = false;  // started, and no write has failed
+  bool stopped = false;  // ffmpeg stopped taking frames or audio: it failed of itself
   int width = 0, height = 0;
-  std::vector<uint8_t> yuv;  // one frame in the encoder's own layout: Y, then Cb, then Cr
+  size_t frame_bytes = 0, stride = 0;  // a frame's bytes, and its buffer's in whole pages
+  int video_fd = -1, audio_fd = -1;    // the pipes' write ends
+  int log_fd = -1;                     // ffmpeg's messages, in memory
+  bool splice = false;                 // frames go in by reference
+  uint8_t* buffers = nullptr;          // kBuffers frames of frame_bytes, page-aligned
+  uint8_t* audio = nullptr;            // kAudioRing bytes
+  std::vector<uint32_t> band;          // kBandRows output rows of colour
+  int last = -1;                       // the buffer of the last frame, its picture's count
+  uint64_t last_presents = 0;
+  pthread_t video_writer{}, audio_writer{};
 };
 static Video video;
-
-// ---------------------------------------------------------------------------------------------
-// The temporary folder
-// ---------------------------------------------------------------------------------------------
-
-static void remove_video_temp() {
-  VideoTemp& t = video_temp;
-  if (!t.dir[0]) return;
-  unlink(t.video);
-  unlink(t.audio);
-  unlink(t.log);
-  rmdir(t.dir);
-  t.dir[0] = 0;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The frames in the encoder's own format
@@ -87,15 +125,14 @@ constexpr int32_t kVr = 28784, kVg = -26145, kVb = -2639;
 
 // width x height pixels 0x00RRGGBB (both even) into 4:2:0 planes: a luma sample per pixel, a
 // chroma pair per 2 x 2 block from the block's mean colour. Plain loops over whole rows, which
-// the compiler turns into vector code (eight pixels a step where the processor has AVX2).
+// the compiler turns into vector code (eight pixels a step where the processor has AVX2). A band
+// of a frame's rows starting at an even row fills its own rows of each plane.
 #if defined(__x86_64__) && defined(__linux__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 static void
-to_yuv420(const uint32_t* rgb, int width, int height, uint8_t* out) {
-  uint8_t* y_plane = out;
-  uint8_t* u_plane = out + static_cast<size_t>(width) * height;
-  uint8_t* v_plane = u_plane + static_cast<size_t>(width / 2) * (height / 2);
+to_yuv420(const uint32_t* rgb, int width, int height, uint8_t* y_plane, uint8_t* u_plane,
+          uint8_t* v_plane) {
   size_t pixels = static_cast<size_t>(width) * height;
   for (size_t i = 0; i < pixels; i++) {
     int32_t r = rgb[i] >> 16 & 255, g = rgb[i] >> 8 & 255, b = rgb[i] & 255;
@@ -122,19 +159,27 @@ to_yuv420(const uint32_t* rgb, int width, int height, uint8_t* out) {
 // Running ffmpeg
 // ---------------------------------------------------------------------------------------------
 
-// Starts args[0] from PATH with stdin from stdin_fd (or inherited when -1), stdout on
-// /dev/null and stderr appended to ffmpeg's log (on /dev/null too when quiet).
-static bool spawn(std::vector<std::string>& args, int stdin_fd, pid_t* pid, bool quiet = false) {
+// The standard files of a child: stdin from in_fd (inherited when -1), fd 3 from fd3 (none
+// when -1), stdout on /dev/null, stderr onto log_fd (/dev/null when -1).
+struct ChildFiles {
+  int in_fd = -1, fd3 = -1, log_fd = -1;
+};
+
+// Starts args[0] from PATH with the given files and the default SIGPIPE (this process ignores
+// it).
+static bool spawn(std::vector<std::string>& args, const ChildFiles& files, pid_t* pid) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  if (stdin_fd >= 0) posix_spawn_file_actions_adddup2(&fa, stdin_fd, 0);
+  if (files.in_fd >= 0) posix_spawn_file_actions_adddup2(&fa, files.in_fd, 0);
+  if (files.fd3 >= 0) posix_spawn_file_actions_adddup2(&fa, files.fd3, 3);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, quiet ? "/dev/null" : video_temp.log,
-                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
-  // ffmpeg gets the default SIGPIPE back (this process ignores it).
+  if (files.log_fd >= 0)
+    posix_spawn_file_actions_adddup2(&fa, files.log_fd, 2);
+  else
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
@@ -166,25 +211,155 @@ static int wait_for(pid_t pid, std::string* how = nullptr) {
   return code;
 }
 
-static bool ffmpeg_available() {
-  std::vector<std::string> args = {"ffmpeg", "-loglevel", "quiet", "-version"};
-  pid_t pid;
-  return spawn(args, -1, &pid, true) && wait_for(pid) == 0;
+// ffmpeg's last lines, indented, on stderr: why it failed, in its own words (the end of its
+// log; ffmpeg says little at the level it is given).
+static void show_ffmpeg_log() {
+  Video& v = video;
+  if (v.log_fd < 0) return;
+  struct stat st;
+  if (fstat(v.log_fd, &st) != 0) return;
+  static char text[8192];
+  off_t from = st.st_size > static_cast<off_t>(sizeof text) ? st.st_size - sizeof text : 0;
+  ssize_t n = pread(v.log_fd, text, sizeof text, from);
+  if (n <= 0) return;
+  // The start of the last kLogLines lines (a line cut off at the front of the window counts).
+  ssize_t start = n;
+  if (text[start - 1] == '\n') start--;
+  for (int lines = 0; start > 0; start--)
+    if (text[start - 1] == '\n' && ++lines == kLogLines) break;
+  for (ssize_t i = start; i < n;) {
+    ssize_t end = i;
+    while (end < n && text[end] != '\n') end++;
+    std::fprintf(stderr, "  ffmpeg: %.*s\n", static_cast<int>(end - i), text + i);
+    i = end + 1;
+  }
 }
 
-// ffmpeg's last lines, indented, on stderr: why it failed, in its own words.
-static void show_ffmpeg_log() {
-  FILE* f = std::fopen(video_temp.log, "r");
-  if (!f) return;
-  std::vector<std::string> lines;
-  char line[1024];
-  while (std::fgets(line, sizeof line, f)) {
-    lines.emplace_back(line);
-    if (lines.size() > kLogLines) lines.erase(lines.begin());
+// A pipe whose ends are close-on-exec (ffmpeg gets only its own, as 0 or 3, and sees the end of
+// the data) and above 3, so that putting the read end at 0 or 3 never finds it there already.
+static bool make_pipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  for (int i = 0; i < 2; i++) {
+    if (fds[i] > 3) continue;
+    int moved = fcntl(fds[i], F_DUPFD_CLOEXEC, 4);
+    close(fds[i]);
+    fds[i] = moved;
   }
-  std::fclose(f);
-  for (const std::string& l : lines)
-    std::fprintf(stderr, "  ffmpeg: %s%s", l.c_str(), l.empty() || l.back() != '\n' ? "\n" : "");
+  return fds[0] >= 0 && fds[1] >= 0;
+}
+
+// The pipe's size: as near to bytes as the system makes it without going over, when at most
+// is set; else as large as it lets, up to bytes. The size it has.
+static int size_pipe(int fd, int bytes, bool at_most) {
+#ifdef F_SETPIPE_SZ
+  int size = 4096;
+  while (size * 2 <= bytes && size * 2 <= kMaxPipe) size *= 2;
+  if (!at_most && size < bytes && size < kMaxPipe) size *= 2;
+  for (; size >= 4096 && fcntl(fd, F_SETPIPE_SZ, size) < 0; size /= 2) {
+  }
+  return fcntl(fd, F_GETPIPE_SZ);
+#else
+  (void)fd, (void)bytes, (void)at_most;
+  return -1;
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// The writers
+// ---------------------------------------------------------------------------------------------
+
+// The first failed write ends both streams: the main thread hears of it at its next frame or
+// audio, and neither writer waits for the other any more.
+static void write_failed(const char* stream, int error) {
+  Feed& f = *feed;
+  std::lock_guard<std::mutex> lock(f.m);
+  if (!f.error) f.error = error, f.failed_stream = stream;
+  f.to_main.notify_all();
+  f.to_video.notify_all();
+  f.to_audio.notify_all();
+}
+
+// Puts n bytes of one frame into the pipe; false with errno set when it would not take them.
+static bool send_frame(const uint8_t* p, size_t n) {
+  Video& v = video;
+  while (n > 0) {
+    ssize_t w;
+#ifdef __linux__
+    if (v.splice) {
+      iovec io{const_cast<uint8_t*>(p), n};
+      w = vmsplice(v.video_fd, &io, 1, 0);
+      if (w < 0 && errno != EINTR && errno != EPIPE) {
+        v.splice = false;  // refused here: the bytes are written from now on
+        continue;
+      }
+    } else
+#endif
+      w = write(v.video_fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+static void* run_video_writer(void*) {
+  Video& v = video;
+  Feed& f = *feed;
+  int previous = -1;  // the buffer sent before, possibly still in the pipe
+  for (;;) {
+    int b;
+    {
+      std::unique_lock<std::mutex> lock(f.m);
+      f.to_video.wait(lock, [&] { return f.queued > 0 || f.closing || f.error; });
+      if (f.error || f.queued == 0) break;
+      b = f.queue[f.queue_head];
+    }
+    bool ok = send_frame(v.buffers + b * v.stride, v.frame_bytes);
+    int error = errno;
+    {
+      std::lock_guard<std::mutex> lock(f.m);
+      f.queue_head = (f.queue_head + 1) % kQueue;
+      f.queued--;
+      // This frame went in whole: the pipe holds no byte of the one before any more.
+      if (previous >= 0) f.refs[previous]--;
+      previous = b;
+      f.to_main.notify_all();
+    }
+    if (!ok) {
+      write_failed("frames", error);
+      break;
+    }
+  }
+  close(v.video_fd);
+  return nullptr;
+}
+
+static void* run_audio_writer(void*) {
+  Video& v = video;
+  Feed& f = *feed;
+  for (;;) {
+    size_t head, n;
+    {
+      std::unique_lock<std::mutex> lock(f.m);
+      f.to_audio.wait(lock, [&] { return f.audio_used > 0 || f.closing || f.error; });
+      if (f.error || f.audio_used == 0) break;
+      head = f.audio_head;
+      n = f.audio_used < kAudioRing - head ? f.audio_used : kAudioRing - head;
+    }
+    ssize_t w = write(v.audio_fd, v.audio + head, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) {
+      write_failed("audio", errno);
+      break;
+    }
+    std::lock_guard<std::mutex> lock(f.m);
+    f.audio_head = (head + static_cast<size_t>(w)) % kAudioRing;
+    f.audio_used -= static_cast<size_t>(w);
+    f.to_main.notify_all();
+  }
+  close(v.audio_fd);
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,19 +378,41 @@ static const char* video_format(const char* path) {
   return nullptr;
 }
 
-// Before a frame is rendered: the output's temporary file is made beside it, which the muxing
-// writes over and which becomes the output only when the muxing succeeded.
+// Before a frame is rendered: the output's temporary file is made beside it, which ffmpeg
+// writes over and which becomes the output only when the encoding succeeded.
 static void make_video_output(const char* path) {
   Video& v = video;
   if (!output::output_open(&v.out, path) || !output::output_close(&v.out))
     output_error("cannot write the video", path);
 }
 
+// On a way out before the encoder was waited for: it is stopped, then whatever it made of the
+// output's temporary file meanwhile goes too.
+static void stop_encoder() {
+  Video& v = video;
+  pid_t pid = v.pid;
+  if (pid < 0) return;
+  v.pid = -1;
+  kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  output::output_remove_temporaries();
+}
+
+// The main thread hears of a failed write: the run stops sending, and its end says why (mostly
+// by ffmpeg's exit status: it went, and the pipes broke).
+static bool video_stopped() {
+  Video& v = video;
+  v.running = false;
+  v.stopped = true;
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Entry points
 // ---------------------------------------------------------------------------------------------
 
-void video_start(const Options& o, const char** wav) {
+void video_start(const Options& o) {
   Video& v = video;
   v.output = o.video;
   v.fps = o.fps;
@@ -233,44 +430,37 @@ void video_start(const Options& o, const char** wav) {
                  std::to_string(o.width) + "x" + std::to_string(o.height) +
                  "; --png frames may be larger")
                     .c_str());
-  if (!ffmpeg_available())
-    usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
-  clean_up_on_exit(remove_video_temp);
   make_video_output(o.video);
-  VideoTemp& t = video_temp;
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (!tmpdir || !*tmpdir || std::strlen(tmpdir) > 30) tmpdir = "/tmp";
-  std::snprintf(t.dir, sizeof t.dir, "%s/zentrovia-capture-XXXXXX", tmpdir);
-  if (!mkdtemp(t.dir)) {
-    t.dir[0] = 0;
-    output_error("cannot make a temporary folder in", tmpdir);
-  }
-  std::snprintf(t.video, sizeof t.video, "%.63s/video.mp4", t.dir);
-  std::snprintf(t.audio, sizeof t.audio, "%.63s/audio.wav", t.dir);
-  std::snprintf(t.log, sizeof t.log, "%.63s/ffmpeg.log", t.dir);
   ignore_broken_pipes();
-  v.tmp = t.video;
-  if (!*wav) {
-    v.wav = t.audio;
-    *wav = v.wav.c_str();
-  }
-  int fds[2];
-  // Close-on-exec, so that ffmpeg holds only its own end and sees the end of the frames.
-  if (pipe2(fds, O_CLOEXEC) != 0) output_error("cannot open a pipe to", "ffmpeg");
-#ifdef F_SETPIPE_SZ
-  // As large a pipe as the system lets a process have (up to 8 MiB, a 1080p frame), so that
-  // frames go over in a few large writes and reads rather than 64 KiB at a time.
-  for (int bytes = 8 << 20; bytes >= 1 << 20 && fcntl(fds[1], F_SETPIPE_SZ, bytes) < 0;
-       bytes /= 2) {
-  }
-#endif
-  char size[32];
-  std::snprintf(size, sizeof size, "%dx%d", o.width, o.height);
   // The frames come as limited-range BT.709 YUV 4:2:0 (converted here, a third of the bytes of
   // RGB and nothing for ffmpeg to convert) and are tagged so, as players and video sites
   // expect of HD H.264.
   v.width = o.width, v.height = o.height;
-  v.yuv.assign(static_cast<size_t>(o.width) * o.height * 3 / 2, 0);
+  v.frame_bytes = static_cast<size_t>(o.width) * o.height * 3 / 2;
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  size_t stride = (v.frame_bytes + page - 1) / page * page;
+  void* buffers = nullptr;
+  if (posix_memalign(&buffers, page, stride * kBuffers) != 0)
+    output_error("cannot make the frame buffers for", o.video);
+  v.buffers = static_cast<uint8_t*>(buffers);
+  v.stride = stride;
+  v.audio = static_cast<uint8_t*>(std::malloc(kAudioRing));
+  if (!v.audio) output_error("cannot make the audio buffer for", o.video);
+  v.band.assign(static_cast<size_t>(kBandRows) * o.width, 0);
+  int frames[2], audio[2];
+  if (!make_pipe(frames) || !make_pipe(audio)) output_error("cannot open a pipe to", "ffmpeg");
+  // By reference only where the pipe holds no more than a frame; the audio's as large as the
+  // system lets, as room for what the encoder has not asked for yet.
+  int pipe_bytes = size_pipe(frames[1], static_cast<int>(v.frame_bytes), true);
+  v.splice = pipe_bytes > 0 && static_cast<size_t>(pipe_bytes) <= v.frame_bytes;
+  size_pipe(audio[1], kMaxPipe, false);
+#ifdef __linux__
+  v.log_fd = memfd_create("ffmpeg-log", MFD_CLOEXEC);
+#endif
+  char size[32];
+  std::snprintf(size, sizeof size, "%dx%d", o.width, o.height);
+  // The audio input is taken as it is said to be, at once: probing it would wait for more
+  // audio than there is while the frames' pipe is full.
   std::vector<std::string> args = {"ffmpeg",
                                    "-loglevel",
                                    "error",
@@ -285,6 +475,24 @@ void video_start(const Options& o, const char** wav) {
                                    std::to_string(o.fps),
                                    "-i",
                                    "pipe:0",
+                                   "-probesize",
+                                   "32",
+                                   "-analyzeduration",
+                                   "0",
+                                   "-thread_queue_size",
+                                   std::to_string(kAudioPackets),
+                                   "-f",
+                                   "s16le",
+                                   "-ar",
+                                   std::to_string(kAudioRate),
+                                   "-ac",
+                                   "2",
+                                   "-i",
+                                   "pipe:3",
+                                   "-map",
+                                   "0:v",
+                                   "-map",
+                                   "1:a",
                                    "-c:v",
                                    "libx264",
                                    "-preset",
@@ -301,69 +509,132 @@ void video_start(const Options& o, const char** wav) {
                                    "bt709",
                                    "-color_range",
                                    "tv",
-                                   "file:" + v.tmp};
-  if (!spawn(args, fds[0], &v.pid)) output_error("cannot start", "ffmpeg");
-  close(fds[0]);
-  v.pipe = fdopen(fds[1], "wb");
-}
-
-bool video_running() { return video.pipe != nullptr; }
-
-bool video_frame(const uint32_t* pixels, size_t count) {
-  Video& v = video;
-  if (!v.pipe) return true;
-  v.frames++;
-  (void)count;  // width x height, as given at the start
-  to_yuv420(pixels, v.width, v.height, v.yuv.data());
-  if (std::fwrite(v.yuv.data(), 1, v.yuv.size(), v.pipe) == v.yuv.size()) return true;
-  std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n",
-               std::strerror(errno));
-  std::fclose(v.pipe);
-  v.pipe = nullptr;
-  v.stopped = true;
-  return false;
-}
-
-bool video_finish(const char* wav, bool failed) {
-  Video& v = video;
-  if (v.pipe && std::fclose(v.pipe) != 0 && !failed) {
-    std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking frames: %s\n",
-                 std::strerror(errno));
-    v.stopped = true;
-  }
-  v.pipe = nullptr;
-  if (v.pid < 0) return true;
-  std::string how;
-  int code = wait_for(v.pid, &how);
-  v.pid = -1;
-  if (code != 0 && (v.stopped || !failed)) {
-    std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while encoding the frames\n", how.c_str());
-    show_ffmpeg_log();
-  }
-  // A run that failed elsewhere cut the frames off: what ffmpeg says of that is no news.
-  if (code != 0 || failed || v.stopped) {
-    output::output_discard(&v.out);
-    return false;
-  }
-  std::vector<std::string> args = {
-      "ffmpeg", "-loglevel",     "error",    "-y",
-      "-i",     "file:" + v.tmp, "-i",       std::string("file:") + wav,
-      "-c:v",   "copy",          "-c:a",     "aac",
-      "-b:a",   "192k",          "-shortest"};
+                                   "-c:a",
+                                   "aac",
+                                   "-b:a",
+                                   "192k",
+                                   "-shortest"};
   if (std::strcmp(v.format, "matroska") != 0)
     args.insert(args.end(), {"-movflags", "+faststart"});  // the index before the data
   args.insert(args.end(),
               {"-f", v.format, std::string("file:") + output::output_written_path(&v.out)});
-  pid_t pid;
-  if (!spawn(args, -1, &pid)) {
-    std::fprintf(stderr, "zentrovia-capture: cannot start ffmpeg to mux the audio\n");
+  ChildFiles files;
+  files.in_fd = frames[0], files.fd3 = audio[0], files.log_fd = v.log_fd;
+  // The encoder's own start is the test that ffmpeg is there (posix_spawnp tells when it is not
+  // on PATH): a run of its own to ask would cost the capture's start as much again.
+  if (!spawn(args, files, &v.pid)) {
     output::output_discard(&v.out);
-    return false;
+    usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
   }
-  if (wait_for(pid, &how) != 0) {
-    std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while muxing the audio into %s\n",
-                 how.c_str(), v.output);
+  close(frames[0]);
+  close(audio[0]);
+  v.video_fd = frames[1], v.audio_fd = audio[1];
+  clean_up_on_exit(stop_encoder);
+  feed = new Feed;
+  if (pthread_create(&v.video_writer, nullptr, run_video_writer, nullptr) != 0 ||
+      pthread_create(&v.audio_writer, nullptr, run_audio_writer, nullptr) != 0)
+    output_error("cannot start the writers to", "ffmpeg");
+  v.running = true;
+}
+
+bool video_running() { return video.running; }
+
+bool video_frame(const uint32_t* image, int mode_width, int mode_height, float blend,
+                 uint64_t presents) {
+  Video& v = video;
+  if (!v.running) return true;
+  Feed& f = *feed;
+  bool same = v.last >= 0 && presents == v.last_presents;
+  int b = v.last;
+  {
+    std::unique_lock<std::mutex> lock(f.m);
+    // A buffer no reference holds (for a new picture), and room in the queue.
+    auto free_buffer = [&] {
+      for (int i = 0; i < kBuffers; i++)
+        if (i != v.last && f.refs[i] == 0) return i;
+      return -1;
+    };
+    f.to_main.wait(lock,
+                   [&] { return f.error || (f.queued < kQueue && (same || free_buffer() >= 0)); });
+    if (f.error) return video_stopped();
+    if (!same) b = free_buffer();
+    f.refs[b]++;  // taken before it is filled: the writer never sees it until queued
+  }
+  if (!same) {
+    uint8_t* y_plane = v.buffers + b * v.stride;
+    uint8_t* u_plane = y_plane + static_cast<size_t>(v.width) * v.height;
+    uint8_t* v_plane = u_plane + static_cast<size_t>(v.width / 2) * (v.height / 2);
+    for (int y = 0; y < v.height; y += kBandRows) {
+      int rows = v.height - y < kBandRows ? v.height - y : kBandRows;
+      host::software_present_band(image, mode_width, mode_height, blend, v.band.data(), v.width,
+                                  v.height, y, rows);
+      size_t chroma = static_cast<size_t>(v.width / 2) * (y / 2);
+      to_yuv420(v.band.data(), v.width, rows, y_plane + static_cast<size_t>(v.width) * y,
+                u_plane + chroma, v_plane + chroma);
+    }
+    v.last = b;
+    v.last_presents = presents;
+  }
+  std::lock_guard<std::mutex> lock(f.m);
+  f.queue[(f.queue_head + f.queued) % kQueue] = b;
+  f.queued++;
+  v.frames++;
+  f.to_video.notify_one();
+  return true;
+}
+
+bool video_audio(const int16_t* frames, uint32_t count) {
+  Video& v = video;
+  if (!v.running) return true;
+  Feed& f = *feed;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(frames);  // little-endian host
+  size_t n = count * kAudioFrameBytes;
+  while (n > 0) {
+    std::unique_lock<std::mutex> lock(f.m);
+    f.to_main.wait(lock, [&] { return f.error || f.audio_used < kAudioRing; });
+    if (f.error) return video_stopped();
+    size_t tail = (f.audio_head + f.audio_used) % kAudioRing;
+    size_t room = kAudioRing - f.audio_used;
+    size_t k = n < room ? n : room;
+    if (k > kAudioRing - tail) k = kAudioRing - tail;
+    std::memcpy(v.audio + tail, p, k);
+    f.audio_used += k;
+    p += k;
+    n -= k;
+    f.to_audio.notify_one();
+  }
+  return true;
+}
+
+bool video_finish(bool failed) {
+  Video& v = video;
+  if (v.pid < 0) return true;
+  Feed& f = *feed;
+  {
+    std::lock_guard<std::mutex> lock(f.m);
+    f.closing = true;
+    f.to_video.notify_all();
+    f.to_audio.notify_all();
+  }
+  pthread_join(v.video_writer, nullptr);
+  pthread_join(v.audio_writer, nullptr);
+  if (f.error && !failed) v.stopped = true;  // else the run had ended already
+  v.running = false;
+  std::string how;
+  int code = wait_for(v.pid, &how);
+  v.pid = -1;
+  if (code != 0 && (v.stopped || !failed)) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while encoding %s\n", how.c_str(), v.output);
     show_ffmpeg_log();
+  } else if (code == 0 && v.stopped) {
+    std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking the %s of %s: %s\n",
+                 f.failed_stream, v.output, std::strerror(f.error));
+  }
+  std::free(v.buffers);
+  std::free(v.audio);
+  v.buffers = v.audio = nullptr;
+  // A run that failed elsewhere cut the frames off: what ffmpeg says of that is no news.
+  if (code != 0 || failed || v.stopped) {
     output::output_discard(&v.out);
     return false;
   }

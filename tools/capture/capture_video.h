@@ -1,7 +1,8 @@
-// capture_video.h -- zentrovia-capture --video: the frames go raw through a pipe into ffmpeg,
-// which encodes them into a temporary folder; at the end a second ffmpeg run muxes the audio in
-// and writes the output under a temporary name beside it, renamed when the run succeeded.
-// ffmpeg's messages go to a log in the temporary folder, shown only when it fails of itself.
+// capture_video.h -- zentrovia-capture --video: one ffmpeg run encodes the frames and the audio
+// as they come, each through a pipe of its own fed by a thread of its own, into the output
+// under a temporary name beside it, renamed when the run succeeded. The frames are scaled and
+// converted a band of rows at a time into a small ring of frame buffers that go into the pipe
+// by reference. ffmpeg's messages are kept in memory, shown only when it fails of itself.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,24 +11,30 @@
 
 namespace capture {
 
-// Before a frame is rendered: checks the output's container, the size and that ffmpeg is
-// there (exit 2 if not) and that the output can be written (exit 1), makes the temporary
-// folder and starts the encoder. *wav: where the audio is written; when none is given, a file
-// in the temporary folder.
-void video_start(const Options& o, const char** wav);
+// Before a frame is rendered: checks the output's container and the size (exit 2 if not) and
+// that the output can be written (exit 1), makes the frame buffers and starts the encoder with
+// its two writers (exit 2 when ffmpeg is not there).
+void video_start(const Options& o);
 // Whether frames are being taken (started, and the encoder has not stopped).
 bool video_running();
-// Sends one frame of count pixels; false (with a message) once the encoder stopped taking them.
-bool video_frame(const uint32_t* pixels, size_t count);
-// Ends the frames and muxes the audio of wav into the output's temporary file; false when the
-// encoder or the muxing failed (with a message and ffmpeg's last lines) or failed is set (the
-// run failed elsewhere: nothing more is said), and then the temporary file is gone.
-bool video_finish(const char* wav, bool failed);
+// Sends one frame: what the window shows of the 640x400 image (host::software_present) at the
+// output's size. presents counts the pictures presented so far: a frame with the count of the
+// one before shows the same picture, and its bytes go again. false (with a message) once the
+// encoder stopped taking frames.
+bool video_frame(const uint32_t* image, int mode_width, int mode_height, float blend,
+                 uint64_t presents);
+// Sends count frames of audio as the device played them (44,100 Hz 16-bit stereo). false
+// (with a message) once the encoder stopped taking audio.
+bool video_audio(const int16_t* frames, uint32_t count);
+// Ends the frames and the audio and waits for the encoder; false when it failed (with a
+// message and ffmpeg's last lines) or failed is set (the run failed elsewhere: nothing more is
+// said), and then the output's temporary file is gone.
+bool video_finish(bool failed);
 // The frames sent to the encoder.
 int64_t video_frames();
 // The run succeeded: the output gets its name. false with errno set: it is gone.
 bool video_commit();
-// The run failed after the muxing: the output's temporary file goes.
+// The run failed after the encoding: the output's temporary file goes.
 void video_discard();
 
 }  // namespace capture
