@@ -12,6 +12,122 @@
 namespace capture {
 
 // ---------------------------------------------------------------------------------------------
+// Picture hashes
+// ---------------------------------------------------------------------------------------------
+
+uint64_t image_hash(const uint32_t* image, int width, int height) {
+  uint64_t h = kFnvBasis;
+  size_t zeros = sizeof(uint32_t) * (640 - static_cast<size_t>(width));
+  for (int y = 0; y < height; y++) {
+    h = fnv1a_pixels(image + static_cast<size_t>(y) * 640, static_cast<size_t>(width), h);
+    h = fnv1a_zeros(zeros, h);
+  }
+  return fnv1a_zeros(sizeof(uint32_t) * 640 * (400 - static_cast<size_t>(height)), h);
+}
+
+// Whether every entry's fourth byte is 0, as the palette port leaves it: a colour is then three
+// bytes and a zero, the zero folding into the third byte's multiply.
+static bool three_byte_colours(const uint32_t* palette) {
+  uint32_t any = 0;
+  for (int i = 0; i < 256; i++) any |= palette[i];
+  return any >> 24 == 0;
+}
+
+// N pictures of one size (width a multiple of 8) with three-byte colours, each pixel's steps of
+// the N hashes in turn: every step waits for the multiply before it in its own hash, and the
+// others fill the wait. Eight index pixels 0 of a black entry 0 in all N are eight zero bytes
+// for one hash and 32 for the other: a multiply each (a black pixel anywhere else takes its
+// three, as a branch on each would cost more than it saves).
+template <int N>
+static void hash_side_by_side(const IndexedPicture* p, PictureHashes* out) {
+  constexpr uint64_t kPrime2 = kFnvPrime * kFnvPrime;
+  constexpr uint64_t kPrime8 = fnv1a_zeros(8, 1), kPrime32 = fnv1a_zeros(32, 1);
+  const int width = p[0].width, height = p[0].height;
+  const uint64_t row_end = fnv1a_zeros(sizeof(uint32_t) * (640 - static_cast<size_t>(width)), 1);
+  uint64_t image[N], pixels[N];
+  const uint8_t* index[N];
+  const uint32_t* palette[N];
+  bool black_zero = true;  // whether entry 0 is black in every palette
+  for (int k = 0; k < N; k++) {
+    image[k] = pixels[k] = kFnvBasis;
+    index[k] = p[k].index;
+    palette[k] = p[k].palette;
+    black_zero = black_zero && palette[k][0] == 0;
+  }
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x += 8) {
+      uint64_t any = 0;
+      for (int k = 0; k < N; k++) {
+        uint64_t word;
+        std::memcpy(&word, index[k] + x, 8);
+        any |= word;
+      }
+      if (any == 0 && black_zero) {
+        for (int k = 0; k < N; k++) {
+          pixels[k] *= kPrime8;
+          image[k] *= kPrime32;
+        }
+        continue;
+      }
+      for (int j = x; j < x + 8; j++) {
+        for (int k = 0; k < N; k++) {
+          uint32_t i = index[k][j], v = palette[k][i];
+          pixels[k] = (pixels[k] ^ i) * kFnvPrime;
+          image[k] = (image[k] ^ (v & 255)) * kFnvPrime;
+          image[k] = (image[k] ^ (v >> 8 & 255)) * kFnvPrime;
+          image[k] = (image[k] ^ (v >> 16)) * kPrime2;
+        }
+      }
+    }
+    for (int k = 0; k < N; k++) {
+      image[k] *= row_end;
+      index[k] += width;
+    }
+  }
+  const size_t rows_below = sizeof(uint32_t) * 640 * (400 - static_cast<size_t>(height));
+  for (int k = 0; k < N; k++) out[k] = {fnv1a_zeros(rows_below, image[k]), pixels[k]};
+}
+
+// Any palette, one picture, a pixel at a time.
+static PictureHashes hash_any(const IndexedPicture& p) {
+  const size_t width = static_cast<size_t>(p.width);
+  uint64_t image = kFnvBasis;
+  for (int y = 0; y < p.height; y++) {
+    const uint8_t* row = p.index + y * width;
+    for (size_t x = 0; x < width; x++) image = fnv1a_pixels(&p.palette[row[x]], 1, image);
+    image = fnv1a_zeros(sizeof(uint32_t) * (640 - width), image);
+  }
+  image = fnv1a_zeros(sizeof(uint32_t) * 640 * (400 - static_cast<size_t>(p.height)), image);
+  return {image, fnv1a(p.index, width * p.height)};
+}
+
+void hash_indexed(const IndexedPicture* p, int n, PictureHashes* out) {
+  auto alike = [&](int i, int k) {  // pictures i .. i + k - 1 go side by side
+    if (i + k > n) return false;
+    for (int j = i; j < i + k; j++)
+      if (p[j].width != p[i].width || p[j].height != p[i].height || p[j].width % 8 != 0 ||
+          !three_byte_colours(p[j].palette))
+        return false;
+    return true;
+  };
+  for (int i = 0; i < n;) {
+    if (alike(i, 3)) {
+      hash_side_by_side<3>(p + i, out + i);
+      i += 3;
+    } else if (alike(i, 2)) {
+      hash_side_by_side<2>(p + i, out + i);
+      i += 2;
+    } else if (alike(i, 1)) {
+      hash_side_by_side<1>(p + i, out + i);
+      i++;
+    } else {
+      out[i] = hash_any(p[i]);
+      i++;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // PNG
 // ---------------------------------------------------------------------------------------------
 

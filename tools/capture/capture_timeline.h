@@ -1,10 +1,12 @@
-// capture_timeline.h -- zentrovia-capture --timeline: one TSV line per 70 Hz frame. The 1 MB
-// colour image of a frame is hashed only when it differs from the last one hashed, and then on
-// a thread of its own, so that a timeline costs little more than a plain capture; only the part
-// of it that is not all zeros is copied, compared and hashed byte by byte.
+// capture_timeline.h -- zentrovia-capture --timeline: one TSV line per 70 Hz frame. A picture
+// is hashed only when it differs from the last one hashed, and then on threads of their own, so
+// that a timeline costs little more than a plain capture. A picture converted whole is kept as
+// its index pixels and palette, and its colour image's hash worked out from those.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "tools/capture/capture_io.h"
 
 namespace capture {
 
@@ -26,16 +28,22 @@ struct TimelineFrame {
 extern const char kTimelineColumns[];
 
 // Creates the file (under a temporary name until committed), writes the header and starts the
-// hashing thread. false with errno set when the file cannot be created.
+// hashing threads. false with errno set when the file cannot be created.
 bool timeline_open(const char* path);
-// The picture about to be presented: 640 x 400 entries, 0 outside the first width columns of
-// the first height rows, and the index pixels it shows (at most one display memory's worth).
-// Kept until the next one (all 0 and no pixels before the first).
+// The picture about to be presented, when its colour image is width x height index pixels (all
+// the pixels it shows, row after row) through the palette, and black around them. Kept until
+// the next one (no pixels, all black, before the first).
+void timeline_indexed_picture(const uint8_t* index, int width, int height, const uint32_t* palette);
+// Any other picture: its colour image (640 x 400 entries, 0 outside the first width columns of
+// the first height rows), hashed at once, and the index pixels it shows (at most one display
+// memory's worth).
 void timeline_picture(const uint32_t* image, int width, int height, const uint8_t* index,
                       size_t index_bytes);
-// Appends frame f's line, with the last picture's hashes; presents is how many pictures have
-// been presented so far (an unchanged count means an unchanged picture).
-void timeline_frame(const TimelineFrame& f, uint64_t presents);
+// The last picture given, while it is one given by timeline_indexed_picture (index nullptr
+// otherwise): what its colour image is made of, valid until the next picture is given.
+IndexedPicture timeline_last_picture();
+// Appends frame f's line, with the hashes of the last picture given.
+void timeline_frame(const TimelineFrame& f);
 // true once a line could not be written (the writer carries on, discarding).
 bool timeline_failed();
 // The writer thread's errno for that failure.
