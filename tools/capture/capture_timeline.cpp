@@ -253,7 +253,7 @@ bool timeline_open(const char* path) {
   t.indices.reset(new uint8_t[kImageSlots * kMaxPixels]);
   for (int i = 0; i < kImageSlots; i++) t.slots[i].index = &t.indices[i * kMaxPixels];
   std::fprintf(out.file, "%s\n", kTimelineColumns);
-  t.hasher_count = std::clamp(usable_cpus() - 1, 1, kMaxHashers);
+  t.hasher_count = std::clamp(usable_cpus(), 1, kMaxHashers);
   for (int h = 0; h < t.hasher_count; h++) t.hashers[h].thread = std::thread(hash_images, h);
   t.writer = std::thread(write_lines);
   return true;  // slot 0, pending, is the picture before the first: no pixels, all black
