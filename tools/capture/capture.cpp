@@ -51,9 +51,6 @@ struct Capture {
   int64_t frames_seen = 0;  // video frames reported so far
   int64_t stop_frame = -1;  // --stop-after-row: the first frame not captured, once known
   bool failed = false;
-  // colour_image is behind the picture shown: its conversion was left out (the timeline keeps
-  // that picture as index pixels and palette).
-  bool image_lags = false;
 };
 static Capture cap;
 
@@ -124,46 +121,13 @@ static bool video_frame_due(int64_t k, int fps) {
 // ---------------------------------------------------------------------------------------------
 
 static void on_present() {
-  host::DisplayState& d = host::display;
+  const host::DisplayState& d = host::display;
   Shown& s = cap.shown;
   s.part_row = host::current_row;
   s.mode_w = d.mode_width;
   s.mode_h = d.mode_height;
   s.display_start = d.display_start;
-  if (!cap.opt.timeline) return;
-  // The index pixels shown: none (the hash of nothing) when the picture runs past the memory.
-  size_t shown = 0;
-  if (static_cast<int64_t>(d.display_start) + static_cast<int64_t>(d.mode_width) * d.mode_height <=
-      host::kDisplayBytes)
-    shown = static_cast<size_t>(d.mode_width) * d.mode_height;
-  const uint8_t* index = d.display_memory + d.display_start;
-  // A conversion that draws the whole of the image leaves it a function of the index pixels and
-  // the palette: the timeline takes those, and with no PNG or video nothing else reads the image,
-  // which is then not built (the backend keeps no picture, and nothing has converted this one).
-  int width, height;
-  host::conversion_area(&width, &height);
-  bool reads = platform::present_reads_image();
-  if (d.image_used_width <= width && d.image_used_height <= height &&
-      shown == static_cast<size_t>(width) * height) {
-    if (!reads) {
-      d.image_used_width = width;  // what the conversion would have drawn
-      d.image_used_height = height;
-      cap.image_lags = width > 0;
-    }
-    timeline_indexed_picture(index, width, height, d.palette);
-    return;
-  }
-  if (!reads) {
-    // The rows this conversion leaves standing are those of the last picture not converted: it
-    // is converted first (unless the image was cleared since).
-    if (cap.image_lags && (d.image_used_width > 0 || d.image_used_height > 0)) {
-      IndexedPicture last = timeline_last_picture();
-      if (last.index) host::convert_picture(last.index, last.palette, last.width, last.height);
-    }
-    cap.image_lags = false;
-    host::convert_frame();
-  }
-  timeline_picture(d.colour_image, d.image_used_width, d.image_used_height, index, shown);
+  if (cap.opt.timeline) timeline_present();
 }
 
 static void write_video_frame(const uint32_t* pixels) {

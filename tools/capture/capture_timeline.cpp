@@ -18,6 +18,9 @@
 #include <semaphore>
 #include <thread>
 
+#include "host/display.h"
+#include "platform/platform.h"
+
 namespace capture {
 
 // ---------------------------------------------------------------------------------------------
@@ -93,6 +96,9 @@ struct Timeline {
   uint64_t batch_first = 0;  // the first copy not yet handed to a hasher
   uint64_t batch_count = 0;  // batches handed
   bool pending = true;       // slot copy_count mod kImageSlots has the last picture given
+  // colour_image is behind the picture shown: its conversion was left out, and the last
+  // picture given is what it would have drawn.
+  bool image_lags = false;
 };
 static Timeline* timeline;                  // while open
 static output::OutputFile closed_timeline;  // after timeline_close, until committed or discarded
@@ -298,6 +304,44 @@ IndexedPicture timeline_last_picture() {
   const Picture& p = t.pending ? t.slots[t.copy_count % kImageSlots] : *last_copy();
   if (p.image_hashed) return {nullptr, nullptr, 0, 0};
   return {p.index, p.palette, p.width, p.height};
+}
+
+void timeline_present() {
+  Timeline& t = *timeline;
+  host::DisplayState& d = host::display;
+  // The index pixels shown: none (the hash of nothing) when the picture runs past the memory.
+  size_t shown = 0;
+  if (static_cast<int64_t>(d.display_start) + static_cast<int64_t>(d.mode_width) * d.mode_height <=
+      host::kDisplayBytes)
+    shown = static_cast<size_t>(d.mode_width) * d.mode_height;
+  const uint8_t* index = d.display_memory + d.display_start;
+  // A conversion that draws the whole of the image leaves it a function of the index pixels and
+  // the palette: those are taken, and with no PNG or video nothing else reads the image, which
+  // is then not built (the backend keeps no picture, and nothing has converted this one).
+  int width, height;
+  host::conversion_area(&width, &height);
+  bool reads = platform::present_reads_image();
+  if (d.image_used_width <= width && d.image_used_height <= height &&
+      shown == static_cast<size_t>(width) * height) {
+    if (!reads) {
+      d.image_used_width = width;  // what the conversion would have drawn
+      d.image_used_height = height;
+      t.image_lags = width > 0;
+    }
+    timeline_indexed_picture(index, width, height, d.palette);
+    return;
+  }
+  if (!reads) {
+    // The rows this conversion leaves standing are those of the last picture not converted: it
+    // is converted first (unless the image was cleared since).
+    if (t.image_lags && (d.image_used_width > 0 || d.image_used_height > 0)) {
+      IndexedPicture last = timeline_last_picture();
+      if (last.index) host::convert_picture(last.index, last.palette, last.width, last.height);
+    }
+    t.image_lags = false;
+    host::convert_frame();
+  }
+  timeline_picture(d.colour_image, d.image_used_width, d.image_used_height, index, shown);
 }
 
 void timeline_frame(const TimelineFrame& f) {

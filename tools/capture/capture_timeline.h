@@ -30,6 +30,10 @@ extern const char kTimelineColumns[];
 // Creates the file (under a temporary name until committed), writes the header and starts the
 // hashing threads. false with errno set when the file cannot be created.
 bool timeline_open(const char* path);
+// Takes the picture about to be presented from the display (the present hook, after the
+// conversion if the backend reads the image): as index pixels and palette when its conversion
+// draws the whole image, which is then left unconverted when the backend does not read it.
+void timeline_present();
 // The picture about to be presented, when its colour image is width x height index pixels (all
 // the pixels it shows, row after row) through the palette, and black around them. Kept until
 // the next one (no pixels, all black, before the first).
