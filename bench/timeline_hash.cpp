@@ -37,26 +37,33 @@ void BM_ConvertAndHash(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertAndHash)->Args({320, 200})->Args({320, 400})->Args({640, 350});
 
-// range(2) pictures at a time (three different ones); items: pictures.
+// range(2) different pictures at a time, range(3) 1: eight at a time where the CPU can; items:
+// pictures.
 void BM_HashIndexed(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   const int n = static_cast<int>(state.range(2));
+  const bool avx512 = capture::hash_with_avx512;
+  capture::hash_with_avx512 = avx512 && state.range(3);
   fill_display();
-  capture::IndexedPicture p[3];
-  for (int k = 0; k < 3; k++)
+  capture::IndexedPicture p[8];
+  for (int k = 0; k < n; k++)
     p[k] = {host::display.display_memory + k * 1000, host::display.palette, width, height};
-  capture::PictureHashes out[3];
+  capture::PictureHashes out[8];
   for (auto _ : state) {
     capture::hash_indexed(p, n, out);
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations() * n);
+  capture::hash_with_avx512 = avx512;
 }
 BENCHMARK(BM_HashIndexed)
-    ->Args({320, 200, 1})
-    ->Args({320, 200, 3})
-    ->Args({320, 400, 3})
-    ->Args({640, 350, 3});
+    ->Args({320, 200, 1, 0})
+    ->Args({320, 200, 3, 0})
+    ->Args({320, 400, 3, 0})
+    ->Args({640, 350, 3, 0})
+    ->Args({320, 200, 8, 1})
+    ->Args({320, 400, 8, 1})
+    ->Args({640, 350, 8, 1});
 
 }  // namespace
 

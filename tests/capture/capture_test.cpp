@@ -219,6 +219,7 @@ struct HashCase {
   std::vector<Picture> pictures;  // hashed together
 };
 
+// Each case is hashed with and without the eight-at-a-time loop (where the CPU has one).
 TEST(CaptureHashes, PicturesFromIndexPixelsHashAsTheirColourImages) {
   const HashCase cases[] = {
       {"one picture of each mode",
@@ -238,6 +239,18 @@ TEST(CaptureHashes, PicturesFromIndexPixelsHashAsTheirColourImages) {
         make_picture(320, 200, 19)}},
       {"a width off the 8-pixel grid, and nothing at all",
        {make_picture(13, 5, 20), make_picture(0, 0, 21), make_picture(0, 7, 22)}},
+      {"eight of one size, then nine of another",
+       {make_picture(320, 200, 24), make_picture(320, 200, 25),
+        make_picture(320, 200, 26, 0x00102030), make_picture(320, 200, 27),
+        make_picture(320, 200, 28), make_picture(320, 200, 29), make_picture(320, 200, 30),
+        make_picture(320, 200, 31), make_picture(640, 350, 32), make_picture(640, 350, 33),
+        make_picture(640, 350, 34), make_picture(640, 350, 35), make_picture(640, 350, 36),
+        make_picture(640, 350, 37), make_picture(640, 350, 38), make_picture(640, 350, 39),
+        make_picture(640, 350, 40)}},
+      {"eight black ones among which one has a fourth byte",
+       {black_picture(320, 400), black_picture(320, 400), black_picture(320, 400),
+        black_picture(320, 400), black_picture(320, 400), black_picture(320, 400),
+        black_picture(320, 400), make_picture(320, 400, 41, 0, 0x01000000)}},
       {"whole black pictures",
        {black_picture(640, 350), black_picture(320, 200), black_picture(320, 200),
         black_picture(320, 200)}},
@@ -247,12 +260,18 @@ TEST(CaptureHashes, PicturesFromIndexPixelsHashAsTheirColourImages) {
     std::vector<capture::IndexedPicture> in;
     for (const Picture& p : c.pictures)
       in.push_back({p.index.data(), p.palette.data(), p.width, p.height});
-    std::vector<capture::PictureHashes> got(in.size());
+    const bool avx512 = capture::hash_with_avx512;
+    std::vector<capture::PictureHashes> got(in.size()), plain(in.size());
     capture::hash_indexed(in.data(), static_cast<int>(in.size()), got.data());
+    capture::hash_with_avx512 = false;
+    capture::hash_indexed(in.data(), static_cast<int>(in.size()), plain.data());
+    capture::hash_with_avx512 = avx512;
     for (size_t i = 0; i < in.size(); i++) {
       capture::PictureHashes want = defined_hashes(c.pictures[i], &image);
       EXPECT_EQ(got[i].image, want.image) << c.what << ", picture " << i;
       EXPECT_EQ(got[i].pixels, want.pixels) << c.what << ", picture " << i;
+      EXPECT_EQ(plain[i].image, want.image) << c.what << ", picture " << i << ", one by one";
+      EXPECT_EQ(plain[i].pixels, want.pixels) << c.what << ", picture " << i << ", one by one";
       EXPECT_EQ(capture::image_hash(image.data(), c.pictures[i].width, c.pictures[i].height),
                 want.image)
           << c.what << ", picture " << i << ", from its colour image";

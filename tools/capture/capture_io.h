@@ -91,7 +91,9 @@ struct IndexedPicture {
 // The hashes of n such pictures (the index pixels shown: all width x height), without building
 // their colour images. Pictures of one size are hashed three side by side, which keeps the
 // multiplier busy while each hash waits for its last multiply.
+// Where the CPU has AVX-512, eight at a time (hash_with_avx512, which a test may turn off).
 void hash_indexed(const IndexedPicture* pictures, int n, PictureHashes* hashes);
+extern bool hash_with_avx512;
 
 // Writes width x height entries 0x00RRGGBB as an 8-bit RGB PNG. false with errno set on
 // failure, and then nothing is left under path (an existing file stays as it was).

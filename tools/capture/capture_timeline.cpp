@@ -27,8 +27,8 @@ namespace capture {
 // Constants, types and state
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kImageSlots = 36;           // pictures copied and not yet hashed, at most
-constexpr int kBatchCopies = 6;           // copies handed to a hasher at a time, at most
+constexpr int kImageSlots = 48;           // pictures copied and not yet hashed, at most
+constexpr int kBatchCopies = 8;           // copies handed to a hasher at a time, at most
 constexpr int kLineSlots = 4096;          // lines handed over and not yet written, at most
 constexpr int kBatchLines = 256;          // lines handed to the writer at a time, at most
 constexpr size_t kMaxPixels = 640 * 960;  // display memory (614,400 bytes)
@@ -190,11 +190,10 @@ static void hand_copies() {
   h.given.release();
 }
 
-// Hands everything made so far to the hashers and the writer: before the main thread waits for
-// either, and at every batch of lines.
-static void hand_all() {
+// Hands the lines not yet handed to the writer, which waits for the hashes of their copies
+// (those of a batch not yet handed too, which is handed before the main thread waits itself).
+static void hand_lines() {
   Timeline& t = *timeline;
-  hand_copies();
   if (t.line_count != t.lines_handed)
     t.ready_lines.release(static_cast<ptrdiff_t>(t.line_count - t.lines_handed));
   t.lines_handed = t.line_count;
@@ -205,26 +204,27 @@ static void hand_all() {
 static void append_line(Line line, bool new_copy) {
   Timeline& t = *timeline;
   if (!t.free_lines.try_acquire()) {
-    hand_all();
+    hand_copies();
+    hand_lines();
     t.free_lines.acquire();
   }
   if (new_copy) line.copy = static_cast<int64_t>(t.copy_count++);
   t.lines[t.line_count++ % kLineSlots] = line;
-  if (t.line_count - t.lines_handed == kBatchLines)
-    hand_all();
-  else if (t.copy_count - t.batch_first == kBatchCopies)
-    hand_copies();
+  if (t.line_count - t.lines_handed == kBatchLines) hand_lines();
+  if (t.copy_count - t.batch_first == kBatchCopies) hand_copies();
 }
 
-// The slot of the next copy, once the copy it held before is hashed.
+// The slot of the next copy, once the copy it held before is hashed (batches stay whole unless
+// that copy is in the one not yet handed).
 static Picture& next_slot() {
   Timeline& t = *timeline;
   uint64_t n = t.copy_count;
   if (n >= kImageSlots) {
-    const CopyHashes& h = t.hashes[(n - kImageSlots) % kLineSlots];
-    if (h.done.load(std::memory_order_acquire) != static_cast<uint32_t>(n - kImageSlots + 1)) {
-      hand_all();
-      wait_hashed(h, n - kImageSlots);
+    uint64_t before = n - kImageSlots;
+    const CopyHashes& h = t.hashes[before % kLineSlots];
+    if (h.done.load(std::memory_order_acquire) != static_cast<uint32_t>(before + 1)) {
+      if (before >= t.batch_first) hand_copies();
+      wait_hashed(h, before);
     }
   }
   return t.slots[n % kImageSlots];
@@ -361,7 +361,8 @@ bool timeline_close() {
   end.f.frame = ~uint64_t{0};
   end.copy = -1;
   append_line(end, false);
-  hand_all();
+  hand_copies();
+  hand_lines();
   t.writer.join();  // it has waited for every hash
   t.stop.store(true);
   for (int h = 0; h < t.hasher_count; h++) {
