@@ -38,11 +38,12 @@ static bool three_byte_colours(const uint32_t* palette) {
   return any >> 24 == 0;
 }
 
-// N pictures of one size (width a multiple of 8) with three-byte colours, each pixel's steps of
-// the N hashes in turn: every step waits for the multiply before it in its own hash, and the
-// others fill the wait. Eight index pixels 0 of a black entry 0 in all N are eight zero bytes
-// for one hash and 32 for the other: a multiply each (a black pixel anywhere else takes its
-// three, as a branch on each would cost more than it saves).
+// N pictures of one size (width a multiple of 8), each pixel's steps of the N hashes in turn:
+// every step waits for the multiply before it in its own hash, and the others fill the wait.
+// Colours of three bytes (Four false) take three multiplies a pixel, of four four. Eight index
+// pixels 0 of a black entry 0 in all N are eight zero bytes for one hash and 32 for the other:
+// a multiply each (a black pixel anywhere else takes its three, as a branch on each would cost
+// more than it saves).
 template <int N, bool Four>
 static void hash_side_by_side(const IndexedPicture* p, PictureHashes* out) {
   constexpr uint64_t kPrime2 = kFnvPrime * kFnvPrime;
@@ -105,9 +106,9 @@ static void hash_side_by_side(const IndexedPicture* p, PictureHashes* out) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// Eight pictures of one size (width a multiple of 8) with three-byte colours, one in each 64-bit
-// lane: eight multiplies in one instruction, each pixel's index read with its seven neighbours
-// and its colour gathered from a copy of the eight palettes side by side.
+// Eight pictures of one size (width a multiple of 8), one in each 64-bit lane: eight multiplies in
+// one instruction, each pixel's index read with its seven neighbours and its colour gathered from a
+// copy of the eight palettes side by side.
 template <bool Four>
 __attribute__((target("avx512f,avx512dq"))) static void hash_eight_avx512(const IndexedPicture* p,
                                                                           PictureHashes* out) {
@@ -193,6 +194,17 @@ static PictureHashes hash_any(const IndexedPicture& p) {
   return {image, fnv1a(p.index, width * p.height)};
 }
 
+// Pictures first .. first + N - 1 by the loop for N (N 8: AVX-512).
+template <int N>
+static void hash_group(const IndexedPicture* p, PictureHashes* out) {
+  bool four = false;
+  for (int k = 0; k < N; k++) four = four || !three_byte_colours(p[k].palette);
+  if constexpr (N == 8)
+    four ? hash_eight_avx512<true>(p, out) : hash_eight_avx512<false>(p, out);
+  else
+    four ? hash_side_by_side<N, true>(p, out) : hash_side_by_side<N, false>(p, out);
+}
+
 void hash_indexed(const IndexedPicture* p, int n, PictureHashes* out) {
   auto alike = [&](int i, int k) {  // pictures i .. i + k - 1 go side by side
     if (i + k > n) return false;
@@ -201,35 +213,18 @@ void hash_indexed(const IndexedPicture* p, int n, PictureHashes* out) {
         return false;
     return true;
   };
-  auto four = [&](int i, int k) {  // whether any of them has colours of four bytes
-    for (int j = i; j < i + k; j++)
-      if (!three_byte_colours(p[j].palette)) return true;
-    return false;
-  };
   for (int i = 0; i < n;) {
     if (hash_with_avx512 && alike(i, 8)) {
-      if (four(i, 8))
-        hash_eight_avx512<true>(p + i, out + i);
-      else
-        hash_eight_avx512<false>(p + i, out + i);
+      hash_group<8>(p + i, out + i);
       i += 8;
     } else if (alike(i, 3)) {
-      if (four(i, 3))
-        hash_side_by_side<3, true>(p + i, out + i);
-      else
-        hash_side_by_side<3, false>(p + i, out + i);
+      hash_group<3>(p + i, out + i);
       i += 3;
     } else if (alike(i, 2)) {
-      if (four(i, 2))
-        hash_side_by_side<2, true>(p + i, out + i);
-      else
-        hash_side_by_side<2, false>(p + i, out + i);
+      hash_group<2>(p + i, out + i);
       i += 2;
     } else if (alike(i, 1)) {
-      if (four(i, 1))
-        hash_side_by_side<1, true>(p + i, out + i);
-      else
-        hash_side_by_side<1, false>(p + i, out + i);
+      hash_group<1>(p + i, out + i);
       i++;
     } else {
       out[i] = hash_any(p[i]);
