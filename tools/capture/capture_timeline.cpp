@@ -27,7 +27,7 @@ namespace capture {
 // Constants, types and state
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kImageSlots = 48;           // pictures copied and not yet hashed, at most
+constexpr int kImageSlots = 32;           // pictures copied and not yet hashed, at most
 constexpr int kBatchCopies = 8;           // copies handed to a hasher at a time, at most
 constexpr int kLineSlots = 4096;          // lines handed over and not yet written, at most
 constexpr int kBatchLines = 256;          // lines handed to the writer at a time, at most
