@@ -20,6 +20,7 @@
 
 #include "host/display.h"
 #include "platform/platform.h"
+#include "tools/capture/capture_io.h"
 
 namespace capture {
 
@@ -265,8 +266,9 @@ bool timeline_open(const char* path) {
   return true;  // slot 0, pending, is the picture before the first: no pixels, all black
 }
 
-void timeline_indexed_picture(const uint8_t* index, int width, int height,
-                              const uint32_t* palette) {
+// The picture about to be presented, when its colour image is width x height index pixels (all
+// the pixels it shows, row after row) through the palette, and black around them.
+static void take_indexed(const uint8_t* index, int width, int height, const uint32_t* palette) {
   Timeline& t = *timeline;
   size_t bytes = static_cast<size_t>(width) * height;
   const Picture* last = last_copy();
@@ -286,8 +288,10 @@ void timeline_indexed_picture(const uint8_t* index, int width, int height,
   t.pending = true;
 }
 
-void timeline_picture(const uint32_t* image, int width, int height, const uint8_t* index,
-                      size_t index_bytes) {
+// Any other picture: its colour image (640 x 400 entries, 0 outside the first width columns of
+// the first height rows), hashed at once, and the index pixels it shows.
+static void take_converted(const uint32_t* image, int width, int height, const uint8_t* index,
+                           size_t index_bytes) {
   Timeline& t = *timeline;
   Picture& p = next_slot();
   p.width = std::clamp(width, 0, 640);
@@ -299,7 +303,9 @@ void timeline_picture(const uint32_t* image, int width, int height, const uint8_
   t.pending = true;
 }
 
-IndexedPicture timeline_last_picture() {
+// The last picture given, while it is one kept as index pixels and palette (index nullptr
+// otherwise): what the colour image would have been converted from.
+static IndexedPicture last_picture_given() {
   Timeline& t = *timeline;
   const Picture& p = t.pending ? t.slots[t.copy_count % kImageSlots] : *last_copy();
   if (p.image_hashed) return {nullptr, nullptr, 0, 0};
@@ -328,20 +334,20 @@ void timeline_present() {
       d.image_used_height = height;
       t.image_lags = width > 0;
     }
-    timeline_indexed_picture(index, width, height, d.palette);
+    take_indexed(index, width, height, d.palette);
     return;
   }
   if (!reads) {
     // The rows this conversion leaves standing are those of the last picture not converted: it
     // is converted first (unless the image was cleared since).
     if (t.image_lags && (d.image_used_width > 0 || d.image_used_height > 0)) {
-      IndexedPicture last = timeline_last_picture();
+      IndexedPicture last = last_picture_given();
       if (last.index) host::convert_picture(last.index, last.palette, last.width, last.height);
     }
     t.image_lags = false;
     host::convert_frame();
   }
-  timeline_picture(d.colour_image, d.image_used_width, d.image_used_height, index, shown);
+  take_converted(d.colour_image, d.image_used_width, d.image_used_height, index, shown);
 }
 
 void timeline_frame(const TimelineFrame& f) {

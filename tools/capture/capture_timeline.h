@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/capture/capture_io.h"
-
 namespace capture {
 
 // What a frame's line says besides its image hash (hashed below).
@@ -32,20 +30,10 @@ extern const char kTimelineColumns[];
 bool timeline_open(const char* path);
 // Takes the picture about to be presented from the display (the present hook, after the
 // conversion if the backend reads the image): as index pixels and palette when its conversion
-// draws the whole image, which is then left unconverted when the backend does not read it.
+// draws the whole image, which is then left unconverted when the backend does not read it; any
+// other as its colour image, hashed at once. Kept until the next one (no pixels, all black,
+// before the first).
 void timeline_present();
-// The picture about to be presented, when its colour image is width x height index pixels (all
-// the pixels it shows, row after row) through the palette, and black around them. Kept until
-// the next one (no pixels, all black, before the first).
-void timeline_indexed_picture(const uint8_t* index, int width, int height, const uint32_t* palette);
-// Any other picture: its colour image (640 x 400 entries, 0 outside the first width columns of
-// the first height rows), hashed at once, and the index pixels it shows (at most one display
-// memory's worth).
-void timeline_picture(const uint32_t* image, int width, int height, const uint8_t* index,
-                      size_t index_bytes);
-// The last picture given, while it is one given by timeline_indexed_picture (index nullptr
-// otherwise): what its colour image is made of, valid until the next picture is given.
-IndexedPicture timeline_last_picture();
 // Appends frame f's line, with the hashes of the last picture given.
 void timeline_frame(const TimelineFrame& f);
 // true once a line could not be written (the writer carries on, discarding).
