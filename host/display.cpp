@@ -26,15 +26,15 @@ void reset_display(int width, int height, float blend) {
   d.image_used_width = d.image_used_height = 0;
 }
 
-// Rows of width pixels from src through the palette into the image from image row first_row.
-// A copy of the palette on the stack lets the compiler keep it apart from the image it writes;
-// pixels go out in pairs, one 64-bit store each (little-endian: the first pixel is the low half).
-static void convert_rows(const uint8_t* __restrict src, int width, int rows, int first_row) {
+// Rows of width pixels from src through the palette into the image from row 0. A copy of the
+// palette on the stack lets the compiler keep it apart from the image it writes; pixels go out
+// in pairs, one 64-bit store each (little-endian: the first pixel is the low half).
+void convert_picture(const uint8_t* __restrict src, const uint32_t* palette, int width, int rows) {
   uint32_t pal[256];
-  std::memcpy(pal, display.palette, sizeof pal);
-  uint32_t* __restrict image = display.colour_image + first_row * kImageWidth;
+  std::memcpy(pal, palette, sizeof pal);
+  uint32_t* __restrict image = display.colour_image;
   if (display.image_used_width < width) display.image_used_width = width;
-  if (display.image_used_height < first_row + rows) display.image_used_height = first_row + rows;
+  if (display.image_used_height < rows) display.image_used_height = rows;
   for (int y = 0; y < rows; y++) {
     const uint8_t* s = src + y * width;
     uint32_t* out = image + y * kImageWidth;
@@ -50,13 +50,19 @@ static void convert_rows(const uint8_t* __restrict src, int width, int rows, int
   }
 }
 
+void conversion_area(int* width, int* height) {
+  const DisplayState& d = display;
+  bool known = (d.mode_width == 320 && (d.mode_height == 200 || d.mode_height == 400)) ||
+               (d.mode_width == 640 && d.mode_height == 350);  // row 0: all 350 lines shown
+  *width = known ? d.mode_width : 0;
+  *height = known ? d.mode_height : 0;
+}
+
 void convert_frame() {
   DisplayState& d = display;
-  const uint8_t* src = d.display_memory + d.display_start;
-  if (d.mode_width == 320 && (d.mode_height == 200 || d.mode_height == 400))
-    convert_rows(src, 320, d.mode_height, 0);
-  else if (d.mode_width == 640 && d.mode_height == 350)
-    convert_rows(src, 640, 350, 0);  // image row 0: all 350 lines reach the screen
+  int width, height;
+  conversion_area(&width, &height);
+  if (width) convert_picture(d.display_memory + d.display_start, d.palette, width, height);
 }
 
 void present_frame() {

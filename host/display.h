@@ -86,6 +86,12 @@ void reset_display(int width, int height, float blend);
 // Converts the visible picture through the palette into colour_image (per mode; any other
 // mode converts nothing). 640x350 lands at image row 0, so all 350 lines are shown.
 void convert_frame();
+// The columns and rows of colour_image that convert_frame draws in the current mode (0 x 0 in
+// a mode it does not convert).
+void conversion_area(int* width, int* height);
+// What convert_frame does, for width x height index pixels (width a multiple of 8) through
+// palette: a picture converted later than it was shown (the capture tool).
+void convert_picture(const uint8_t* src, const uint32_t* palette, int width, int rows);
 
 // Ends a frame: takes at most one window event (close and Escape set quit_flag), converts the
 // visible picture (unless the platform does not look at it) and presents it.

@@ -1,9 +1,10 @@
 // capture_test.cpp -- the capture tool's pieces that need no process around them: the walk over
 // the parts table that decides which stop rows a run can show, the first frames of a run from
-// row 0 that give the progress line its total (checked against a run of the demo), and the WAV
-// header, plain and RF64.
+// row 0 that give the progress line its total (checked against a run of the demo), the WAV
+// header, plain and RF64, and the timeline's hashes against their plain definition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -165,6 +166,117 @@ TEST(CaptureWav, AWriterPastFourGibibytesWritesRf64) {
   EXPECT_EQ(std::memcmp(bytes, "RF64", 4), 0);
   EXPECT_EQ(get64(bytes + 28), 5ull << 30);
   EXPECT_EQ(std::memcmp(bytes + capture::kWavHeaderBytes, frames, 8), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The timeline's hashes: FNV-1a, byte by byte, of the whole 640 x 400 colour image and of the
+// index pixels, however they are worked out
+// ---------------------------------------------------------------------------------------------
+
+struct Picture {
+  std::vector<uint8_t> index;
+  std::vector<uint32_t> palette;
+  int width, height;
+};
+
+// Index pixels with black stretches (runs of 0 of all lengths, on and off the 8-pixel grid) and
+// a palette of entries made by the port (fourth byte 0) with entry 0 black, or else as given.
+Picture make_picture(int width, int height, int seed, uint32_t entry0 = 0, uint32_t high = 0) {
+  Picture p{std::vector<uint8_t>(static_cast<size_t>(width) * height), std::vector<uint32_t>(256),
+            width, height};
+  uint32_t r = 12345u + static_cast<uint32_t>(seed);
+  for (size_t i = 0; i < p.index.size(); i++) {
+    r = r * 1103515245u + 12345u;
+    size_t x = i % static_cast<size_t>(width);
+    bool black = (x + static_cast<size_t>(seed) * 7) % 97 < 40 || (r >> 16) % 5 == 0;
+    p.index[i] = black ? 0 : static_cast<uint8_t>(r >> 24);
+  }
+  for (int i = 0; i < 256; i++)
+    p.palette[i] = (static_cast<uint32_t>(i * 4 + seed) & 0xfc) << 16 | (i * 8 & 0xfc) << 8 |
+                   (i * 12 & 0xfc) | high;
+  p.palette[0] = entry0;
+  return p;
+}
+
+Picture black_picture(int width, int height) {
+  Picture p = make_picture(width, height, 0);
+  std::fill(p.index.begin(), p.index.end(), 0);
+  return p;
+}
+
+// The colour image the picture stands for, and its hashes by the definition.
+capture::PictureHashes defined_hashes(const Picture& p, std::vector<uint32_t>* image) {
+  image->assign(640 * 400, 0);
+  for (int y = 0; y < p.height; y++)
+    for (int x = 0; x < p.width; x++)
+      (*image)[y * 640 + x] = p.palette[p.index[static_cast<size_t>(y) * p.width + x]];
+  return {capture::fnv1a(image->data(), image->size() * 4),
+          capture::fnv1a(p.index.data(), p.index.size())};
+}
+
+struct HashCase {
+  const char* what;
+  std::vector<Picture> pictures;  // hashed together
+};
+
+// Each case is hashed with and without the eight-at-a-time loop (where the CPU has one).
+TEST(CaptureHashes, PicturesFromIndexPixelsHashAsTheirColourImages) {
+  const HashCase cases[] = {
+      {"one picture of each mode",
+       {make_picture(320, 200, 1), make_picture(320, 400, 2), make_picture(640, 350, 3)}},
+      {"three of one size side by side",
+       {make_picture(320, 200, 4), make_picture(320, 200, 5), make_picture(320, 200, 6)}},
+      {"two of one size, then three of another, then one",
+       {make_picture(320, 400, 7), make_picture(320, 400, 8), make_picture(640, 350, 9),
+        make_picture(640, 350, 10), make_picture(640, 350, 11), make_picture(320, 200, 12)}},
+      {"an entry 0 that is not black among black ones",
+       {make_picture(320, 200, 13), make_picture(320, 200, 14, 0x00102030),
+        make_picture(320, 200, 15)}},
+      {"the same index pixels through two palettes",
+       {make_picture(320, 200, 16), make_picture(320, 200, 16, 0x00fcfcfc)}},
+      {"entries with a fourth byte",
+       {make_picture(320, 200, 17, 0, 0x01000000), make_picture(320, 200, 18),
+        make_picture(320, 200, 19)}},
+      {"a width off the 8-pixel grid, and nothing at all",
+       {make_picture(13, 5, 20), make_picture(0, 0, 21), make_picture(0, 7, 22)}},
+      {"eight of one size, then nine of another",
+       {make_picture(320, 200, 24), make_picture(320, 200, 25),
+        make_picture(320, 200, 26, 0x00102030), make_picture(320, 200, 27),
+        make_picture(320, 200, 28), make_picture(320, 200, 29), make_picture(320, 200, 30),
+        make_picture(320, 200, 31), make_picture(640, 350, 32), make_picture(640, 350, 33),
+        make_picture(640, 350, 34), make_picture(640, 350, 35), make_picture(640, 350, 36),
+        make_picture(640, 350, 37), make_picture(640, 350, 38), make_picture(640, 350, 39),
+        make_picture(640, 350, 40)}},
+      {"eight black ones among which one has a fourth byte",
+       {black_picture(320, 400), black_picture(320, 400), black_picture(320, 400),
+        black_picture(320, 400), black_picture(320, 400), black_picture(320, 400),
+        black_picture(320, 400), make_picture(320, 400, 41, 0, 0x01000000)}},
+      {"whole black pictures",
+       {black_picture(640, 350), black_picture(320, 200), black_picture(320, 200),
+        black_picture(320, 200)}},
+  };
+  std::vector<uint32_t> image;
+  for (const HashCase& c : cases) {
+    std::vector<capture::IndexedPicture> in;
+    for (const Picture& p : c.pictures)
+      in.push_back({p.index.data(), p.palette.data(), p.width, p.height});
+    const bool avx512 = capture::hash_with_avx512;
+    std::vector<capture::PictureHashes> got(in.size()), plain(in.size());
+    capture::hash_indexed(in.data(), static_cast<int>(in.size()), got.data());
+    capture::hash_with_avx512 = false;
+    capture::hash_indexed(in.data(), static_cast<int>(in.size()), plain.data());
+    capture::hash_with_avx512 = avx512;
+    for (size_t i = 0; i < in.size(); i++) {
+      capture::PictureHashes want = defined_hashes(c.pictures[i], &image);
+      EXPECT_EQ(got[i].image, want.image) << c.what << ", picture " << i;
+      EXPECT_EQ(got[i].pixels, want.pixels) << c.what << ", picture " << i;
+      EXPECT_EQ(plain[i].image, want.image) << c.what << ", picture " << i << ", one by one";
+      EXPECT_EQ(plain[i].pixels, want.pixels) << c.what << ", picture " << i << ", one by one";
+      EXPECT_EQ(capture::image_hash(image.data(), c.pictures[i].width, c.pictures[i].height),
+                want.image)
+          << c.what << ", picture " << i << ", from its colour image";
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# capture_determinism.sh -- two captures of the same command are bit-identical, a quit ends the
-# run within a frame or two, and bad command lines are refused with exit code 2.
+# capture_determinism.sh -- two captures of the same command are bit-identical, a timeline is the
+# same whether the pictures are converted for other outputs or not, a quit ends the run within a
+# frame or two, and bad command lines are refused with exit code 2.
 set -euo pipefail
 build=$1
 cap=$build/zentrovia-capture
@@ -12,6 +13,13 @@ for run in a b; do
     --png "$tmp/$run" --png-frames 0,200-201,419 >/dev/null
 done
 cmp "$tmp/a.tsv" "$tmp/b.tsv"
+# Alone, the timeline works its hashes out from the index pixels and palettes (here and in the
+# 640x350 end scroller).
+"$cap" --start-row 0 --frames 420 --timeline "$tmp/c.tsv" 2>/dev/null
+cmp "$tmp/a.tsv" "$tmp/c.tsv"
+"$cap" --start-row 18 --frames 300 --timeline "$tmp/d.tsv" --png "$tmp/d" --png-frames 0 >/dev/null
+"$cap" --start-row 18 --frames 300 --timeline "$tmp/e.tsv" 2>/dev/null
+cmp "$tmp/d.tsv" "$tmp/e.tsv"
 cmp "$tmp/a.wav" "$tmp/b.wav"
 for f in "$tmp"/a/*.png; do cmp "$f" "$tmp/b/$(basename "$f")"; done
 [ "$(ls "$tmp/a" | wc -l)" -eq 4 ] || { echo "expected 4 PNGs"; exit 1; }

@@ -127,16 +127,7 @@ static void on_present() {
   s.mode_w = d.mode_width;
   s.mode_h = d.mode_height;
   s.display_start = d.display_start;
-  if (!cap.opt.timeline) return;
-  // With no PNG or video the backend keeps no picture, and nothing has converted this one.
-  if (!platform::present_reads_image()) host::convert_frame();
-  // The index pixels shown: none (the hash of nothing) when the picture runs past the memory.
-  size_t shown = 0;
-  if (static_cast<int64_t>(d.display_start) + static_cast<int64_t>(d.mode_width) * d.mode_height <=
-      host::kDisplayBytes)
-    shown = static_cast<size_t>(d.mode_width) * d.mode_height;
-  timeline_picture(d.colour_image, d.image_used_width, d.image_used_height,
-                   d.display_memory + d.display_start, shown);
+  if (cap.opt.timeline) timeline_present();
 }
 
 static void write_video_frame(const platform::headless::Picture& pic) {
@@ -173,7 +164,7 @@ static void on_frame(uint64_t k) {
                     music::audible_tick_count(),
                     music::music_sync_value(),
                     music::position_mark()};
-    timeline_frame(f, pic.presents);
+    timeline_frame(f);
     if (timeline_failed() && !c.failed)
       output_failed("cannot write the timeline file", o.timeline, timeline_error());
   }

@@ -2,6 +2,11 @@
 #include "tools/capture/capture_io.h"
 
 #include <errno.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define ZV_HASH_AVX512 \
+  1  // eight pictures at a time where the CPU has AVX-512 (checked at run time)
+#endif
 #ifndef ZV_NO_PNG
 #include <png.h>
 #include <setjmp.h>
@@ -10,6 +15,223 @@
 #include <vector>
 
 namespace capture {
+
+// ---------------------------------------------------------------------------------------------
+// Picture hashes
+// ---------------------------------------------------------------------------------------------
+
+uint64_t image_hash(const uint32_t* image, int width, int height) {
+  uint64_t h = kFnvBasis;
+  size_t zeros = sizeof(uint32_t) * (640 - static_cast<size_t>(width));
+  for (int y = 0; y < height; y++) {
+    h = fnv1a_pixels(image + static_cast<size_t>(y) * 640, static_cast<size_t>(width), h);
+    h = fnv1a_zeros(zeros, h);
+  }
+  return fnv1a_zeros(sizeof(uint32_t) * 640 * (400 - static_cast<size_t>(height)), h);
+}
+
+// Whether every entry's fourth byte is 0, as the palette port leaves it: a colour is then three
+// bytes and a zero, the zero folding into the third byte's multiply.
+static bool three_byte_colours(const uint32_t* palette) {
+  uint32_t any = 0;
+  for (int i = 0; i < 256; i++) any |= palette[i];
+  return any >> 24 == 0;
+}
+
+// N pictures of one size (width a multiple of 8), each pixel's steps of the N hashes in turn:
+// every step waits for the multiply before it in its own hash, and the others fill the wait.
+// Colours of three bytes (Four false) take three multiplies a pixel, of four four. Eight index
+// pixels 0 of a black entry 0 in all N are eight zero bytes for one hash and 32 for the other:
+// a multiply each (a black pixel anywhere else takes its three, as a branch on each would cost
+// more than it saves).
+template <int N, bool Four>
+static void hash_side_by_side(const IndexedPicture* p, PictureHashes* out) {
+  constexpr uint64_t kPrime2 = kFnvPrime * kFnvPrime;
+  constexpr uint64_t kPrime8 = fnv1a_zeros(8, 1), kPrime32 = fnv1a_zeros(32, 1);
+  const int width = p[0].width, height = p[0].height;
+  const uint64_t row_end = fnv1a_zeros(sizeof(uint32_t) * (640 - static_cast<size_t>(width)), 1);
+  uint64_t image[N], pixels[N];
+  const uint8_t* index[N];
+  const uint32_t* palette[N];
+  bool black_zero = true;  // whether entry 0 is black in every palette
+  for (int k = 0; k < N; k++) {
+    image[k] = pixels[k] = kFnvBasis;
+    index[k] = p[k].index;
+    palette[k] = p[k].palette;
+    black_zero = black_zero && palette[k][0] == 0;
+  }
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x += 8) {
+      uint64_t any = 0;
+      for (int k = 0; k < N; k++) {
+        uint64_t word;
+        std::memcpy(&word, index[k] + x, 8);
+        any |= word;
+      }
+      if (any == 0 && black_zero) {
+        for (int k = 0; k < N; k++) {
+          pixels[k] *= kPrime8;
+          image[k] *= kPrime32;
+        }
+        continue;
+      }
+      for (int j = x; j < x + 8; j++) {
+        for (int k = 0; k < N; k++) {
+          uint32_t i = index[k][j], v = palette[k][i];
+          pixels[k] = (pixels[k] ^ i) * kFnvPrime;
+          image[k] = (image[k] ^ (v & 255)) * kFnvPrime;
+          image[k] = (image[k] ^ (v >> 8 & 255)) * kFnvPrime;
+          if (Four) {
+            image[k] = (image[k] ^ (v >> 16 & 255)) * kFnvPrime;
+            image[k] = (image[k] ^ (v >> 24)) * kFnvPrime;
+          } else {
+            image[k] = (image[k] ^ (v >> 16)) * kPrime2;
+          }
+        }
+      }
+    }
+    for (int k = 0; k < N; k++) {
+      image[k] *= row_end;
+      index[k] += width;
+    }
+  }
+  const size_t rows_below = sizeof(uint32_t) * 640 * (400 - static_cast<size_t>(height));
+  for (int k = 0; k < N; k++) out[k] = {fnv1a_zeros(rows_below, image[k]), pixels[k]};
+}
+
+#if ZV_HASH_AVX512
+// GCC 12 takes the undefined first operand inside its AVX-512 intrinsics for an uninitialised
+// variable of ours.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// Eight pictures of one size (width a multiple of 8), one in each 64-bit lane: eight multiplies in
+// one instruction, each pixel's index read with its seven neighbours and its colour gathered from a
+// copy of the eight palettes side by side.
+template <bool Four>
+__attribute__((target("avx512f,avx512dq"))) static void hash_eight_avx512(const IndexedPicture* p,
+                                                                          PictureHashes* out) {
+  const int width = p[0].width, height = p[0].height;
+  alignas(64) uint64_t palettes[8 * 256];  // entry i of picture k at 256 k + i
+  alignas(64) uint64_t at[8];
+  bool black_zero = true;  // whether entry 0 is black in every palette
+  for (int k = 0; k < 8; k++) {
+    for (int i = 0; i < 256; i++) palettes[k * 256 + i] = p[k].palette[i];
+    at[k] = reinterpret_cast<uintptr_t>(p[k].index);
+    black_zero = black_zero && p[k].palette[0] == 0;
+  }
+  const __m512i prime = _mm512_set1_epi64(static_cast<int64_t>(kFnvPrime));
+  const __m512i prime2 = _mm512_set1_epi64(static_cast<int64_t>(kFnvPrime * kFnvPrime));
+  const __m512i prime8 = _mm512_set1_epi64(static_cast<int64_t>(fnv1a_zeros(8, 1)));
+  const __m512i prime32 = _mm512_set1_epi64(static_cast<int64_t>(fnv1a_zeros(32, 1)));
+  const __m512i row_end = _mm512_set1_epi64(
+      static_cast<int64_t>(fnv1a_zeros(sizeof(uint32_t) * (640 - static_cast<size_t>(width)), 1)));
+  const __m512i lane =
+      _mm512_set_epi64(7 * 256, 6 * 256, 5 * 256, 4 * 256, 3 * 256, 2 * 256, 256, 0);
+  const __m512i byte = _mm512_set1_epi64(255), eight = _mm512_set1_epi64(8);
+  __m512i image = _mm512_set1_epi64(static_cast<int64_t>(kFnvBasis)), pixels = image;
+  __m512i where = _mm512_load_si512(at);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x += 8) {
+      __m512i words = _mm512_i64gather_epi64(where, nullptr, 1);
+      where = _mm512_add_epi64(where, eight);
+      if (black_zero && _mm512_test_epi64_mask(words, words) == 0) {
+        pixels = _mm512_mullo_epi64(pixels, prime8);
+        image = _mm512_mullo_epi64(image, prime32);
+        continue;
+      }
+      for (int m = 0; m < 8; m++) {
+        __m512i i = _mm512_and_si512(_mm512_srli_epi64(words, 8 * m), byte);
+        __m512i v = _mm512_i64gather_epi64(_mm512_add_epi64(i, lane), palettes, 8);
+        pixels = _mm512_mullo_epi64(_mm512_xor_si512(pixels, i), prime);
+        image = _mm512_mullo_epi64(_mm512_xor_si512(image, _mm512_and_si512(v, byte)), prime);
+        __m512i green = _mm512_and_si512(_mm512_srli_epi64(v, 8), byte);
+        image = _mm512_mullo_epi64(_mm512_xor_si512(image, green), prime);
+        if (Four) {
+          __m512i red = _mm512_and_si512(_mm512_srli_epi64(v, 16), byte);
+          image = _mm512_mullo_epi64(_mm512_xor_si512(image, red), prime);
+          image = _mm512_mullo_epi64(_mm512_xor_si512(image, _mm512_srli_epi64(v, 24)), prime);
+        } else {
+          image = _mm512_mullo_epi64(_mm512_xor_si512(image, _mm512_srli_epi64(v, 16)), prime2);
+        }
+      }
+    }
+    image = _mm512_mullo_epi64(image, row_end);
+  }
+  alignas(64) uint64_t images[8], indices[8];
+  _mm512_store_si512(images, image);
+  _mm512_store_si512(indices, pixels);
+  const size_t rows_below = sizeof(uint32_t) * 640 * (400 - static_cast<size_t>(height));
+  for (int k = 0; k < 8; k++) out[k] = {fnv1a_zeros(rows_below, images[k]), indices[k]};
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// Whether this CPU runs the AVX-512 loop.
+static bool detect_avx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+}
+bool hash_with_avx512 = detect_avx512();
+#else
+bool hash_with_avx512 = false;
+template <bool Four>
+static void hash_eight_avx512(const IndexedPicture*, PictureHashes*) {}
+#endif
+
+// Any palette, one picture, a pixel at a time.
+static PictureHashes hash_any(const IndexedPicture& p) {
+  const size_t width = static_cast<size_t>(p.width);
+  uint64_t image = kFnvBasis;
+  for (int y = 0; y < p.height; y++) {
+    const uint8_t* row = p.index + y * width;
+    for (size_t x = 0; x < width; x++) image = fnv1a_pixels(&p.palette[row[x]], 1, image);
+    image = fnv1a_zeros(sizeof(uint32_t) * (640 - width), image);
+  }
+  image = fnv1a_zeros(sizeof(uint32_t) * 640 * (400 - static_cast<size_t>(p.height)), image);
+  return {image, fnv1a(p.index, width * p.height)};
+}
+
+// Pictures first .. first + N - 1 by the loop for N (N 8: AVX-512).
+template <int N>
+static void hash_group(const IndexedPicture* p, PictureHashes* out) {
+  bool four = false;
+  for (int k = 0; k < N; k++) four = four || !three_byte_colours(p[k].palette);
+  if constexpr (N == 8)
+    four ? hash_eight_avx512<true>(p, out) : hash_eight_avx512<false>(p, out);
+  else
+    four ? hash_side_by_side<N, true>(p, out) : hash_side_by_side<N, false>(p, out);
+}
+
+void hash_indexed(const IndexedPicture* p, int n, PictureHashes* out) {
+  auto alike = [&](int i, int k) {  // pictures i .. i + k - 1 go side by side
+    if (i + k > n) return false;
+    for (int j = i; j < i + k; j++)
+      if (p[j].width != p[i].width || p[j].height != p[i].height || p[j].width % 8 != 0)
+        return false;
+    return true;
+  };
+  for (int i = 0; i < n;) {
+    if (hash_with_avx512 && alike(i, 8)) {
+      hash_group<8>(p + i, out + i);
+      i += 8;
+    } else if (alike(i, 3)) {
+      hash_group<3>(p + i, out + i);
+      i += 3;
+    } else if (alike(i, 2)) {
+      hash_group<2>(p + i, out + i);
+      i += 2;
+    } else if (alike(i, 1)) {
+      hash_group<1>(p + i, out + i);
+      i++;
+    } else {
+      out[i] = hash_any(p[i]);
+      i++;
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // PNG

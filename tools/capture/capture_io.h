@@ -14,16 +14,17 @@ namespace capture {
 
 // 64-bit FNV-1a.
 constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 inline uint64_t fnv1a(const void* bytes, size_t n, uint64_t h = kFnvBasis) {
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
-  for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001b3ull;
+  for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * kFnvPrime;
   return h;
 }
 
 // FNV-1a of h continued over n zero bytes: each only multiplies by the prime, so the run is
 // one multiply by the prime's n-th power.
-inline uint64_t fnv1a_zeros(size_t n, uint64_t h) {
-  for (uint64_t p = 0x100000001b3ull; n; n >>= 1, p *= p)
+constexpr uint64_t fnv1a_zeros(size_t n, uint64_t h) {
+  for (uint64_t p = kFnvPrime; n; n >>= 1, p *= p)
     if (n & 1) h *= p;
   return h;
 }
@@ -33,7 +34,7 @@ inline uint64_t fnv1a_zeros(size_t n, uint64_t h) {
 // the third's multiply.
 inline uint64_t fnv1a_pixels(const uint32_t* pixels, size_t n, uint64_t h) {
   static_assert(std::endian::native == std::endian::little);
-  constexpr uint64_t kPrime = 0x100000001b3ull, kPrime2 = kPrime * kPrime;
+  constexpr uint64_t kPrime = kFnvPrime, kPrime2 = kPrime * kPrime;
   constexpr uint64_t kPrime4 = kPrime2 * kPrime2;
   for (size_t i = 0; i < n; i++) {
     uint32_t v = pixels[i];
@@ -55,7 +56,7 @@ inline uint64_t fnv1a_pixels(const uint32_t* pixels, size_t n, uint64_t h) {
 
 // The same as fnv1a, eight zero bytes at a time in one multiply.
 inline uint64_t fnv1a_sparse(const uint8_t* bytes, size_t n, uint64_t h) {
-  constexpr uint64_t kPrime = 0x100000001b3ull, kPrime2 = kPrime * kPrime;
+  constexpr uint64_t kPrime = kFnvPrime, kPrime2 = kPrime * kPrime;
   constexpr uint64_t kPrime8 = kPrime2 * kPrime2 * kPrime2 * kPrime2;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -68,6 +69,31 @@ inline uint64_t fnv1a_sparse(const uint8_t* bytes, size_t n, uint64_t h) {
   }
   return fnv1a(bytes + i, n - i, h);
 }
+
+// The two hashes of a timeline line. image: FNV-1a of the bytes of the 640 x 400 colour image,
+// in memory order; pixels: of the index pixels shown.
+struct PictureHashes {
+  uint64_t image, pixels;
+};
+
+// The image hash of a 640 x 400 image (rows of 640 entries 0x00RRGGBB) that is 0 outside its
+// first width columns of its first height rows.
+uint64_t image_hash(const uint32_t* image, int width, int height);
+
+// A picture kept as what its colour image is converted from: width x height index pixels, row
+// after row, through a palette of 256 entries 0x00RRGGBB, in the colour image's top left corner
+// and black around them.
+struct IndexedPicture {
+  const uint8_t* index;
+  const uint32_t* palette;
+  int width, height;
+};
+// The hashes of n such pictures (the index pixels shown: all width x height), without building
+// their colour images. Pictures of one size are hashed three side by side, which keeps the
+// multiplier busy while each hash waits for its last multiply.
+// Where the CPU has AVX-512, eight at a time (hash_with_avx512, which a test may turn off).
+void hash_indexed(const IndexedPicture* pictures, int n, PictureHashes* hashes);
+extern bool hash_with_avx512;
 
 // Writes width x height entries 0x00RRGGBB as an 8-bit RGB PNG. false with errno set on
 // failure, and then nothing is left under path (an existing file stays as it was).

@@ -1,7 +1,7 @@
-// capture_timeline.h -- zentrovia-capture --timeline: one TSV line per 70 Hz frame. The 1 MB
-// colour image of a frame is hashed only when it differs from the last one hashed, and then on
-// a thread of its own, so that a timeline costs little more than a plain capture; only the part
-// of it that is not all zeros is copied, compared and hashed byte by byte.
+// capture_timeline.h -- zentrovia-capture --timeline: one TSV line per 70 Hz frame. A picture
+// is hashed only when it differs from the last one hashed, and then on threads of their own, so
+// that a timeline costs little more than a plain capture. A picture converted whole is kept as
+// its index pixels and palette, and its colour image's hash worked out from those.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -26,16 +26,16 @@ struct TimelineFrame {
 extern const char kTimelineColumns[];
 
 // Creates the file (under a temporary name until committed), writes the header and starts the
-// hashing thread. false with errno set when the file cannot be created.
+// hashing threads. false with errno set when the file cannot be created.
 bool timeline_open(const char* path);
-// The picture about to be presented: 640 x 400 entries, 0 outside the first width columns of
-// the first height rows, and the index pixels it shows (at most one display memory's worth).
-// Kept until the next one (all 0 and no pixels before the first).
-void timeline_picture(const uint32_t* image, int width, int height, const uint8_t* index,
-                      size_t index_bytes);
-// Appends frame f's line, with the last picture's hashes; presents is how many pictures have
-// been presented so far (an unchanged count means an unchanged picture).
-void timeline_frame(const TimelineFrame& f, uint64_t presents);
+// Takes the picture about to be presented from the display (the present hook, after the
+// conversion if the backend reads the image): as index pixels and palette when its conversion
+// draws the whole image, which is then left unconverted when the backend does not read it; any
+// other as its colour image, hashed at once. Kept until the next one (no pixels, all black,
+// before the first).
+void timeline_present();
+// Appends frame f's line, with the hashes of the last picture given.
+void timeline_frame(const TimelineFrame& f);
 // true once a line could not be written (the writer carries on, discarding).
 bool timeline_failed();
 // The writer thread's errno for that failure.
