@@ -7,7 +7,7 @@ wall time against ffmpeg's for the same encoding of the same frames from files.
                             [--only feed,x264,whole]
 
 First a run into a stand-in for ffmpeg that keeps what it is given: the frames (yuv420p) and the
-audio (s16le stereo, 44,100 Hz) in files. Then, each with farm-bench (paired runs, medians):
+audio (s16le stereo, 44,100 Hz) in files. Then, each in paired runs (A and B in turn; medians):
   feed   the capture into a stand-in that only reads: what the feed itself costs;
   x264   the capture against ffmpeg encoding the video alone from the frames' file, with the
          capture's own settings (the yardstick);
@@ -20,12 +20,14 @@ TMPDIR.
 """
 import argparse
 import os
-import re
+import shlex
 import shutil
 import stat
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 STAND_IN = """#!/bin/sh
 # A stand-in for ffmpeg: takes the frames on stdin and the audio on fd 3 (when open) into
@@ -44,15 +46,34 @@ def x264_args(size, fps):
             "-color_range", "tv"]
 
 
+def timed(cmd, env):
+    """One run of cmd: its wall seconds and its CPU seconds (user + system, children included)."""
+    t0 = time.monotonic()
+    proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    _, status, use = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - t0
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        sys.exit(f"video_feed.py: {cmd[0]} exited with status {proc.returncode}")
+    return wall, use.ru_utime + use.ru_stime
+
+
 def farm(a, b, runs, env=None):
-    """farm-bench A against B: the medians of A's and B's wall seconds and of A/B."""
-    cmd = ["farm-bench", "-n", str(runs), "--timeout", "3600", "--vs", b, "--"] + a
-    out = subprocess.run(cmd, env=env, check=True, capture_output=True, text=True).stdout
-    got = {}
-    for key in ("A wall s", "B wall s", "A/B wall", "A cpu s", "B cpu s"):
-        m = re.search(r"^" + re.escape(key) + r"\s+(\S+)\s+(\S+)\s+(\S+)", out, re.M)
-        got[key] = (float(m.group(1)), float(m.group(2)), float(m.group(3)))
-    return got
+    """A against B, run in turn (A B A B ...) after one warm-up each, so that a drift in the
+    machine's speed moves both alike: (min, median, max) of A's and B's wall and CPU seconds and
+    of A/B wall, pair by pair."""
+    b = shlex.split(b)
+    timed(a, env), timed(b, env)
+    pairs = [(timed(a, env), timed(b, env)) for _ in range(runs)]
+
+    def spread(values):
+        values = sorted(values)
+        return values[0], statistics.median(values), values[-1]
+
+    return {"A wall s": spread(p[0][0] for p in pairs), "B wall s": spread(p[1][0] for p in pairs),
+            "A/B wall": spread(p[0][0] / p[1][0] for p in pairs),
+            "A cpu s": spread(p[0][1] for p in pairs), "B cpu s": spread(p[1][1] for p in pairs)}
 
 
 def show(name, got):
