@@ -124,14 +124,16 @@ static void build_taps(int width, int height, int mode_width, int mode_height) {
   build_groups(t);
 }
 
-// The taps for this output and mode, worked out anew only when either changed. False where
-// the output is no size the presenter draws.
-static bool use_taps(int width, int height, int mode_width, int mode_height) {
+// The taps for this output and mode, worked out anew only when either changed (then *built is
+// set). False where the output is no size the presenter draws.
+static bool use_taps(int width, int height, int mode_width, int mode_height,
+                     bool* built = nullptr) {
   if (width > kMaxOut || height > kMaxOut || width <= 0 || height <= 0) return false;
   TapTable& t = taps;
-  if (t.width != width || t.height != height || t.mode_width != mode_width ||
-      t.mode_height != mode_height)
-    build_taps(width, height, mode_width, mode_height);
+  bool changed = t.width != width || t.height != height || t.mode_width != mode_width ||
+                 t.mode_height != mode_height;
+  if (changed) build_taps(width, height, mode_width, mode_height);
+  if (built) *built = changed;
   return true;
 }
 
@@ -349,14 +351,11 @@ static void present_rows(const uint32_t* image, int mode_width, int mode_height,
                          int width, int height, int first, int count, uint32_t* out,
                          ptrdiff_t pitch, bool inside_only, bool keep_cache, bool stream) {
   const TapTable& t = taps;
-  int built_width = t.width, built_height = t.height;
-  int built_mode_width = t.mode_width, built_mode_height = t.mode_height;
-  if (!use_taps(width, height, mode_width, mode_height)) return;
+  bool built;
+  if (!use_taps(width, height, mode_width, mode_height, &built)) return;
   static const bool avx2 = has_avx2();
   bool fast = avx2 && !plain_asked;
-  keep_cache = keep_cache && cache.image == image && built_width == width &&
-               built_height == height && built_mode_width == mode_width &&
-               built_mode_height == mode_height;
+  keep_cache = keep_cache && !built && cache.image == image;
   cache.image = image;
   if (!keep_cache)
     for (int16_t& r : cache.row) r = -1;

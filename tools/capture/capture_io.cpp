@@ -4,8 +4,8 @@
 #include <errno.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
-#define ZV_HASH_AVX512 \
-  1  // eight pictures at a time where the CPU has AVX-512 (checked at run time)
+// Eight pictures at a time where the CPU has AVX-512 (checked at run time).
+#define ZV_HASH_AVX512 1
 #endif
 #ifndef ZV_NO_PNG
 #include <png.h>
