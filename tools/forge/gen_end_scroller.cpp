@@ -1,11 +1,13 @@
 // gen_end_scroller.cpp -- the end scroller's font (scroller_font.bin) and its text
 // (files/endscrol.txt, from tools/forge/end_scroller/end_text.inc): lines end in CR LF, "[NN"
-// lines stand for NN blank scanlines, and the closing "%" line starts the text again. Every
+// lines stand for NN blank scanlines, and the closing "%" line starts the text again. The
+// "{groups}" line becomes the greeted groups of tools/forge/greetings.h, one a line. Every
 // line is checked in the font it will be shown in.
 #include <string>
 
 #include "tools/forge/end_scroller/end_scroller.h"
 #include "tools/forge/forge.h"
+#include "tools/forge/greetings.h"
 
 namespace forge {
 
@@ -53,6 +55,14 @@ void gen_end_scroller() {
   for (Escape e : {Escape{"\\x84", '\x84'}, Escape{"\\x94", '\x94'}})
     for (size_t at; (at = text.find(e.source)) != std::string::npos;)
       text.replace(at, 4, 1, e.byte);
+  std::string groups;
+  for (const char* name : greetings::kGroups) groups += std::string(name) + '\n';
+  size_t marker = text.find("{groups}\n");
+  if (marker == std::string::npos) fail("end text: no {groups} line for the greetings");
+  text.replace(marker, 9, groups);
+  for (const char* handle : greetings::kHandles)
+    if (text.find(handle) == std::string::npos)
+      fail(("end text: the personal hellos do not greet " + std::string(handle)).c_str());
   Bytes out;
   size_t start = 0;
   std::string last;
