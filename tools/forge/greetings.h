@@ -12,10 +12,10 @@ namespace forge::greetings {
 // The groups, in the order the end scroller lists them. The last name is written with the
 // scroller's a and o with umlaut (bytes 0x84 and 0x94).
 inline constexpr const char* kGroups[] = {
-    "Vorkelund", "Tessarine",  "Omblivax",   "Kryndelphi", "Pashvoor", "Yllmarine",
-    "Zubrovant", "Quennetrax", "Droumelid",  "Isquavar",   "Hobrenzik", "Glaumfari",
-    "Estrevoon", "Nuthrakis",  "Wexulane",   "Ochrevast",  "Mirvelloth", "Taskavinn",
-    "Ulbrecque", "Sovranthe",  "Jeskavol",   "K\x84ldr\x94va",
+    "Vorkelund", "Tessarine",  "Omblivax",  "Kryndelphi",     "Pashvoor",   "Yllmarine",
+    "Zubrovant", "Quennetrax", "Droumelid", "Isquavar",       "Hobrenzik",  "Glaumfari",
+    "Estrevoon", "Nuthrakis",  "Wexulane",  "Ochrevast",      "Mirvelloth", "Taskavinn",
+    "Ulbrecque", "Sovranthe",  "Jeskavol",  "K\x84ldr\x94va",
 };
 inline constexpr int kGroupCount = sizeof kGroups / sizeof kGroups[0];
 

@@ -31,9 +31,11 @@ constexpr int kLightBase = 128;
 enum Ramp { kHaze, kSnow, kRock, kFoothill, kForest, kMeadow, kRamps };
 constexpr float kPi = 3.14159265f;
 
-// The road of text: depth 1 at the left edge, kFarDepth at the right; centre line and height.
-constexpr float kFarDepth = 2.6f;
-constexpr float kNearHeight = 54.0f;
+// The road of text, in a perspective eased for reading: at the right, far end the letters
+// stand kFarHeight times smaller than at the left and kFarSqueeze times narrower, so that the
+// far words stay legible; kNearHeight is the band's height at the left edge.
+constexpr float kFarHeight = 1.8f, kFarSqueeze = 2.2f;
+constexpr float kNearHeight = 40.0f;
 
 struct RampColours {
   uint32_t dark, lit, glow;
@@ -192,24 +194,26 @@ static Shade scene(float x, float y) {
 // The road of text
 // ---------------------------------------------------------------------------------------------
 
-// Perspective scale at column x: 1 at the left edge, 1 / kFarDepth at the right.
-static float road_scale(float x) {
-  float s1 = 1 / kFarDepth;
-  return 1 - (1 - s1) * x / kWidth;
-}
+// Height scale at column x: 1 at the left edge, 1 / kFarHeight at the right.
+static float road_scale(float x) { return 1 - (1 - 1 / kFarHeight) * x / kWidth; }
 // Centre row of the road at column x: down from the distance, over two rises of the hills.
 static float road_centre(float x) {
   float s = road_scale(x);
-  return 112.0f + 54.0f * (s - 1 / kFarDepth) / (1 - 1 / kFarDepth) -
-         10.0f * s * std::sin(x / kWidth * 2 * kPi * 1.6f + 0.4f);
+  return 114.0f + 50.0f * (s - 1 / kFarHeight) / (1 - 1 / kFarHeight) -
+         8.0f * s * std::sin(x / kWidth * 2 * kPi * 1.6f + 0.4f);
+}
+// Band column at screen column x, 0..1 across the band: the columns crowd linearly from the
+// left edge to kFarSqueeze times as many per pixel at the right.
+static float road_column(float x) {
+  float u = x / kWidth, k = kFarSqueeze - 1;
+  return (u + k * u * u / 2) / (1 + k / 2);
 }
 
 // Cell of the band that pixel (x, y) shows, or -1.
 static int road_cell(int x, int y) {
   float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
   float s = road_scale(fx);
-  float depth = 1 / s;
-  int column = static_cast<int>(std::floor((depth - 1) / (kFarDepth - 1) * kCellsPerRow));
+  int column = static_cast<int>(std::floor(road_column(fx) * kCellsPerRow));
   float v = (fy - road_centre(fx)) / (kNearHeight * s) + 0.5f;
   int row = static_cast<int>(std::floor(v * kBandRows));
   if (column < 0 || column >= kCellsPerRow || row < 0 || row >= kBandRows) return -1;
