@@ -1,10 +1,13 @@
 // pages.cpp -- the Hidden Part's two text pages: a small proportional pixel font drawn here
-// glyph by glyph (capitals 7 rows tall, descenders 2 more), set in centred lines; the letters
-// are bright above and a shade deeper below their middle, with a dark shadow down and right.
+// glyph by glyph (capitals 7 rows tall, descenders 2 more), set in centred lines. The page
+// rows fall on every other row of the screen, between the stars, so the letters are set in
+// the brightest colour the window has, with strokes two pixels wide, to read clearly there.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "tools/forge/greetings.h"
 #include "tools/forge/hidden/hidden.h"
 
 namespace forge::hidden {
@@ -19,10 +22,11 @@ constexpr int kLinePitch = 10;    // glyph rows and the shadow row
 constexpr int kHeadingScale = 2;  // the first line of a page: every pixel 2 x 2
 constexpr int kHeadingPitch = 17;
 constexpr int kSpaceAdvance = 3;
+constexpr int kBold = 1;    // extra columns every stroke of the text lines is widened by
 constexpr int kMargin = 4;  // pixels kept free at either side
 
 // Colours a page pixel can take: plane 0 alone, planes 1 and 2, all three.
-enum Ink : uint8_t { kNone = 0, kShadow = 1, kDeep = 6, kBright = 7 };
+enum Ink : uint8_t { kNone = 0, kDim = 1, kDeep = 6, kBright = 7 };
 
 // ---------------------------------------------------------------------------------------------
 // The font: each glyph its rows, '#' ink; rows may be shorter than the glyph (the rest empty)
@@ -114,9 +118,12 @@ const Glyph kFont[] = {
 };
 // clang-format on
 
-// The pages: a heading at twice the size, then the lines; every line centred.
-const char* const kPages[2][8] = {
-    {
+// The pages: a heading at twice the size, then the lines; every line centred. The secret
+// hellos go to groups of the shared list.
+static std::vector<std::string> page_lines(int page) {
+  using greetings::group;
+  if (page == 0)
+    return {
         "THE HIDDEN PART",
         "So you found the door we left open.",
         "Zentrovia++ by Brannoch, first shown at",
@@ -124,18 +131,19 @@ const char* const kPages[2][8] = {
         "with the music: only the stars, drifting",
         "towards you, and a few quiet lines.",
         "Stay as long as you like.",
-    },
-    {
-        "FROM THE CREW OF BRANNOCH",
-        "Vennik, Dorsk, Moravelt, Drevik, Oxl, Bemm,",
-        "Kestrove, Ulvane and Thrae thank you for",
-        "looking behind the curtain. Secret hellos",
-        "to Vorkelund, Omblivax, Kryndelphi,",
-        "Quennetrax and Zubrovant. Escape is the",
-        "way out, whenever you are ready.",
-        "- Brannoch, Varnhall 93 -",
-    },
-};
+    };
+  return {
+      "FROM THE CREW OF BRANNOCH",
+      "Vennik, Dorsk, Moravelt, Drevik, Oxl, Bemm,",
+      "Kestrove, Ulvane and Thrae thank you for",
+      "looking behind the curtain. Secret hellos",
+      "to " + group(greetings::kVorkelund) + ", " + group(greetings::kOmblivax) + ", " +
+          group(greetings::kKryndelphi) + ",",
+      group(greetings::kQuennetrax) + " and " + group(greetings::kZubrovant) + ". Escape is the",
+      "way out, whenever you are ready.",
+      "- Brannoch, Varnhall 93 -",
+  };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Setting the text
@@ -154,8 +162,12 @@ static int glyph_width(const Glyph& g) {
   return w;
 }
 
+// Widening of a line's strokes: the text lines are emboldened, the heading's doubled pixels
+// are wide enough.
+static int bold_of(int scale) { return scale == 1 ? kBold : 0; }
+
 static int line_width(const char* line, int scale) {
-  int w = 0;
+  int w = 0, bold = bold_of(scale);
   for (const char* p = line; *p; p++) {
     if (*p == ' ') {
       w += kSpaceAdvance * scale;
@@ -163,7 +175,7 @@ static int line_width(const char* line, int scale) {
     }
     const Glyph* g = find_glyph(*p);
     if (!g) fail((std::string("hidden pages: no glyph for '") + *p + "'").c_str());
-    w += (glyph_width(*g) + 1) * scale;
+    w += (glyph_width(*g) + 1) * scale + bold;
   }
   return w > 0 ? w - scale : 0;
 }
@@ -171,7 +183,7 @@ static int line_width(const char* line, int scale) {
 // Inks a centred line with its top at page row top (a 320 x 200 picture of Ink values), every
 // font pixel scale x scale.
 static void set_line(uint8_t* ink, const char* line, int top, int scale) {
-  int w = line_width(line, scale);
+  int w = line_width(line, scale), bold = bold_of(scale);
   if (w > kWidth - 2 * kMargin) fail((std::string("hidden pages: line too wide: ") + line).c_str());
   int x = (kWidth - w) / 2;
   for (const char* p = line; *p; p++) {
@@ -186,16 +198,15 @@ static void set_line(uint8_t* ink, const char* line, int top, int scale) {
       if (!row) continue;
       for (int c = 0; row[c]; c++) {
         if (row[c] != '#') continue;
+        // A stroke is widened to the right unless that would close a one-pixel gap (the
+        // counters of m and w).
+        bool gap = row[c + 1] == '.' && row[c + 2] == '#';
         for (int sy = 0; sy < scale; sy++)
-          for (int sx = 0; sx < scale; sx++) {
-            int px = x + c * scale + sx, py = top + r * scale + sy;
-            ink[py * kWidth + px] = r * scale + sy < 4 * scale ? kBright : kDeep;
-            uint8_t& shadow = ink[(py + 1) * kWidth + px];
-            if (shadow == kNone) shadow = kShadow;
-          }
+          for (int sx = 0; sx < scale + (gap ? 0 : bold); sx++)
+            ink[(top + r * scale + sy) * kWidth + x + c * scale + sx] = kBright;
       }
     }
-    x += (gw + 1) * scale;
+    x += (gw + 1) * scale + bold;
   }
 }
 
@@ -204,16 +215,14 @@ Bytes paint_hidden_text_pages() {
   for (int page = 0; page < 2; page++) {
     int top = 1 + 100 * page + 3;  // page rows 1..95, three rows of air above
     bool heading = true;
-    for (const char* line : kPages[page]) {
-      if (!line) break;  // a page of fewer lines
+    for (const std::string& line : page_lines(page)) {
       int scale = heading ? kHeadingScale : 1;
-      if (*line) set_line(ink.data(), line, top, scale);
+      if (!line.empty()) set_line(ink.data(), line.c_str(), top, scale);
       top += heading ? kHeadingPitch : kLinePitch;
       heading = false;
     }
     if (top > 1 + 100 * page + 95) fail("hidden pages: page too long");
   }
-  // A shadow never darkens ink set later: letters keep their colour where shadows overlap.
   Bytes out(static_cast<size_t>(kRows * kPageRowBytes), 0);
   for (int y = 0; y < kRows; y++)
     for (int x = 0; x < kWidth; x++) {
