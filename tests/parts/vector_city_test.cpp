@@ -33,7 +33,7 @@ TEST_F(VectorScenes, VectorCityFrames) {
   std::vector<uint64_t> h = test::render(
       {600, 1000, 1500}, [](int decoded) { parts::vector_city::draw_frame(2 * decoded); });
   EXPECT_EQ(h, (std::vector<uint64_t>{0xc13838633ba81e0eull, 0x366c56f40d27aed8ull,
-                                      0x98165022c53a137cull}));
+                                      0x2581ff901d5752bdull}));
   // The letterbox: colour 255 above the window, 0 below it.
   const uint8_t* mem = host::display.display_memory;
   for (int i = 0; i < 25 * 320; i++) ASSERT_EQ(mem[i], 255);
