@@ -36,7 +36,8 @@ constexpr int kSunRadius = 7;       // columns
 constexpr int kHaloSize = 64;       // columns and rows of the glow around the sun
 constexpr int kHeightLimit = 255 * 256;  // the highest height a map can hold, 1/256 units
 constexpr int kGlintFrom = 6 * 256;      // nearest depth whose water glints, 1/256 texel
-constexpr int kFineUntil = 24 * 256;  // depth to which a step's colour is dithered between texels
+constexpr int kFineUntil = 48 * 256;  // depth to which a step's colour is dithered between texels
+constexpr int kFineSpan = 16;         // tallest span, in rows, whose colour is dithered too
 constexpr int kNearWindow = 16;       // texels around the eye whose peak bounds the nearest steps
 constexpr int kSkyTable = 512;        // rows above the horizon the sky table covers, from -64
 
@@ -359,9 +360,10 @@ static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v)
   int32_t top = r.top;
   // Near, where a texel covers many pixels, a short span takes the texel or the next one
   // across or along by its place within the cell against a threshold that varies by column
-  // and step: the texels blend into each other instead of standing as blocks. (A tall span
-  // keeps its own, so that the colour of a slope does not run up the screen in streaks.)
-  if (st.fine && top - row <= 8) {
+  // and step: the texels blend into each other instead of standing as blocks. (A span taller
+  // than kFineSpan keeps its own, so that the colour of a cliff does not run up the screen in
+  // long streaks.)
+  if (st.fine && top - row <= kFineSpan) {
     uint32_t t =
         (static_cast<uint32_t>(r.x) * 0x9E3779B1u ^ static_cast<uint32_t>(k) * 0x85EBCA77u) *
         0x27D4EB2Fu;
@@ -604,11 +606,12 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
       __m256i top = _mm256_add_epi32(horizon, reach);
       __m256i pattern = ZV_LOAD(ahead_pattern[k - from]);
       if (st.fine)
-        pattern = row_pattern(
-            _mm256_blendv_epi8(pattern, ZV_LOAD(ahead_fine[k - from]),
-                               _mm256_cmpgt_epi32(ZV_SET(9), _mm256_sub_epi32(top, row))),
-            ZV_SET(st.shade), ZV_SET(st.farther), ZV_LOAD(ahead_glint[k - from]),
-            ZV_SET(kSkyHorizon + 1 + (k & 1)), ZV_LOAD(s.dither_lanes[st.haze & 15]));
+        pattern =
+            row_pattern(_mm256_blendv_epi8(
+                            pattern, ZV_LOAD(ahead_fine[k - from]),
+                            _mm256_cmpgt_epi32(ZV_SET(kFineSpan + 1), _mm256_sub_epi32(top, row))),
+                        ZV_SET(st.shade), ZV_SET(st.farther), ZV_LOAD(ahead_glint[k - from]),
+                        ZV_SET(kSkyHorizon + 1 + (k & 1)), ZV_LOAD(s.dither_lanes[st.haze & 15]));
       // Turned to start at the phase of `top`.
       __m256i turn = _mm256_slli_epi32(_mm256_and_si256(top, ZV_SET(3)), 3);
       pattern = _mm256_or_si256(_mm256_srlv_epi32(pattern, turn),

@@ -164,9 +164,9 @@ TEST(TerrainDraw, EveryViewOfThePathIsUnchanged) {
   constexpr int kStretch = 101, kStretches = parts::terrain::kPathFrames / kStretch;
   static_assert(kStretch * kStretches == parts::terrain::kPathFrames);
   static const uint64_t kExpected[kStretches] = {
-      0x734e4fbc2b79f83dull, 0xabf262052a62420cull, 0x6b5f8bf8fba3825dull, 0x6e8f58a0348b7830ull,
-      0x235ed141aba40635ull, 0x039bc0a7e5140144ull, 0x8568f9bd7eec8b65ull, 0x25e78d90ae2dfee0ull,
-      0x657a3485b0a64883ull, 0x09060a454891d686ull, 0x4ad4b6745de19a3eull};
+      0xd4b44d6eb150f8caull, 0x24976eed8e94b177ull, 0x9e461834a268b326ull, 0xc88a7e34bae4db76ull,
+      0xba9213db750aa687ull, 0x1c3df5070b3853b3ull, 0x1fcddc5f23526cbeull, 0x028df2f49a13063bull,
+      0x4b9a423b6981d361ull, 0x3ddf42efd50d1e6eull, 0x9283e27653164f11ull};
   parts::terrain::build_tables();
   for (bool vector : {false, true}) {
     parts::terrain::use_vector_steps(vector);

@@ -150,19 +150,22 @@ std::vector<float> make_heights() {
 Rgb sun_colour() { return hex(0xffc27a); }
 Rgb sky_ambient() { return hex(0x4a5a9a); }
 
-// Lit colour of texel (x, y); water stays flat at the water level.
-Rgb shade_texel(const std::vector<float>& h, const std::vector<uint8_t>& lit, int x, int y) {
+// Lit colour of texel (x, y); water stays flat at the water level. lit is the share of the
+// sun that reaches the texel. Near the eye a texel covers a dozen pixels, so the colour varies
+// smoothly from texel to texel (no per-texel speckle) and the flight does not show squares.
+Rgb shade_texel(const std::vector<float>& h, const std::vector<float>& lit, int x, int y) {
   auto at = [&](int i, int j) { return h[(j & (N - 1)) * N + (i & (N - 1))]; };
   float hv = at(x, y);
   float fx = static_cast<float>(x), fy = static_cast<float>(y);
-  float grain = hash01(x, y, kSeed + 20);
+  float grain = tile_fbm(fx, fy, 64, 2, 0.5f, kSeed + 20, false);
   float patch = tile_fbm(fx, fy, 16, 3, 0.5f, kSeed + 21, false);
+  float sun = lit[y * N + x];
   if (hv <= kWaterLevel) {
     float depth = clamp01((kWaterLevel - hv) / 30.0f);
     Rgb c = mix(hex(0x3c6f86), hex(0x14264a), smooth(0.0f, 1.0f, depth));
     // The sky's warm light on the water, rippled.
     float ripple = tile_noise(fx * 0.5f, fy * 0.125f, 32, kSeed + 22);
-    return c + hex(0x6a4a3a) * (0.3f + 0.15f * ripple) * (lit[y * N + x] ? 1.0f : 0.4f);
+    return c + hex(0x6a4a3a) * (0.3f + 0.15f * ripple) * (0.4f + 0.6f * sun);
   }
   float nx = (at(x - 1, y) - at(x + 1, y)) * kHeightTexels * 0.5f;
   float ny = (at(x, y - 1) - at(x, y + 1)) * kHeightTexels * 0.5f;
@@ -173,7 +176,7 @@ Rgb shade_texel(const std::vector<float>& h, const std::vector<uint8_t>& lit, in
   float a = kTau * kSunHeading / 65536.0f;
   float sx = std::cos(a) * std::cos(kSunElevation), sy = std::sin(a) * std::cos(kSunElevation);
   float sz = std::sin(kSunElevation);
-  float diffuse = std::max(0.0f, nx * sx + ny * sy + nz * sz) * (lit[y * N + x] ? 1.0f : 0.0f);
+  float diffuse = std::max(0.0f, nx * sx + ny * sy + nz * sz) * sun;
   float slope = 1 - nz;
   float t = (hv - kWaterLevel) / (255.0f - kWaterLevel);
   // Materials: sand at the shore, meadow and forest, rock on steep faces, snow on the peaks.
@@ -192,8 +195,9 @@ Rgb shade_texel(const std::vector<float>& h, const std::vector<uint8_t>& lit, in
   return {clamp01(c.r * l.r), clamp01(c.g * l.g), clamp01(c.b * l.b)};
 }
 
-// 1 where the sun reaches the texel (a march towards the sun over the tiling map).
-std::vector<uint8_t> sunlit(const std::vector<float>& h) {
+// The share of the sun that reaches each texel: a march towards the sun over the tiling map
+// from each texel, the 3 x 3 mean of those, so that shadows end in a soft edge, not in steps.
+std::vector<float> sunlit(const std::vector<float>& h) {
   std::vector<uint8_t> lit(N * N, 1);
   float a = kTau * kSunHeading / 65536.0f;
   float dx = std::cos(a), dy = std::sin(a), rise = std::tan(kSunElevation) / kHeightTexels;
@@ -211,7 +215,15 @@ std::vector<uint8_t> sunlit(const std::vector<float>& h) {
         }
       }
     }
-  return lit;
+  std::vector<float> soft(N * N);
+  for (int y = 0; y < N; y++)
+    for (int x = 0; x < N; x++) {
+      int sum = 0;
+      for (int j = -1; j <= 1; j++)
+        for (int i = -1; i <= 1; i++) sum += lit[((y + j) & (N - 1)) * N + ((x + i) & (N - 1))];
+      soft[y * N + x] = static_cast<float>(sum) / 9;
+    }
+  return soft;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -310,21 +322,30 @@ void put16(Bytes* out, int v) {
 // Writes terrain_height.bin, terrain_colour.bin, terrain_palette.bin and terrain_path.bin.
 void gen_terrain() {
   std::vector<float> h = make_heights();
-  std::vector<uint8_t> lit = sunlit(h);
+  std::vector<float> lit = sunlit(h);
+  Bytes heights(N * N), colours(N * N);
+  for (int i = 0; i < N * N; i++)
+    heights[i] = static_cast<uint8_t>(std::lround(std::max(h[i], static_cast<float>(kWaterLevel))));
   std::vector<Rgb> shaded(N * N);
   for (int y = 0; y < N; y++)
     for (int x = 0; x < N; x++) shaded[y * N + x] = shade_texel(h, lit, x, y);
-  std::vector<Rgb> base = paint::choose_palette(shaded, kBaseShades, 14);
-  Bytes heights(N * N), colours(N * N);
+  // A cell spans its texel and the next ones across and along, and the part colours it all
+  // with the texel's colour: a water texel whose cell rises out of the water takes the colour
+  // of its highest corner's land, so that no band of water or sand runs up the bank in teeth.
+  std::vector<Rgb> land = shaded;
   for (int y = 0; y < N; y++)
     for (int x = 0; x < N; x++) {
-      int i = y * N + x;
-      heights[i] =
-          static_cast<uint8_t>(std::lround(std::max(h[i], static_cast<float>(kWaterLevel))));
-      float d = paint::bayer4(x, y) * 0.05f;
-      Rgb c = shaded[i] + Rgb{d, d, d};
-      colours[i] = static_cast<uint8_t>(paint::nearest(base, c, 0));
+      auto at = [&](int i, int j) { return ((j & (N - 1)) * N + (i & (N - 1))); };
+      int best = at(x, y);
+      for (int c : {at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)})
+        if (heights[c] > heights[best]) best = c;
+      if (heights[at(x, y)] == kWaterLevel && heights[best] > kWaterLevel)
+        shaded[at(x, y)] = land[best];
     }
+  // No dither of the texels: magnified, a dither between neighbours would show as squares.
+  std::vector<Rgb> base = paint::choose_palette(shaded, kBaseShades, 14);
+  for (int i = 0; i < N * N; i++)
+    colours[i] = static_cast<uint8_t>(paint::nearest(base, shaded[i], 0));
   Bytes palette(768);
   for (int f = 0; f < kHazeLevels; f++)
     for (int c = 0; c < kBaseShades; c++) {
