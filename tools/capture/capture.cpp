@@ -14,11 +14,11 @@
 #include "assets/assets.h"
 #include "host/display.h"
 #include "host/host.h"
-#include "host/presenter.h"
 #include "host/sequencer.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
+#include "present/presenter.h"
 #include "tools/capture/capture_cmdline.h"
 #include "tools/capture/capture_errors.h"
 #include "tools/capture/capture_io.h"
@@ -171,8 +171,8 @@ static void on_frame(uint64_t k) {
   bool want_png = o.png_dir && png_wanted(static_cast<int64_t>(k));
   bool want_video = video_running() && video_frame_due(static_cast<int64_t>(k), o.fps);
   if (want_png) {
-    host::software_present(pic.image, pic.mode_width, pic.mode_height, pic.blend, c.scaled.data(),
-                           o.width, o.height);
+    present::software_present(pic.image, pic.mode_width, pic.mode_height, pic.blend,
+                              c.scaled.data(), o.width, o.height);
     char path[4096];
     std::snprintf(path, sizeof path, "%s/frame_%06llu.png", o.png_dir,
                   static_cast<unsigned long long>(k));
