@@ -292,9 +292,7 @@ static int run(int argc, char** argv) {
     output_error("cannot write the timeline file", o.timeline);
 
   assets::register_builtin_files();
-  host::start_index = o.start_row;
-  host::loop_flag = o.loop;
-  host::window_mode = true;
+  host::Options demo{.start_row = o.start_row, .loop = o.loop, .window = true};
   host::set_present_hook(on_present);
   // Pictures are kept for the PNG and video frames only; the timeline takes its own as they
   // are presented.
@@ -302,7 +300,7 @@ static int run(int argc, char** argv) {
   platform::headless::set_frame_hook(on_frame);
   platform::headless::set_audio_sink(on_audio);
   start_progress(o);
-  int code = host::run_demo(parts::parts_table);
+  int code = host::run_program(demo, parts::parts_table);
   int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
   progress_end(end_frame);
 
