@@ -84,11 +84,11 @@ Bytes make_ring_shapes() {
 
 }  // namespace
 
-// Writes tunnel_path_a.bin, tunnel_path_b.bin and ring_shapes.bin.
+// Writes dot_tunnel_path_a.bin, dot_tunnel_path_b.bin and dot_tunnel_ring_shapes.bin.
 void gen_dot_tunnel() {
-  write_file("tunnel_path_a.bin", make_path(kWavesA, 3, kPathA, -120, 127, 0));
-  write_file("tunnel_path_b.bin", make_path(kWavesB, 3, kPathB, -94, 91, 1));
-  write_file("ring_shapes.bin", make_ring_shapes());
+  write_file("dot_tunnel_path_a.bin", make_path(kWavesA, 3, kPathA, -120, 127, 0));
+  write_file("dot_tunnel_path_b.bin", make_path(kWavesB, 3, kPathB, -94, 91, 1));
+  write_file("dot_tunnel_ring_shapes.bin", make_ring_shapes());
 }
 
 }  // namespace forge
