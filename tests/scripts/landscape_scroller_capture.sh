@@ -11,5 +11,5 @@ capture 6 5800
 r8=$(first_row 8); r9=$(first_row 9)
 echo "row 8 at frame $r8 ($(position "$r8")), row 9 at $r9 ($(position "$r9"))"
 p=$(position "$r9"); (( ${p%/*} == 47 && ${p#*/} <= 8 )) || fail "row 9 starts at $p"
-check "row 8" "$(hashes "$r8" 30 200 600 1000)" "2ae0e6a6abb34511 247a073565d0d361 73c479c6fd5f4d3d b4b12a4a43642981 "
+check "row 8" "$(hashes "$r8" 30 200 600 1000)" "2ae0e6a6abb34511 5a3fd3eebfba18f5 d7a7ca875fd57251 e8bbd836bbc61569 "
 echo "landscape scroller: ok"

@@ -52,6 +52,6 @@ inline std::string group_caps(int k) {
 }
 
 // The group the landscape band hails; the credit picture of that part shows the same words.
-inline constexpr int kLandscapeHail = kOmblivax;
+inline constexpr int kLandscapeHail = kVorkelund;
 
 }  // namespace forge::greetings
