@@ -2,6 +2,7 @@
 // plotting and scrolling, the music cues at their boundaries, and the fade to black.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -54,6 +55,19 @@ TEST(LandscapeScroller, PictureAndPaletteKeepTheirRanges) {
   EXPECT_EQ(0, std::memcmp(pal + 160 * 3, pal + 32 * 3, 96 * 3));
   const uint8_t* text = DATA_BLOB(landscape_scroller_text_bin).bytes;
   for (int i = 0; i < kBandRows * kTextColumns; i++) ASSERT_LE(text[i], 7) << i;
+}
+
+// The greeting is read whole: a normal run fades out when about 420 columns of the band have
+// come in, and the last word must have travelled well down the road by then, out of its far,
+// small end (the last 90 cells). So the text ends by column 330.
+TEST(LandscapeScroller, TheGreetingEndsInTimeToBeRead) {
+  const uint8_t* text = DATA_BLOB(landscape_scroller_text_bin).bytes;
+  int last = -1;
+  for (int r = 0; r < kBandRows; r++)
+    for (int c = 0; c < kTextColumns; c++)
+      if (text[r * kTextColumns + c]) last = std::max(last, c);
+  EXPECT_GT(last, 200);  // there is a greeting
+  EXPECT_LE(last, 330);
 }
 
 TEST(LandscapeScroller, PlotWritesPictureIndexPlusCellAndScrollsInPhaseTwo) {
