@@ -362,13 +362,17 @@ static inline bool visit(Ray& r, int k, uint32_t px, uint32_t py, const View& v)
   // across or along by its place within the cell against a threshold that varies by column
   // and step: the texels blend into each other instead of standing as blocks. (A span taller
   // than kFineSpan keeps its own, so that the colour of a cliff does not run up the screen in
-  // long streaks.)
+  // long streaks. Open water takes only open water's texels, so that its edge against the
+  // shore is not a comb of water and bank.)
   if (st.fine && top - row <= kFineSpan) {
     uint32_t t =
         (static_cast<uint32_t>(r.x) * 0x9E3779B1u ^ static_cast<uint32_t>(k) * 0x85EBCA77u) *
         0x27D4EB2Fu;
-    ix = (ix + (tx > (t >> 24))) & 255;
-    iy = (iy + (ty > (t >> 16 & 255))) & 255;
+    uint32_t nx = (ix + (tx > (t >> 24))) & 255, ny = (iy + (ty > (t >> 16 & 255))) & 255;
+    if (h != kWaterLevel * 256 || s.cell_peak[ny << 8 | nx] == kWaterLevel) {
+      ix = nx;
+      iy = ny;
+    }
   }
   // Two haze levels, dithered on the screen between the step's own and the next.
   int32_t haze = st.haze;
@@ -590,7 +594,12 @@ __attribute__((target("avx2"))) static void march8(Ray* r, const View& v) {
       ix = _mm256_and_si256(_mm256_sub_epi32(ix, across), bytes);
       iy = _mm256_and_si256(_mm256_sub_epi32(iy, along), bytes);
       ZV_STORE(ahead_pattern[k - from], texel);
-      ZV_STORE(ahead_fine[k - from], _mm256_or_si256(_mm256_slli_epi32(iy, 8), ix));
+      __m256i fine = _mm256_or_si256(_mm256_slli_epi32(iy, 8), ix);
+      __m256i fine_peak = _mm256_and_si256(
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.cell_peak), fine, 1), bytes);
+      __m256i shore = _mm256_andnot_si256(_mm256_cmpeq_epi32(fine_peak, ZV_SET(kWaterLevel)),
+                                          _mm256_cmpeq_epi32(h, ZV_SET(kWaterLevel * 256)));
+      ZV_STORE(ahead_fine[k - from], _mm256_blendv_epi8(fine, texel, shore));
       ZV_STORE(ahead_glint[k - from], glint);
     }
     for (int k = from; k < until; k++) {

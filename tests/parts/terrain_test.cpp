@@ -164,8 +164,8 @@ TEST(TerrainDraw, EveryViewOfThePathIsUnchanged) {
   constexpr int kStretch = 101, kStretches = parts::terrain::kPathFrames / kStretch;
   static_assert(kStretch * kStretches == parts::terrain::kPathFrames);
   static const uint64_t kExpected[kStretches] = {
-      0xd4b44d6eb150f8caull, 0x24976eed8e94b177ull, 0x9e461834a268b326ull, 0xc88a7e34bae4db76ull,
-      0xba9213db750aa687ull, 0x1c3df5070b3853b3ull, 0x1fcddc5f23526cbeull, 0x028df2f49a13063bull,
+      0xd4b44d6eb150f8caull, 0x24976eed8e94b177ull, 0x9e461834a268b326ull, 0xdabd8f73aff60a6dull,
+      0x664472ebcd69dcfdull, 0x5364c032400bd3ecull, 0x1fcddc5f23526cbeull, 0x028df2f49a13063bull,
       0x4b9a423b6981d361ull, 0x3ddf42efd50d1e6eull, 0x9283e27653164f11ull};
   parts::terrain::build_tables();
   for (bool vector : {false, true}) {

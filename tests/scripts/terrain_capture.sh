@@ -19,5 +19,5 @@ while [ "$(at "$last13" 12)" = "$(at $((last13 - 1)) 12)" ]; do last13=$((last13
 [ "$(at "$last13" 13)" = "$(at 0 13)" ] || fail "the flight does not end in black"
 
 check "row 13" "$(hashes "$r13" 0 100 300 500 700 900)" \
-  "c369805370caa325 aaadb1c83ea2c979 3559b4700058dd39 cb26eeb248f81cc9 ac9ebe1d901a8c01 05d672ad906d49c1 "
+  "c369805370caa325 aaadb1c83ea2c979 3559b4700058dd39 9fc8078c86bebaa1 ac9ebe1d901a8c01 05d672ad906d49c1 "
 echo "terrain: ok"
