@@ -140,13 +140,13 @@ Bytes make_ring_shapes(const Bytes& path_a, const Bytes& path_b) {
 
 }  // namespace
 
-// Writes tunnel_path_a.bin, tunnel_path_b.bin and ring_shapes.bin.
+// Writes dot_tunnel_path_a.bin, dot_tunnel_path_b.bin and dot_tunnel_ring_shapes.bin.
 void gen_dot_tunnel() {
   Bytes path_a = make_path(kWavesA, 3, kPathA, -120, 127, 0);
   Bytes path_b = make_path(kWavesB, 3, kPathB, -94, 91, 1);
-  write_file("tunnel_path_a.bin", path_a);
-  write_file("tunnel_path_b.bin", path_b);
-  write_file("ring_shapes.bin", make_ring_shapes(path_a, path_b));
+  write_file("dot_tunnel_path_a.bin", path_a);
+  write_file("dot_tunnel_path_b.bin", path_b);
+  write_file("dot_tunnel_ring_shapes.bin", make_ring_shapes(path_a, path_b));
 }
 
 }  // namespace forge
