@@ -12,6 +12,11 @@ set_target_properties(PNG::PNG PROPERTIES INTERFACE_COMPILE_DEFINITIONS "ZV_NO_P
 add_link_options(-static -static-libgcc -static-libstdc++)
 # Windows 10's interfaces (GetSystemTimePreciseAsFileTime, the per-monitor DPI calls).
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE _USE_MATH_DEFINES)
+# libstdc++ 12's own semaphores sleep through a release on Windows (no futex there): the
+# POSIX semaphores of winpthreads instead. WaitOnAddress (platform/atomic_wait.h) is in
+# libsynchronization.
+add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE)
+link_libraries(synchronization)
 enable_language(RC)
 
 # The icon: the forge's renderings of it (data/icons), put into one .ico at build time.
