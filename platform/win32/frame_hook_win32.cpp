@@ -6,6 +6,7 @@
 #ifdef ZV_WIN32_FRAME_HOOK
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,11 +39,17 @@ void frame_hook_keep(const uint32_t* image, int mode_width, int mode_height, flo
 static void on_frame(uint64_t k) {
   if (k != hook.frame || hook.shown) return;
   hook.shown = true;
+  bool told = false;
   for (;;) {
     int width = 0, height = 0;
     drawable_size(&width, &height);
     presenter_resize(width, height);
     draw_image(hook.image, hook.mode_width, hook.mode_height, hook.blend);
+    if (!told) {  // the tests take the screenshot once they read this
+      std::printf("frame %llu shown\n", static_cast<unsigned long long>(k));
+      std::fflush(stdout);
+      told = true;
+    }
     MSG m;
     if (GetMessageW(&m, nullptr, 0, 0) <= 0) return;
     TranslateMessage(&m);

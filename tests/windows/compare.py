@@ -11,21 +11,23 @@ import png  # noqa: E402  (tests/web/png.py)
 
 
 def read_xwd(path):
-    """(width, height, bytes R, G, B per pixel) of a 24- or 32-bit TrueColor dump."""
+    """(width, height, bytes R, G, B per pixel) of a 24- or 32-bit-per-pixel TrueColor dump."""
     data = open(path, "rb").read()
     h = struct.unpack(">25I", data[:100])
     header_size, width, height = h[0], h[4], h[5]
     byte_order, bits, stride, ncolors = h[7], h[11], h[12], h[19]
     masks = h[14:17]
-    if bits != 32:
-        raise ValueError(f"{path}: {bits} bits per pixel, not 32")
+    if bits not in (24, 32):
+        raise ValueError(f"{path}: {bits} bits per pixel")
     pos = header_size + 12 * ncolors
     shifts = [(m & -m).bit_length() - 1 for m in masks]
-    fmt = "<I" if byte_order == 0 else ">I"
+    step = bits // 8
+    order = "little" if byte_order == 0 else "big"
     out = bytearray(width * height * 3)
     for y in range(height):
-        row = data[pos + y * stride:pos + y * stride + width * 4]
-        for x, (p,) in enumerate(struct.iter_unpack(fmt, row)):
+        row = data[pos + y * stride:pos + y * stride + width * step]
+        for x in range(width):
+            p = int.from_bytes(row[x * step:x * step + step], order)
             i = (y * width + x) * 3
             out[i] = p >> shifts[0] & 255
             out[i + 1] = p >> shifts[1] & 255

@@ -7,6 +7,9 @@
 set -euo pipefail
 build=$1 source=$2
 native=$build/zentrovia-capture
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/wine_common.bash"
 
 # CASE KIND ARGS...: the same capture natively and under Wine; the outputs must be equal.

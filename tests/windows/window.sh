@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# window.sh -- zentrovia.exe under Wine on a private Xvfb: a window appears; the test build's
+# picture of chosen 70 Hz frames (rows 0, 1, 4 and 15) equals the native capture tool's
+# software presenter within 2 per channel; Escape and Alt+F4 each end it with exit 0 within a
+# second; the option list's box appears and the program exits 0 once it is dismissed;
+# --version reaches the console; without Direct3D 11 exit -3 (253) with one line; with no
+# sound driver (as always here) the demo plays on silently. Skipped (77) without the Windows
+# build or Wine.
+#   window.sh BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/windows the other)
+set -euo pipefail
+source "$(dirname "$0")/../scripts/window_common.bash"
+source=$2
+native=$build/zentrovia-capture
+. "$(dirname "$0")/wine_common.bash"
+# 1366 wide: the picture's bars are an odd number of pixels, so its edges fall mid-pixel.
+start_xvfb 1366x768
+compare=$(dirname "$0")/compare.py
+
+# Waits for the player's window (its class's title, from the program named $1); prints its id.
+wine_window() {
+  local exe=$1 limit=$2 start id
+  start=$(now)
+  while [ "$(ms_since "$start")" -lt $((limit * 1000)) ]; do
+    id=$(xwininfo -root -children 2>/dev/null |
+      awk -v exe="(\"$exe\"" '/"Zentrovia\+\+": / && index($0, exe) { print $1; exit }')
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The client area of Wine's window $1: the X window Wine makes for Direct3D's drawing, its
+# only child (the top-level one has Wine's own frame and caption around it).
+client_window() {
+  xwininfo -children -id "$1" | awk '/child/ { getline; print $1; exit }'
+}
+
+# Dumps X window $1 into $2 once the picture holds still: Wine's Direct3D draws on a thread
+# of its own, so a frame reaches the screen a little after Present returned.
+stable_screenshot() {
+  local i previous=
+  for i in $(seq 50); do
+    sleep 0.2
+    screenshot "$1" "$2"
+    local sum
+    sum=$(md5sum <"$2")
+    [ "$sum" = "$previous" ] && return 0
+    previous=$sum
+  done
+  return 1
+}
+
+# The size of X window $1 as WxH.
+window_size() {
+  xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
+
+# ---- the picture: frame N of a run started at row R (a command-line start), per row shown
+#   row  start argument  native --start-row  frame
+cases=(
+  "0  -  0  3000"
+  "1  -  0  6600"
+  "4  2  3  600"
+  "15 4  15 700"
+)
+for c in "${cases[@]}"; do
+  read -r row arg start frame <<<"$c"
+  args=(W)
+  [ "$arg" = - ] || args+=("$arg")
+  ZV_SHOW_FRAME=$frame run_bg frame wine "$windows/zentrovia-test.exe" "${args[@]}"
+  pid=$bg_pid
+  wait_line "$tmp/frame.out" 60 "frame $frame shown" || fail "row $row: frame $frame never shown"
+  wid=$(wine_window zentrovia-test.exe 10) || fail "row $row: no window"
+  client=$(client_window "$wid")
+  [ -n "$client" ] || fail "row $row: no client area in the window"
+  size=$(window_size "$client")
+  stable_screenshot "$client" "$tmp/shot.xwd" || fail "row $row: the picture never held still"
+  rm -rf "$tmp/png"
+  "$native" --start-row "$start" --frames $((frame + 1)) --png-frames "$frame" --size "$size" \
+    --png "$tmp/png" >/dev/null 2>&1 || fail "row $row: native capture failed"
+  result=$(python3 "$compare" "$tmp/shot.xwd" "$tmp/png/frame_$(printf %06d "$frame").png" 2) ||
+    fail "row $row, frame $frame at $size: $result"
+  echo "row $row, frame $frame at $size: $result"
+  press "$wid" Escape
+  wait_exit "$pid" 10 || fail "row $row: Escape did not end the frame hold"
+  [ "$exit_code" -eq 0 ] || fail "row $row: exit $exit_code"
+done
+
+# ---- the player itself: a window, then Escape or Alt+F4 ends it at once with exit 0
+for key in Escape alt+F4; do
+  run_bg play wine "$windows/zentrovia.exe" W
+  pid=$bg_pid
+  wid=$(wine_window zentrovia.exe 60) || fail "$key: no window appeared"
+  sleep 3  # the demo runs
+  kill -0 "$pid" 2>/dev/null || fail "$key: the player ended by itself"
+  grep -q "runs silently in time" "$tmp/play.err" || fail "no sound driver, and no word of it"
+  press "$wid" "$key"
+  wait_exit "$pid" 10 || fail "$key did not end the player"
+  [ "$exit_code" -eq 0 ] || fail "$key: exit $exit_code"
+  [ "$exit_ms" -lt 1000 ] || fail "$key: the player took $exit_ms ms to end"
+  echo "$key: exit 0 after $exit_ms ms (silent device, as there is no sound driver)"
+done
+
+# ---- the option list: on stdout and in a box; OK ends it with exit 0
+run_bg options wine "$windows/zentrovia.exe" -x
+pid=$bg_pid
+box=$(wait_window 'Zentrovia++ - Invalid Parameter(s)' 60) || fail "no option-list box"
+kill -0 "$pid" 2>/dev/null || fail "the program did not wait for the box"
+grep -q "^3: Zozid Oduzidi" "$tmp/options.out" || fail "the option list is not on stdout"
+press "$box" Return
+wait_exit "$pid" 10 || fail "the box's OK did not end it"
+[ "$exit_code" -eq 0 ] || fail "option list: exit $exit_code"
+echo "option list: box shown, exit 0 after OK"
+version=$(wine "$windows/zentrovia.exe" --version 2>/dev/null | tr -d '\r')
+[[ "$version" == "zentrovia "[0-9]* ]] || fail "--version printed '$version'"
+echo "--version: $version"
+
+# ---- no Direct3D 11: exit -3 with one line
+set +e
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;d3d11=d" wine "$windows/zentrovia.exe" W >/dev/null \
+  2>"$tmp/nod3d.err"
+rc=$?
+set -e
+[ "$rc" -eq 253 ] || fail "without Direct3D 11: exit $rc, not 253"
+lines=$(grep -v "runs silently in time" "$tmp/nod3d.err" | grep -c . || true)
+[ "$lines" -eq 1 ] && grep -q "Direct3D 11" "$tmp/nod3d.err" ||
+  fail "without Direct3D 11, not one line: $(cat "$tmp/nod3d.err")"
+echo "without Direct3D 11: exit 253, $(grep "Direct3D 11" "$tmp/nod3d.err")"
+echo "windows window: ok"
