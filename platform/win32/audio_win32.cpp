@@ -8,6 +8,7 @@
 // Threads: audio_queue runs on the engine's audio thread, the callback on the sound system's
 // (or the substitute's), the rest on the main thread.
 #include <windows.h>
+// after windows.h, whose types it uses
 #include <mmsystem.h>
 
 #include <atomic>
@@ -24,8 +25,8 @@ namespace platform::win32_audio {
 // ---------------------------------------------------------------------------------------------
 
 constexpr uint32_t kRate = 44100;
-constexpr int kHeaders = 2;          // the engine keeps two buffers queued
-constexpr uint32_t kSlots = 4;       // the substitute's ring; at most two buffers are queued
+constexpr int kHeaders = 2;     // the engine keeps two buffers queued
+constexpr uint32_t kSlots = 4;  // the substitute's ring; at most two buffers are queued
 constexpr DWORD kSubstituteTickMs = 5;
 
 // ---------------------------------------------------------------------------------------------
@@ -245,9 +246,7 @@ void audio_close() {
   a.substitute.store(false);
 }
 
-uint32_t audio_underruns() {
-  return win32_audio::audio.underruns.load(std::memory_order_relaxed);
-}
+uint32_t audio_underruns() { return win32_audio::audio.underruns.load(std::memory_order_relaxed); }
 
 bool audio_substitute() { return win32_audio::audio.substitute.load(std::memory_order_acquire); }
 

@@ -116,7 +116,8 @@ static HRESULT creation_failed(const char* what, HRESULT hr) {
 static HRESULT create_render_target(int width, int height) {
   PresentData& p = present_data;
   ID3D11Texture2D* back = nullptr;
-  HRESULT hr = p.swap_chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&back));
+  HRESULT hr =
+      p.swap_chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&back));
   if (FAILED(hr)) return hr;
   hr = p.device->CreateRenderTargetView(back, nullptr, &p.target);
   back->Release();
@@ -202,8 +203,8 @@ static HRESULT create_pipeline() {
   if (FAILED(hr)) return hr;
   p.context->IASetInputLayout(p.layout);
 
-  const Vertex quad[4] = {{{0, 0, 0}, {0, 0}}, {{0, 0, 0}, {1, 0}}, {{0, 0, 0}, {1, 1}},
-                          {{0, 0, 0}, {0, 1}}};
+  const Vertex quad[4] = {
+      {{0, 0, 0}, {0, 0}}, {{0, 0, 0}, {1, 0}}, {{0, 0, 0}, {1, 1}}, {{0, 0, 0}, {0, 1}}};
   const uint16_t order[6] = {3, 1, 0, 2, 1, 3};
   D3D11_BUFFER_DESC bd{};
   bd.Usage = D3D11_USAGE_DEFAULT;
@@ -284,8 +285,9 @@ int32_t presenter_create() {
   HWND window = win32::window();
   if (!window) return creation_failed("no window to present in", E_FAIL);
   if (!load_libraries())
-    return creation_failed(!p.create_device ? "Direct3D 11 (d3d11.dll) cannot be loaded"
-                                            : "the shader compiler d3dcompiler_47.dll cannot be loaded",
+    return creation_failed(!p.create_device
+                               ? "Direct3D 11 (d3d11.dll) cannot be loaded"
+                               : "the shader compiler d3dcompiler_47.dll cannot be loaded",
                            E_NOINTERFACE);
   RECT r;
   GetClientRect(window, &r);
@@ -294,7 +296,8 @@ int32_t presenter_create() {
   if (FAILED(hr)) return creation_failed("no Direct3D 11 device could be made", hr);
   // Alt+Enter is the window's own toggle, not DXGI's exclusive full-screen.
   IDXGIFactory* factory = nullptr;
-  if (SUCCEEDED(p.swap_chain->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&factory)))) {
+  if (SUCCEEDED(
+          p.swap_chain->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&factory)))) {
     factory->MakeWindowAssociation(window, DXGI_MWA_NO_ALT_ENTER | DXGI_MWA_NO_WINDOW_CHANGES);
     factory->Release();
   }
@@ -382,7 +385,8 @@ void win32::draw_image(const uint32_t* image, int mode_width, int mode_height, f
 
 void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend) {
 #ifdef ZV_WIN32_FRAME_HOOK
-  if (win32::frame_hook_on()) return win32::frame_hook_keep(colour_image, mode_width, mode_height, blend);
+  if (win32::frame_hook_on())
+    return win32::frame_hook_keep(colour_image, mode_width, mode_height, blend);
 #endif
   win32::draw_image(colour_image, mode_width, mode_height, blend);
 }

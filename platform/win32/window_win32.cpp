@@ -67,7 +67,8 @@ void win32::to_wide(const char* text, wchar_t* out, int n) {
   out[0] = 0;
   if (MultiByteToWideChar(CP_UTF8, 0, text, -1, out, n) == 0) {
     // Too long for the buffer: as much as fits.
-    int got = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(std::strlen(text)), out, n - 1);
+    int got =
+        MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(std::strlen(text)), out, n - 1);
     out[got > 0 ? got : 0] = 0;
   }
 }
@@ -143,8 +144,8 @@ static void update_pointer(uint64_t now, bool moved) {
   d.pointer_shown = shown;
   POINT p;
   RECT r;
-  if (d.window && GetCursorPos(&p) && ScreenToClient(d.window, &p) &&
-      GetClientRect(d.window, &r) && PtInRect(&r, p) && GetForegroundWindow() == d.window)
+  if (d.window && GetCursorPos(&p) && ScreenToClient(d.window, &p) && GetClientRect(d.window, &r) &&
+      PtInRect(&r, p) && GetForegroundWindow() == d.window)
     SetCursor(shown ? LoadCursorW(nullptr, IDC_ARROW) : nullptr);
 }
 
@@ -307,9 +308,9 @@ bool window_create(bool fullscreen) {
   d.full_screen = false;
   d.has_windowed = false;
   d.event_count = 0;
-  d.window = CreateWindowExW(0, kClassName, kTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                             r.right - r.left, r.bottom - r.top, nullptr, nullptr, d.instance,
-                             nullptr);
+  d.window =
+      CreateWindowExW(0, kClassName, kTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      r.right - r.left, r.bottom - r.top, nullptr, nullptr, d.instance, nullptr);
   if (!d.window) {
     std::fprintf(stderr, "zentrovia: no window could be made (error %lu)\n", GetLastError());
     return false;
@@ -371,7 +372,8 @@ bool message_box(const char* caption, const char* text) {
   static wchar_t wide_caption[256], wide_text[4096];
   win32::to_wide(caption, wide_caption, 256);
   win32::to_wide(text, wide_text, 4096);
-  return MessageBoxW(nullptr, wide_text, wide_caption, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND) != 0;
+  return MessageBoxW(nullptr, wide_text, wide_caption,
+                     MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND) != 0;
 }
 
 void set_wait_event_handler(void (*handler)(Event)) { window_data.wait_handler = handler; }

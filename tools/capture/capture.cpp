@@ -284,7 +284,8 @@ static int run(int argc, char** argv) {
   }
   check_run(o);
 #ifdef ZV_NO_PNG_FOLDERS
-  if (o.png_dir) usage_error("--png: this build writes no PNG frames (--timeline has their hashes)");
+  if (o.png_dir)
+    usage_error("--png: this build writes no PNG frames (--timeline has their hashes)");
 #else
   if (o.png_dir && mkdir(o.png_dir, 0755) != 0 && errno != EEXIST)
     output_error("cannot make the PNG folder", o.png_dir);

@@ -111,7 +111,8 @@ static output::OutputFile closed_timeline;  // after timeline_close, until commi
 
 static void wait_hashed(const CopyHashes& h, uint64_t n) {
   const uint32_t want = static_cast<uint32_t>(n + 1);
-  for (uint32_t v; (v = h.done.load(std::memory_order_acquire)) != want;) platform::wait_while_equal(h.done, v);
+  for (uint32_t v; (v = h.done.load(std::memory_order_acquire)) != want;)
+    platform::wait_while_equal(h.done, v);
 }
 
 // Hashes a batch's copies, those kept as index pixels and palette several at a time. Each copy's

@@ -7,8 +7,9 @@
 namespace capture {
 
 void video_start(const Options&) {
-  usage_error("--video needs ffmpeg, which this Windows build cannot start (record --wav and "
-              "--timeline here, or make the video on Linux)");
+  usage_error(
+      "--video needs ffmpeg, which this Windows build cannot start (record --wav and "
+      "--timeline here, or make the video on Linux)");
 }
 bool video_running() { return false; }
 bool video_frame(const uint32_t*, int, int, float, uint64_t) { return false; }
