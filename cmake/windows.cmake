@@ -60,9 +60,9 @@ function(zv_windows_player)
   zv_library(zv_platform_win32 OBJECT DIRS platform/win32 EXCLUDE "/platform/win32/entry/"
     LINK zv_platform zv_data Threads::Threads)
   set(zv_win32_libs d3d11 dxgi winmm uuid)
-  add_executable(zentrovia WIN32 host/main.cpp)
+  add_executable(zentrovia WIN32 app/main.cpp)
   target_link_libraries(zentrovia PRIVATE zv_parts zv_platform_win32 ${zv_win32_libs})
-  zv_windows_program(zentrovia "Zentrovia++" "Zentrovia++ demo player" host/main.cpp)
+  zv_windows_program(zentrovia "Zentrovia++" "Zentrovia++ demo player" app/main.cpp)
 
   # The same player with the test hook that shows one 70 Hz frame of the virtual clock
   # (ZV_SHOW_FRAME=N; the window tests): the headless backend once more, in the namespace
@@ -72,9 +72,9 @@ function(zv_windows_player)
   zv_library(zv_platform_win32_test OBJECT DIRS platform/win32 EXCLUDE "/platform/win32/entry/"
     LINK zv_platform zv_data Threads::Threads)
   target_compile_definitions(zv_platform_win32_test PRIVATE ZV_WIN32_FRAME_HOOK)
-  add_executable(zentrovia-test WIN32 host/main.cpp)
+  add_executable(zentrovia-test WIN32 app/main.cpp)
   target_link_libraries(zentrovia-test PRIVATE zv_parts zv_platform_win32_test zv_platform_virtual
                                                ${zv_win32_libs})
   zv_windows_program(zentrovia-test "Zentrovia++" "Zentrovia++ demo player (test hooks)"
-                     host/main.cpp)
+                     app/main.cpp)
 endfunction()

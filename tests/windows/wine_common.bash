@@ -5,6 +5,7 @@
 windows=$source/build/windows
 [ -f "$windows/zentrovia-capture.exe" ] ||
   { echo "no Windows build ($windows): scripts/setup.sh windows"; exit 77; }
+windows=$(cd "$windows" && pwd)  # Wine takes only an absolute prefix
 command -v wine >/dev/null || { echo "no wine: scripts/setup.sh windows installs it"; exit 77; }
 
 # The prefix belongs to whoever runs the tests (root in CI): Wine refuses one of another user's.
