@@ -4,7 +4,8 @@
 # software presenter within 2 per channel; Escape and Alt+F4 each end it with exit 0 within a
 # second; the option list's box appears and the program exits 0 once it is dismissed;
 # --version reaches the console; without Direct3D 11 exit -3 (253) with one line; with no
-# sound driver (as always here) the demo plays on silently. Skipped (77) without the Windows
+# sound driver (as always here) the demo plays on silently; the pointer hides at rest and in
+# full-screen, which Alt+Enter and F11 toggle. Skipped (77) without the Windows
 # build or Wine.
 #   window.sh BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/windows the other)
 set -euo pipefail
@@ -103,6 +104,43 @@ for key in Escape alt+F4; do
   [ "$exit_ms" -lt 1000 ] || fail "$key: the player took $exit_ms ms to end"
   echo "$key: exit 0 after $exit_ms ms (silent device, as there is no sound driver)"
 done
+
+# ---- full-screen and the pointer: hidden after 2 s at rest in a window and back when it moves;
+# Alt+Enter gives a borderless window over the whole screen, with the pointer hidden also while
+# it moves; F11 gives the window back.
+wait_pointer() {
+  local want=$1 limit=$2 start
+  start=$(now)
+  until [ "$("$probe" pointer)" = "$want" ]; do
+    [ "$(ms_since "$start")" -ge $((limit * 1000)) ] && return 1
+    sleep 0.05
+  done
+}
+geometry() { xwininfo -id "$1" | awk '/-geometry/ {print $2}'; }
+run_bg play wine "$windows/zentrovia.exe" W
+pid=$bg_pid
+wid=$(wine_window zentrovia.exe 60) || fail "no window for the full-screen test"
+xdotool mousemove --window "$wid" 300 300
+wait_pointer shown 10 || fail "the pointer does not show over the window when it moves"
+start=$(now)
+wait_pointer hidden 10 || fail "the pointer still shows after 10 s at rest"
+rest_ms=$(ms_since "$start")
+[ "$rest_ms" -ge 1900 ] || fail "the pointer hid after $rest_ms ms, before 2 s at rest"
+echo "window: the pointer hid after $rest_ms ms at rest"
+windowed=$(geometry "$wid")
+press "$wid" alt+Return
+for i in $(seq 50); do [ "$(geometry "$wid")" = "1366x768+0+0" ] && break; sleep 0.1; done
+[ "$(geometry "$wid")" = "1366x768+0+0" ] || fail "Alt+Enter: $(geometry "$wid"), not the screen"
+xdotool mousemove --window "$wid" 500 400
+sleep 0.5
+wait_pointer hidden 1 || fail "full-screen: the pointer shows while it moves"
+press "$wid" F11
+for i in $(seq 50); do [ "$(geometry "$wid")" = "$windowed" ] && break; sleep 0.1; done
+[ "$(geometry "$wid")" = "$windowed" ] || fail "F11: $(geometry "$wid"), not the window ($windowed)"
+echo "Alt+Enter: full-screen 1366x768, pointer hidden; F11: the window back ($windowed)"
+press "$wid" Escape
+wait_exit "$pid" 10 || fail "Escape did not end the player after the toggles"
+[ "$exit_code" -eq 0 ] || fail "after the toggles: exit $exit_code"
 
 # ---- the option list: on stdout and in a box; OK ends it with exit 0
 run_bg options wine "$windows/zentrovia.exe" -x
