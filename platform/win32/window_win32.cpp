@@ -199,7 +199,8 @@ static LRESULT CALLBACK window_procedure(HWND w, UINT message, WPARAM wp, LPARAM
     case WM_SYSCOMMAND:
       switch (wp & 0xFFF0) {
         case SC_SCREENSAVE:
-        case SC_MONITORPOWER: return 0;  // neither while the demo runs
+        case SC_MONITORPOWER:
+          return 0;  // neither while the demo runs
         // Alt alone (and Alt+Enter's Alt) would open the window menu's modal loop, which stops
         // the frames and shows the pointer: the demo has no menu to go to.
         case SC_KEYMENU: return 0;
