@@ -28,7 +28,7 @@ PACKAGES=(
 
 WEB_PACKAGES=(cmake ninja-build emscripten)   # the browser build (Debian's Emscripten 3.1.6)
 # The Windows build (mingw-w64, POSIX threads) and its tests under Wine on Xvfb.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-apps x11-utils)
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-apps x11-utils unzip)
 WEB_TEST_PACKAGES=(chromium python3-websocket) # the browser tests: headless Chromium, DevTools client
 
 presets=("$@"); ((${#presets[@]})) || presets=(release)
