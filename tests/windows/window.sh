@@ -13,6 +13,11 @@ source "$(dirname "$0")/../scripts/window_common.bash"
 source=$2
 native=$build/zentrovia-capture
 . "$(dirname "$0")/wine_common.bash"
+# Wine's desktop process takes the display of the session's first program and serves every
+# later one: a session begun by a test without a display (the capture's) must be over before
+# this one starts, and this one's ends with it, before its display goes.
+wineserver -w
+trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 # 1366 wide: the picture's bars are an odd number of pixels, so its edges fall mid-pixel.
 start_xvfb 1366x768
 compare=$(dirname "$0")/compare.py
