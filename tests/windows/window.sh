@@ -4,8 +4,8 @@
 # software presenter within 2 per channel; Escape and Alt+F4 each end it with exit 0 within a
 # second; the option list's box appears and the program exits 0 once it is dismissed;
 # --version reaches the console; without Direct3D 11 exit -3 (253) with one line; with no
-# sound driver (as always here) the demo plays on silently; the pointer hides at rest and in
-# full-screen, which Alt+Enter and F11 toggle. Skipped (77) without the Windows
+# sound driver (as always here) the demo plays on silently, and through wave-out on ALSA's null
+# device; the pointer hides at rest and in full-screen, which Alt+Enter and F11 toggle. Skipped (77) without the Windows
 # build or Wine.
 #   window.sh BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/windows the other)
 set -euo pipefail
@@ -109,6 +109,23 @@ for key in Escape alt+F4; do
   [ "$exit_ms" -lt 1000 ] || fail "$key: the player took $exit_ms ms to end"
   echo "$key: exit 0 after $exit_ms ms (silent device, as there is no sound driver)"
 done
+
+# ---- wave-out itself, on ALSA's null device (Wine's sound driver on; ALSA's null device takes
+# the sound as fast as it comes, so this is no test of timing): the music plays through two
+# prepared headers, and Escape's reset, unprepare and close end the program at once.
+mkdir -p "$tmp/home"
+printf 'pcm.!default { type null }\nctl.!default { type null }\n' >"$tmp/home/.asoundrc"
+HOME=$tmp/home WINEDLLOVERRIDES="mscoree,mshtml=" run_bg wave wine "$windows/zentrovia.exe" W
+pid=$bg_pid
+wid=$(wine_window zentrovia.exe 60) || fail "wave-out: no window appeared"
+sleep 3
+kill -0 "$pid" 2>/dev/null || fail "wave-out: the player ended by itself"
+! grep -q "runs silently" "$tmp/wave.err" || fail "wave-out: no device opened: $(cat "$tmp/wave.err")"
+press "$wid" Escape
+wait_exit "$pid" 10 || fail "wave-out: Escape did not end the player"
+[ "$exit_code" -eq 0 ] || fail "wave-out: exit $exit_code"
+[ "$exit_ms" -lt 1000 ] || fail "wave-out: the player took $exit_ms ms to end"
+echo "wave-out (ALSA's null device): played, Escape: exit 0 after $exit_ms ms"
 
 # ---- full-screen and the pointer: hidden after 2 s at rest in a window and back when it moves;
 # Alt+Enter gives a borderless window over the whole screen, with the pointer hidden also while
