@@ -26,6 +26,15 @@ static void attach_parent_console() {
   if (!err) (void)!std::freopen("CONOUT$", "w", stderr);
 }
 
+// Lets a console take the terminal sequences the programs write (the capture tool's progress
+// line clears its end with one); Windows 10's console does, once asked.
+static void enable_terminal_sequences() {
+  HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode;
+  if (h && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode))
+    SetConsoleMode(h, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
 // The UTF-8 form of a NUL-terminated UTF-16 string, in memory that lives as long as the
 // program (nullptr when there is none).
 static char* to_utf8(const wchar_t* w) {
@@ -38,6 +47,7 @@ static char* to_utf8(const wchar_t* w) {
 
 int wmain(int argc, wchar_t** wargv) {
   attach_parent_console();
+  enable_terminal_sequences();
   char** argv = static_cast<char**>(std::calloc(static_cast<size_t>(argc) + 1, sizeof(char*)));
   if (!argv) return 1;
   for (int i = 0; i < argc; i++) {
