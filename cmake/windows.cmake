@@ -59,7 +59,7 @@ endfunction()
 function(zv_windows_player)
   zv_library(zv_platform_win32 OBJECT DIRS platform/win32 EXCLUDE "/platform/win32/entry/"
     LINK zv_platform zv_data Threads::Threads)
-  set(zv_win32_libs d3d11 dxgi winmm uuid)
+  set(zv_win32_libs winmm uuid)  # Direct3D 11 and its compiler are loaded at run time
   add_executable(zentrovia WIN32 app/main.cpp)
   target_link_libraries(zentrovia PRIVATE zv_parts zv_platform_win32 ${zv_win32_libs})
   zv_windows_program(zentrovia "Zentrovia++" "Zentrovia++ demo player" app/main.cpp)

@@ -100,6 +100,8 @@ for key in Escape alt+F4; do
   run_bg play wine "$windows/zentrovia.exe" W
   pid=$bg_pid
   wid=$(wine_window zentrovia.exe 60) || fail "$key: no window appeared"
+  # The icon resource (the forge's, from the .ico) is the window's icon.
+  xprop -id "$wid" _NET_WM_ICON | grep -q "Icon (" || fail "the window has no icon"
   sleep 3  # the demo runs
   kill -0 "$pid" 2>/dev/null || fail "$key: the player ended by itself"
   grep -q "runs silently in time" "$tmp/play.err" || fail "no sound driver, and no word of it"
