@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# window.sh -- zentrovia.exe under Wine on a private Xvfb: a window appears; the test build's
+# window.sh -- zentrovia.exe under Wine on a private Xvfb: a window with its icon appears; the test build's
 # picture of chosen 70 Hz frames (rows 0, 1, 4 and 15) equals the native capture tool's
 # software presenter within 2 per channel; Escape and Alt+F4 each end it with exit 0 within a
 # second; the option list's box appears and the program exits 0 once it is dismissed;
