@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# window.sh -- zentrovia.exe under Wine on a private Xvfb: a window with its icon appears; the test build's
-# picture of chosen 70 Hz frames (rows 0, 1, 4 and 15) equals the native capture tool's
-# software presenter within 2 per channel; Escape and Alt+F4 each end it with exit 0 within a
-# second; the option list's box appears and the program exits 0 once it is dismissed;
-# --version reaches the console; without Direct3D 11 exit -3 (253) with one line; with no
-# sound driver (as always here) the demo plays on silently, and through wave-out on ALSA's null
-# device; the pointer hides at rest and in full-screen, which Alt+Enter and F11 toggle. Skipped (77) without the Windows
-# build or Wine.
+# window.sh -- zentrovia.exe under Wine on a private Xvfb: a window with the program's icon
+# appears; the test build's picture of chosen 70 Hz frames (rows 0, 1, 4 and 15) equals the
+# native capture tool's software presenter within 2 per channel; Escape and Alt+F4 each end it
+# with exit 0 within a second; with no sound driver (as always here) the demo plays on
+# silently, and through wave-out on ALSA's null device; the pointer hides at rest and in
+# full-screen, which Alt+Enter and F11 toggle; the option list's box appears and the program
+# exits 0 once it is dismissed; --version reaches the console; without Direct3D 11 exit -3
+# (253) with one line. Skipped (77) without the Windows build or Wine.
 #   window.sh BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/windows the other)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/window_common.bash"
