@@ -322,6 +322,7 @@ bool window_create(bool fullscreen) {
   if (fullscreen) {
     ShowWindow(d.window, SW_SHOWNORMAL);
     set_fullscreen(d.window, true);
+    d.has_windowed = false;  // leaving it gives the window mode's start: maximised
   } else {
     ShowWindow(d.window, SW_SHOWMAXIMIZED);
   }
