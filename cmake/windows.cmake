@@ -71,7 +71,7 @@ function(zv_windows_player)
   target_compile_definitions(zv_platform_virtual PRIVATE platform=platform_virtual)
   zv_library(zv_platform_win32_test OBJECT DIRS platform/win32 EXCLUDE "/platform/win32/entry/"
     LINK zv_platform zv_data Threads::Threads)
-  target_compile_definitions(zv_platform_win32_test PRIVATE ZV_WIN32_FRAME_HOOK)
+  target_compile_definitions(zv_platform_win32_test PRIVATE ZV_WIN32_TEST_HOOKS)
   add_executable(zentrovia-test WIN32 app/main.cpp)
   target_link_libraries(zentrovia-test PRIVATE zv_parts zv_platform_win32_test zv_platform_virtual
                                                ${zv_win32_libs})

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/platform.h"
@@ -57,6 +58,9 @@ struct AudioData {
   uint32_t head_used = 0;
   std::atomic<uint64_t> handed{0};
   bool said_substitute = false;
+#ifdef ZV_WIN32_TEST_HOOKS
+  uint64_t opened_ns = 0;  // ZV_AUDIO_REPORT: when the device opened
+#endif
 };
 static AudioData audio;
 
@@ -152,6 +156,9 @@ bool audio_open(AudioDoneFn on_done) {
   a.handed.store(0);
   a.substitute.store(false);
   a.closing.store(false);
+#ifdef ZV_WIN32_TEST_HOOKS
+  a.opened_ns = win32::raw_clock_ns();
+#endif
 
   WAVEFORMATEX f{};
   f.wFormatTag = WAVE_FORMAT_PCM;
@@ -229,6 +236,14 @@ void audio_close() {
   ZV_VIRTUAL(audio_close());
   using namespace win32_audio;
   AudioData& a = audio;
+#ifdef ZV_WIN32_TEST_HOOKS
+  // The test build's report (ZV_AUDIO_REPORT set): how far the play position ran against the
+  // clock while the device was open, so that a test can tell the music kept time.
+  if ((a.device || a.substitute.load()) && std::getenv("ZV_AUDIO_REPORT"))
+    std::fprintf(stderr, "audio: %u frames played in %.3f s (%s)\n", audio_frames_played(),
+                 static_cast<double>(win32::raw_clock_ns() - a.opened_ns) / 1e9,
+                 a.substitute.load() ? "substitute" : "wave-out");
+#endif
   if (a.device) {
     a.closing.store(true, std::memory_order_release);
     waveOutReset(a.device);

@@ -3,7 +3,7 @@
 // window shows that frame's picture through Direct3D, as the capture tool would record it, and
 // holds it (drawn again on every size change and repaint) until Escape or a close, which then
 // end the program as they always do. Compiled only into the test build.
-#ifdef ZV_WIN32_FRAME_HOOK
+#ifdef ZV_WIN32_TEST_HOOKS
 #include <windows.h>
 
 #include <cstdio>

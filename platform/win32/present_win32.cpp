@@ -384,7 +384,7 @@ void win32::draw_image(const uint32_t* image, int mode_width, int mode_height, f
 }
 
 void present(const uint32_t* colour_image, int mode_width, int mode_height, float blend) {
-#ifdef ZV_WIN32_FRAME_HOOK
+#ifdef ZV_WIN32_TEST_HOOKS
   if (win32::frame_hook_on())
     return win32::frame_hook_keep(colour_image, mode_width, mode_height, blend);
 #endif

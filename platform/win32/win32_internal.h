@@ -29,7 +29,7 @@ void to_wide(const char* text, wchar_t* out, int n);
 // Draws the 640x400 image into the window as present() does (the presenter's one path).
 void draw_image(const uint32_t* image, int mode_width, int mode_height, float blend);
 
-#ifdef ZV_WIN32_FRAME_HOOK
+#ifdef ZV_WIN32_TEST_HOOKS
 // The test hook (ZV_SHOW_FRAME=N): time and sound are the virtual ones of the capture tool,
 // and 70 Hz frame N is shown in the window and held there until Escape or a close.
 bool frame_hook_on();
@@ -41,7 +41,7 @@ void frame_hook_keep(const uint32_t* image, int mode_width, int mode_height, flo
 
 }  // namespace platform::win32
 
-#ifdef ZV_WIN32_FRAME_HOOK
+#ifdef ZV_WIN32_TEST_HOOKS
 // The headless backend, compiled a second time under this name (cmake/windows.cmake): in the
 // test hook the backend hands time and the device to it. Only the functions used here are
 // declared; their types are those of platform.h.

@@ -274,7 +274,7 @@ bool init() {
   WindowData& d = window_data;
   d.main_thread = GetCurrentThreadId();
   d.instance = GetModuleHandleW(nullptr);
-#ifdef ZV_WIN32_FRAME_HOOK
+#ifdef ZV_WIN32_TEST_HOOKS
   win32::frame_hook_start();
 #endif
   if (d.registered) return true;

@@ -2,7 +2,7 @@
 # window.sh -- zentrovia.exe under Wine on a private Xvfb: a window with the program's icon
 # appears; the test build's picture of chosen 70 Hz frames (rows 0, 1, 4 and 15) equals the
 # native capture tool's software presenter within 2 per channel; Escape and Alt+F4 each end it
-# with exit 0 within a second; with no sound driver (as always here) the demo plays on
+# with exit 0 within a second; with no sound driver (as always here) the demo plays on in time
 # silently, and through wave-out on ALSA's null device; the pointer hides at rest and in
 # full-screen, which Alt+Enter and F11 toggle; the option list's box appears and the program
 # exits 0 once it is dismissed; --version reaches the console; without Direct3D 11 exit -3
@@ -111,6 +111,22 @@ for key in Escape alt+F4; do
   [ "$exit_ms" -lt 1000 ] || fail "$key: the player took $exit_ms ms to end"
   echo "$key: exit 0 after $exit_ms ms (silent device, as there is no sound driver)"
 done
+
+# ---- no sound driver: the silent substitute keeps time. The test build reports, at the close,
+# the frames played and the clock's time since the open: the position may trail the clock by
+# the two buffers in flight and a tick, never more, and never run ahead.
+ZV_AUDIO_REPORT=1 run_bg timing wine "$windows/zentrovia-test.exe" W
+pid=$bg_pid
+wid=$(wine_window zentrovia-test.exe 60) || fail "substitute: no window appeared"
+sleep 4
+press "$wid" Escape
+wait_exit "$pid" 10 || fail "substitute: Escape did not end the player"
+report=$(grep "^audio: " "$tmp/timing.err" | tail -1 | tr -d '\r')
+read -r frames seconds <<<"$(sed -E 's/^audio: ([0-9]+) frames played in ([0-9.]+) s.*/\1 \2/' <<<"$report")"
+[[ "$report" == *"(substitute)" ]] || fail "substitute: not the substitute: $report"
+awk -v f="$frames" -v s="$seconds" 'BEGIN { lag = s - f / 44100; exit !(lag >= -0.01 && lag <= 0.3) }' ||
+  fail "substitute: out of time: $report"
+echo "substitute: $report"
 
 # ---- wave-out itself, on ALSA's null device (Wine's sound driver on; ALSA's null device takes
 # the sound as fast as it comes, so this is no test of timing): the music plays through two
