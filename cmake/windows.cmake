@@ -64,9 +64,10 @@ function(zv_windows_player)
   target_link_libraries(zentrovia PRIVATE zv_parts zv_platform_win32 ${zv_win32_libs})
   zv_windows_program(zentrovia "Zentrovia++" "Zentrovia++ demo player" app/main.cpp)
 
-  # The same player with the test hook that shows one 70 Hz frame of the virtual clock
-  # (ZV_SHOW_FRAME=N; the window tests): the headless backend once more, in the namespace
-  # platform_virtual, gives the capture tool's picture of that frame. Not installed.
+  # The same player with the window tests' hooks: ZV_SHOW_FRAME=N shows one 70 Hz frame of the
+  # virtual clock (the headless backend once more, in the namespace platform_virtual, gives the
+  # capture tool's picture of that frame); ZV_AUDIO_REPORT=1 tells at each close how far the
+  # play position ran against the clock. Not installed.
   zv_library(zv_platform_virtual OBJECT DIRS platform/headless LINK zv_platform Threads::Threads)
   target_compile_definitions(zv_platform_virtual PRIVATE platform=platform_virtual)
   zv_library(zv_platform_win32_test OBJECT DIRS platform/win32 EXCLUDE "/platform/win32/entry/"
