@@ -5,8 +5,8 @@
 # with exit 0 within a second; with no sound driver (as always here) the demo plays on in time
 # silently, and through wave-out on ALSA's null device; the pointer hides at rest and in
 # full-screen, which Alt+Enter and F11 toggle; the option list's box appears and the program
-# exits 0 once it is dismissed; --version reaches the console; without Direct3D 11 exit -3
-# (253) with one line. Skipped (77) without the Windows build or Wine.
+# exits 0 once it is dismissed; --version reaches the console; without Direct3D 11 or its
+# shader compiler exit -3 (253) with one line. Skipped (77) without the Windows build or Wine.
 #   window.sh BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/windows the other)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/window_common.bash"
@@ -196,15 +196,18 @@ version=$(wine "$windows/zentrovia.exe" --version 2>/dev/null | tr -d '\r')
 [[ "$version" == "zentrovia "[0-9]* ]] || fail "--version printed '$version'"
 echo "--version: $version"
 
-# ---- no Direct3D 11: exit -3 with one line
-set +e
-WINEDLLOVERRIDES="$WINEDLLOVERRIDES;d3d11=d" wine "$windows/zentrovia.exe" W >/dev/null \
-  2>"$tmp/nod3d.err"
-rc=$?
-set -e
-[ "$rc" -eq 253 ] || fail "without Direct3D 11: exit $rc, not 253"
-lines=$(grep -v "runs silently in time" "$tmp/nod3d.err" | grep -c . || true)
-[ "$lines" -eq 1 ] && grep -q "Direct3D 11" "$tmp/nod3d.err" ||
-  fail "without Direct3D 11, not one line: $(cat "$tmp/nod3d.err")"
-echo "without Direct3D 11: exit 253, $(grep "Direct3D 11" "$tmp/nod3d.err")"
+# ---- no Direct3D 11, or no shader compiler: exit -3 with one line that names it
+for missing in "d3d11:Direct3D 11" "d3dcompiler_47:shader compiler"; do
+  dll=${missing%%:*} named=${missing#*:}
+  set +e
+  WINEDLLOVERRIDES="$WINEDLLOVERRIDES;$dll=d" wine "$windows/zentrovia.exe" W >/dev/null \
+    2>"$tmp/missing.err"
+  rc=$?
+  set -e
+  [ "$rc" -eq 253 ] || fail "without $dll: exit $rc, not 253"
+  lines=$(tr -d '\r' <"$tmp/missing.err" | grep -v "runs silently in time" | grep -c . || true)
+  [ "$lines" -eq 1 ] && grep -q "$named" "$tmp/missing.err" ||
+    fail "without $dll, not one line naming the $named: $(cat "$tmp/missing.err")"
+  echo "without $dll: exit 253, $(grep "$named" "$tmp/missing.err" | tr -d '\r')"
+done
 echo "windows window: ok"
