@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # window.sh -- zentrovia.exe under Wine on a private Xvfb: a window with the program's icon
-# appears; the test build's picture of chosen 70 Hz frames (rows 0, 1, 4 and 15) equals the
+# appears; the test build's picture of chosen 70 Hz frames (rows 0, 1, 4, 15, 18) equals the
 # native capture tool's software presenter within 2 per channel; Escape and Alt+F4 each end it
 # with exit 0 within a second; with no sound driver (as always here) the demo plays on in time
 # silently, and through wave-out on ALSA's null device; the pointer hides at rest and in
@@ -64,13 +64,15 @@ window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
 }
 
-# ---- the picture: frame N of a run started at row R (a command-line start), per row shown
+# ---- the picture: frame N of a run started at row R (a command-line start), per row shown;
+# the logo (row 4) shows the 320x400 mode, the end scroller (row 18) 640x350, the rest 320x200
 #   row  start argument  native --start-row  frame
 cases=(
   "0  -  0  3000"
   "1  -  0  6600"
   "4  2  3  600"
   "15 4  15 700"
+  "18 5  18 1000"
 )
 for c in "${cases[@]}"; do
   read -r row arg start frame <<<"$c"
