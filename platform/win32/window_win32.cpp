@@ -75,6 +75,12 @@ void win32::to_wide(const char* text, wchar_t* out, int n) {
 
 static void push_event(Event e) {
   WindowData& d = window_data;
+  // A resize already waiting covers the next one: a drag sends a stream of them, and they
+  // must not crowd an Escape or a close out of the queue.
+  if (e == Event::resized) {
+    for (int i = 0; i < d.event_count; i++)
+      if (d.events[(d.event_head + i) % kEventQueue] == Event::resized) return;
+  }
   if (d.event_count == kEventQueue) return;  // the oldest are the ones that count
   d.events[(d.event_head + d.event_count) % kEventQueue] = e;
   d.event_count++;
