@@ -31,6 +31,7 @@ namespace platform {
 
 uint64_t clock_ns() {
   if (web::shared.virtual_clock) return platform_virtual::clock_ns();
+  web::hold_for_first_sound();
   uint64_t now = web::raw_clock_ns();
   web::service_events_if_due(now);
   return now;
@@ -38,6 +39,7 @@ uint64_t clock_ns() {
 
 void sleep_until_ns(uint64_t end) {
   if (web::shared.virtual_clock) return platform_virtual::sleep_until_ns(end);
+  web::hold_for_first_sound();
   for (;;) {
     uint64_t now = web::raw_clock_ns();
     if (now >= end) return;

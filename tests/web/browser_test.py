@@ -5,9 +5,11 @@
                   the native capture's image_hash of that frame (rows 0, 1, 4 and 15), and the
                   scaled picture on a 1280x800 canvas is within 2 per channel of the native
                   software presenter's PNG of the same frame;
-  real time       20 s from the start: the worklet consumed >= 95 % of the sample frames due,
-                  with no underrun, the canvas changed, F toggles full-screen both ways without
-                  ending the demo, and Escape ends it (exit code 0);
+  real time       19 s from the logo on (the last 15 s): the worklet consumed >= 95 % of the sample frames due,
+                  with no underrun; across the song change after the logo the picture shows
+                  what the native capture shows at the music position heard then (within 2
+                  frames, before and after the change); F toggles full-screen both ways
+                  without ending the demo, and Escape ends it (exit code 0);
   full-screen     leaving full-screen by the browser's own hand (Escape there) ends the demo;
   serving         without the isolation headers and without the service worker the page says
                   why it cannot play; with the service worker it isolates itself and plays
@@ -17,6 +19,7 @@ Skipped (77) without the web build, Chromium or python3-websocket.
     browser_test.py BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/web the web one)
 """
 import base64
+import bisect
 import os
 import subprocess
 import sys
@@ -30,7 +33,12 @@ SKIP = 77
 # (page's start parameter, the capture's start row, 70 Hz frame, the row it shows)
 FRAMES = [("", 0, 3000, 0), ("", 0, 6608, 1), ("", 0, 7737, 4), ("4", 15, 1500, 15)]
 SCALED = ("4", 15, 1500, 1280, 800)  # the scaled picture: start, row, frame, canvas size
-REAL_TIME_S = 20
+REAL_TIME_S = 15
+SONG_CHANGE_S = 4
+# The real-time run: from the logo (page start 2, row 3; song 0) into the polyhedra (row 4,
+# song 1, first shown at native frame 162); its frames up to SYNC_FRAMES are compared.
+SYNC_START, SYNC_ROW, SYNC_FRAMES = "2", 3, 1300
+SAMPLES_PER_TICK = {0: 882, 1: 848}
 
 
 def fail(message):
@@ -97,16 +105,65 @@ def test_virtual_clock(url, capture, tmp):
         print(f"virtual clock: the {w}x{h} canvas within {worst} of the software presenter")
 
 
-def test_real_time(url):
+def heard_positions(heard):
+    """page time (ms) -> (generation, sample frame heard then), from the worklet's log."""
+    log, stamp = heard["log"], heard["stamp"]
+    count, size = int(log[0]), (len(log) - 1) // 4
+    quanta = sorted(log[1 + 4 * (i % size):5 + 4 * (i % size)] for i in range(max(0, count - size), count))
+    times = [q[0] for q in quanta]
+
+    def at(page_ms):
+        context = stamp["contextTime"] + (page_ms - stamp["performanceTime"]) / 1000
+        k = bisect.bisect_right(times, context) - 1
+        if k < 0 or quanta[k][3] == 0:
+            return None
+        _, generation, before, taken = quanta[k]
+        return int(generation), before + min(taken, (context - quanta[k][0]) * 44100)
+    return at
+
+
+def sync_offsets(traced, heard, native):
+    """Frames by which each traced picture leads (+) or trails the music heard when it was
+    drawn, against the native capture: its ticks heard at the frame the picture is, less the
+    ticks heard in the tab then. Pictures the native run shows more than once are skipped."""
+    at = heard_positions(heard)
+    offsets = []
+    for page_ms, image in traced:
+        frame = native.get(image)
+        got = at(page_ms)
+        if frame is None or got is None:
+            continue
+        number, ticks, song = frame
+        spt = SAMPLES_PER_TICK[song]
+        heard_ticks = -(-int(got[1]) // spt)  # the newest tick record below the position
+        offsets.append((number, (ticks - heard_ticks) * spt / 630))
+    return offsets
+
+
+def test_real_time(url, capture, tmp):
     from cdp import Browser
+    tsv = os.path.join(tmp, "sync.tsv")
+    subprocess.run([capture, "--start-row", str(SYNC_ROW), "--frames", str(SYNC_FRAMES),
+                    "--timeline", tsv], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    seen, native = {}, {}
+    for line in list(open(tsv))[1:]:
+        cols = line.rstrip("\n").split("\t")
+        seen[cols[12]] = seen.get(cols[12], 0) + 1
+        native[cols[12]] = (int(cols[0]), int(cols[8]), 0 if int(cols[13]) <= SYNC_ROW else 1)
+    native = {h: v for h, v in native.items() if seen[h] == 1}
+    change = min(v[0] for v in native.values() if v[2] == 1)
     with Browser(1280, 800) as b:
-        b.open(url)
+        b.open(f"{url}?start={SYNC_START}")
         b.wait("zv.state === 'ready'", 60)
+        b.eval("zv.trace = true")
         b.click("#play")
         b.wait("zv.audio() && zv.audio().consumed > 0", 30)
+        time.sleep(SONG_CHANGE_S)  # the consumer's count starts again with the new song
         a0, t0, h0 = b.eval("zv.audio()"), time.monotonic(), b.eval("zv.canvasHash()")
         time.sleep(REAL_TIME_S)
         a1, t1, h1 = b.eval("zv.audio()"), time.monotonic(), b.eval("zv.canvasHash()")
+        traced, heard = b.eval("zv.traced"), b.eval("zv.heard()")
         share = (a1["consumed"] - a0["consumed"]) / ((t1 - t0) * 44100)
         if a1["context"] != "running" or a1["substitute"]:
             fail(f"the audio context is {a1['context']} (substitute {a1['substitute']})")
@@ -117,6 +174,19 @@ def test_real_time(url):
         if h0 == h1:
             fail("the canvas did not change")
         print(f"real time: {100 * share:.1f} % of {t1 - t0:.1f} s consumed, 0 underruns, canvas changed")
+
+        offsets = sync_offsets(traced, heard, native)
+        for side, part in (("before", [o for f, o in offsets if f < change]),
+                           ("after", [o for f, o in offsets if f >= change])):
+            if len(part) < 20:
+                fail(f"{side} the song change only {len(part)} pictures could be placed")
+            mean = sum(part) / len(part)
+            # One tick (1.4 frames) of the position's rounding comes on top of each picture's.
+            if abs(mean) > 2 or max(abs(o) for o in part) > 2 + 1.4:
+                fail(f"{side} the song change the picture leads the sound by {mean:+.2f} frames "
+                     f"(from {min(part):+.2f} to {max(part):+.2f})")
+            print(f"real time: {side} the song change the picture leads the sound by {mean:+.2f} "
+                  f"frames ({len(part)} pictures, {min(part):+.2f} to {max(part):+.2f})")
 
         b.key("f", "KeyF", 70)
         b.wait("document.fullscreenElement !== null", 10)
@@ -183,7 +253,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         with Server(web) as url:
             test_virtual_clock(url, capture, tmp)
-            test_real_time(url)
+            test_real_time(url, capture, tmp)
             test_fullscreen_left_by_browser(url)
         test_serving(web, capture, tmp)
     print("browser: ok")
