@@ -19,7 +19,6 @@ Skipped (77) without the web build, Chromium or python3-websocket.
     browser_test.py BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/web the web one)
 """
 import base64
-import bisect
 import os
 import subprocess
 import sys
@@ -38,7 +37,6 @@ SONG_CHANGE_S = 4
 # The real-time run: from the logo (page start 2, row 3; song 0) into the polyhedra (row 4,
 # song 1, first shown at native frame 162); its frames up to SYNC_FRAMES are compared.
 SYNC_START, SYNC_ROW, SYNC_FRAMES = "2", 3, 1300
-SAMPLES_PER_TICK = {0: 882, 1: 848}
 
 
 def fail(message):
@@ -105,53 +103,10 @@ def test_virtual_clock(url, capture, tmp):
         print(f"virtual clock: the {w}x{h} canvas within {worst} of the software presenter")
 
 
-def heard_positions(heard):
-    """page time (ms) -> (generation, sample frame heard then), from the worklet's log."""
-    log, stamp = heard["log"], heard["stamp"]
-    count, size = int(log[0]), (len(log) - 1) // 4
-    quanta = sorted(log[1 + 4 * (i % size):5 + 4 * (i % size)] for i in range(max(0, count - size), count))
-    times = [q[0] for q in quanta]
-
-    def at(page_ms):
-        context = stamp["contextTime"] + (page_ms - stamp["performanceTime"]) / 1000
-        k = bisect.bisect_right(times, context) - 1
-        if k < 0 or quanta[k][3] == 0:
-            return None
-        _, generation, before, taken = quanta[k]
-        return int(generation), before + min(taken, (context - quanta[k][0]) * 44100)
-    return at
-
-
-def sync_offsets(traced, heard, native):
-    """Frames by which each traced picture leads (+) or trails the music heard when it was
-    drawn, against the native capture: its ticks heard at the frame the picture is, less the
-    ticks heard in the tab then. Pictures the native run shows more than once are skipped."""
-    at = heard_positions(heard)
-    offsets = []
-    for page_ms, image in traced:
-        frame = native.get(image)
-        got = at(page_ms)
-        if frame is None or got is None:
-            continue
-        number, ticks, song = frame
-        spt = SAMPLES_PER_TICK[song]
-        heard_ticks = -(-int(got[1]) // spt)  # the newest tick record below the position
-        offsets.append((number, (ticks - heard_ticks) * spt / 630))
-    return offsets
-
-
 def test_real_time(url, capture, tmp):
     from cdp import Browser
-    tsv = os.path.join(tmp, "sync.tsv")
-    subprocess.run([capture, "--start-row", str(SYNC_ROW), "--frames", str(SYNC_FRAMES),
-                    "--timeline", tsv], check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    seen, native = {}, {}
-    for line in list(open(tsv))[1:]:
-        cols = line.rstrip("\n").split("\t")
-        seen[cols[12]] = seen.get(cols[12], 0) + 1
-        native[cols[12]] = (int(cols[0]), int(cols[8]), 0 if int(cols[13]) <= SYNC_ROW else 1)
-    native = {h: v for h, v in native.items() if seen[h] == 1}
+    from heard import native_pictures, sync_offsets
+    native = native_pictures(capture, SYNC_ROW, SYNC_FRAMES, os.path.join(tmp, "sync.tsv"), (0, 1))
     change = min(v[0] for v in native.values() if v[2] == 1)
     with Browser(1280, 800) as b:
         b.open(f"{url}?start={SYNC_START}")
