@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 """web_browser.py -- the browser build's figures in headless Chromium (not a test: it prints).
 
-  draw    main-thread time of each animation frame that drew a new frame onto a 1920x1080
-          canvas, over SECONDS of real-time play from the start: median and 99th percentile;
+  draw    main-thread time of each animation frame that drew a new frame at SIZE (1280x800),
+          over SECONDS of real-time play from the start, in headless Chromium and (where it
+          is installed) headless Firefox: median and 99th percentile;
   sync    where the picture stands against the music heard, in "Vector Part II" (row 15)
           played in real time for SYNC seconds while LOAD processes spin on other cores:
           the mean, lowest and highest lead in frames (tests/web/heard.py);
   run     the whole sequence up to the end scroller's start (frame 41,930, 599 s) in the
           virtual clock (silent, as fast as it goes): wall time, as a multiple of real time.
 
-    bench/web_browser.py [BUILD_WEB] [--seconds N] [--frames N] [--sync S] [--load N]
+    bench/web_browser.py [BUILD_WEB] [--seconds N] [--size WxH] [--frames N] [--sync S] [--load N]
                          [--only draw,sync,run] [--capture NATIVE_CAPTURE]
 """
 import argparse
@@ -62,18 +63,23 @@ def sync_under_load(url, capture, seconds, load):
           f"{max(leads):+.2f}, {len(leads)} pictures; by 10 s: {' '.join(steps)})")
 
 
-def draw_times(url, seconds):
-    """The page thread's time per animation frame that drew, at 1920x1080."""
-    with Browser(1920, 1080) as b:
+def draw_times(url, seconds, size, browser):
+    """The page thread's time per animation frame that drew."""
+    from bidi import Firefox, firefox_path
+    if browser == "firefox" and not firefox_path():
+        print("draw: no Firefox")
+        return
+    width, height = (int(v) for v in size.split("x"))
+    with (Firefox if browser == "firefox" else Browser)(width, height) as b:
         b.open(url)
         b.wait("zv.state === 'ready'", 60)
         b.click("#play")
         b.wait("zv.draws > 0", 30)
         time.sleep(seconds)
         times = b.eval("zv.recentDrawTimes()")
-        size = b.eval("[screen.width, screen.height]")
+        size = b.eval("[screenWidth, screenHeight]")
         b.key("Escape", "Escape", 27)
-    print(f"draw: {len(times)} animation frames at {size[0]}x{size[1]}: median "
+    print(f"draw ({browser}): {len(times)} animation frames at {size[0]}x{size[1]}: median "
           f"{statistics.median(times):.3f} ms, p99 {percentile(times, 99):.3f} ms, "
           f"max {max(times):.3f} ms (main thread)")
 
@@ -96,6 +102,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("web", nargs="?", default=os.path.join(SOURCE, "build", "web"))
     parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--size", default="1280x800")
     parser.add_argument("--frames", type=int, default=41930)
     parser.add_argument("--sync", type=float, default=45)
     parser.add_argument("--load", type=int, default=4)
@@ -107,7 +114,8 @@ def main():
         if "sync" in only:
             sync_under_load(url, a.capture, a.sync, a.load)
         if "draw" in only:
-            draw_times(url, a.seconds)
+            for browser in ("chromium", "firefox"):
+                draw_times(url, a.seconds, a.size, browser)
         if "run" in only:
             whole_run(url, a.frames)
 

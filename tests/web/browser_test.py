@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """browser_test.py -- the page in headless Chromium, served by scripts/web_server.py.
 
-  virtual clock   the canvas's 640x400 image after a fixed number of 70 Hz frames hashes to
+  virtual clock   the page's 640x400 image after a fixed number of 70 Hz frames hashes to
                   the native capture's image_hash of that frame (rows 0, 1, 4 and 15), and the
-                  scaled picture on a 1280x800 canvas is within 2 per channel of the native
-                  software presenter's PNG of the same frame;
-  real time       19 s from the logo on (the last 15 s): the worklet consumed >= 95 % of the sample frames due,
-                  with no underrun; across the song change after the logo the picture shows
+                  page's scaled picture at 1280x800 (a screenshot) is within 2 per channel of
+                  the native software presenter's PNG of the same frame;
+  real time       19 s from the logo on: the worklet consumed >= 95 % of the sample frames
+                  due in the last 15 s, with no underrun; across the song change after the logo the picture shows
                   what the native capture shows at the music position heard then (within 2
                   frames, before and after the change); F toggles full-screen both ways
                   without ending the demo, and Escape ends it (exit code 0);
@@ -18,7 +18,6 @@
 Skipped (77) without the web build, Chromium or python3-websocket.
     browser_test.py BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/web the web one)
 """
-import base64
 import os
 import subprocess
 import sys
@@ -65,14 +64,6 @@ def virtual_page(b, url, start, frame):
     b.wait(f"zv.shownFrame === {frame} && zv.state === 'ended'", 120)
 
 
-def canvas_rgba(b):
-    return base64.b64decode(b.eval(
-        "(() => { const c = document.getElementById('screen');"
-        " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';"
-        " for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
-        " return btoa(s); })()"))
-
-
 def test_virtual_clock(url, capture, tmp):
     from cdp import Browser
     import png
@@ -94,13 +85,16 @@ def test_virtual_clock(url, capture, tmp):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         w, h, want = png.read_rgb(os.path.join(pngs, f"frame_{frame:06d}.png"))
         virtual_page(b, url, start, frame)
-        got = canvas_rgba(b)
-        if len(got) != 4 * w * h:
-            fail(f"the canvas is not {w}x{h}")
-        worst = max(max(abs(got[4 * i + c] - want[3 * i + c]) for c in range(3)) for i in range(w * h))
+        b.eval("document.getElementById('start').hidden = true")  # the end's box over it
+        time.sleep(0.2)
+        gw, gh, got = b.screenshot()
+        if (gw, gh) != (w, h):
+            fail(f"the page is {gw}x{gh}, not {w}x{h}")
+        worst = max(abs(g - n) for g, n in zip(got, want))
         if worst > 2:
-            fail(f"the {w}x{h} canvas differs from the software presenter by up to {worst}")
-        print(f"virtual clock: the {w}x{h} canvas within {worst} of the software presenter")
+            open(os.path.join(os.environ.get("ZV_KEEP", tmp), "page.rgb"), "wb").write(got)
+            fail(f"the {w}x{h} page differs from the software presenter by up to {worst}")
+        print(f"virtual clock: the {w}x{h} page within {worst} of the software presenter")
 
 
 def test_real_time(url, capture, tmp):

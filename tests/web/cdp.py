@@ -146,6 +146,13 @@ class Browser:
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left",
                       clickCount=1)
 
+    def screenshot(self):
+        """The page as shown: (width, height, bytes R, G, B per pixel)."""
+        import base64
+        import png
+        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+        return png.decode_rgb(data, "screenshot")
+
     def key(self, key, code, key_code):
         for kind in ("keyDown", "keyUp"):
             self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
