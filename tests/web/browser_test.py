@@ -10,6 +10,8 @@
                   what the native capture shows at the music position heard then (within 2
                   frames, before and after the change); F toggles full-screen both ways
                   without ending the demo, and Escape ends it (exit code 0);
+  play again      after the end, "Play again" plays at once from the module already loaded
+                  (the same frame as the first time; the module downloaded once);
   full-screen     leaving full-screen by the browser's own hand (Escape there) ends the demo;
   serving         without the isolation headers and without the service worker the page says
                   why it cannot play; with the service worker it isolates itself and plays
@@ -151,6 +153,25 @@ def test_real_time(url, capture, tmp):
         print("real time: F toggled full-screen both ways; Escape ended the demo (exit 0)")
 
 
+def test_play_again(url, capture, tmp):
+    from cdp import Browser
+    start, row, frame, _ = FRAMES[-1]
+    _, want = native_frame(capture, row, frame, tmp)
+    with Browser(1280, 800) as b:
+        virtual_page(b, url, start, frame)
+        b.click("#play")  # now "Play again"
+        b.wait("zv.state === 'playing'", 10)
+        b.wait(f"zv.shownFrame === {frame} && zv.state === 'ended'", 120)
+        got = b.eval("zv.imageHash()")
+        fetched = b.eval("performance.getEntriesByType('resource')"
+                         ".filter((e) => e.name.endsWith('/zentrovia.wasm')).length")
+        if got != want or b.eval("zv.exitCode") != 0:
+            fail(f"the second play showed {got} (native {want}), exit {b.eval('zv.exitCode')}")
+        if fetched != 1:
+            fail(f"the module was fetched {fetched} times")
+        print("play again: the second play exact, the module fetched once")
+
+
 def test_fullscreen_left_by_browser(url):
     from cdp import Browser
     with Browser(1280, 800) as b:
@@ -203,6 +224,7 @@ def main():
         with Server(web) as url:
             test_virtual_clock(url, capture, tmp)
             test_real_time(url, capture, tmp)
+            test_play_again(url, capture, tmp)
             test_fullscreen_left_by_browser(url)
         test_serving(web, capture, tmp)
     print("browser: ok")
