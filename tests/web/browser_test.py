@@ -10,6 +10,10 @@
                   what the native capture shows at the music position heard then (within 2
                   frames, before and after the change); F toggles full-screen both ways
                   without ending the demo, and Escape ends it (exit code 0);
+  screens         at 320x320, 667x340 and 390x844 (a phone, by touch) and 1280x800 (a mouse)
+                  the start screen is no wider than the viewport and its Play button can be
+                  scrolled to and tapped; while it plays, a tap or a mouse move shows Stop and
+                  Full-screen, they hide again after 2 s, and Stop ends the demo;
   play again      after the end, "Play again" plays at once from the module already loaded
                   (the same frame as the first time; the module downloaded once);
   full-screen     leaving full-screen by the browser's own hand (Escape there) ends the demo;
@@ -153,6 +157,68 @@ def test_real_time(url, capture, tmp):
         print("real time: F toggled full-screen both ways; Escape ended the demo (exit 0)")
 
 
+# (width, height, a phone's touch screen)
+SCREENS = [(320, 320, True), (667, 340, True), (390, 844, True), (1280, 800, False)]
+
+
+def test_screens(url):
+    from cdp import Browser
+    rect = "(s => {{ const r = document.querySelector(s).getBoundingClientRect();" \
+           " return [r.left, r.top, r.right, r.bottom]; }})('{}')"
+    for width, height, touch in SCREENS:
+        with Browser(width, height, mobile=touch) as b:
+            b.open(url + "?clock=virtual&start=5")  # the end scroller runs until stopped
+            b.wait("zv.state === 'ready'", 60)
+            wide = b.eval("[document.documentElement.scrollWidth, innerWidth]")
+            box, title = b.eval(rect.format("#start .box")), b.eval(rect.format("h1"))
+            if wide[0] > wide[1] or box[0] < 0 or box[2] > width or title[0] < 0 or title[2] > width:
+                fail(f"{width}x{height}: the page is {wide[0]} wide, the box {box}, the title {title}")
+            # A finger (or the wheel) scrolls until Play is in sight.
+            for _ in range(20):
+                left, top, right, bottom = b.eval(rect.format("#play"))
+                if bottom <= height:
+                    break
+                if touch:
+                    b.swipe(width // 2, height * 3 // 4, height // 4)
+                else:
+                    b.wheel(width // 2, height // 2, 120)
+                time.sleep(0.3)
+            x, y = (left + right) / 2, (top + bottom) / 2
+            if bottom > height or b.eval(f"document.elementFromPoint({x}, {y}).id") != "play":
+                fail(f"{width}x{height}: Play cannot be reached (at {top:.0f}-{bottom:.0f})")
+            if touch:
+                b.tap(x, y)
+            else:
+                b.click("#play")
+            b.wait("zv.state === 'playing' && zv.shownFrame > 0", 30)
+            shown = "document.getElementById('controls').classList.contains('shown')"
+            stop = b.eval(rect.format("#stop"))
+            sx, sy = (stop[0] + stop[2]) / 2, (stop[1] + stop[3]) / 2
+            if touch:
+                b.tap(width // 2, height // 3)
+            else:
+                b.call("Input.dispatchMouseEvent", type="mouseMoved", x=width // 2, y=height // 3)
+            b.wait(shown, 5)
+            time.sleep(2.6)
+            if b.eval(shown) or b.eval(f"document.elementFromPoint({sx}, {sy}).id") == "stop":
+                fail(f"{width}x{height}: the controls still show (or take taps) after 2.6 s")
+            if touch:
+                b.tap(sx, sy)  # the first tap only shows them
+                b.wait(shown, 5)
+                if b.eval("zv.state") != "playing":
+                    fail(f"{width}x{height}: a tap on the hidden controls stopped the demo")
+                b.tap(sx, sy)
+            else:
+                b.call("Input.dispatchMouseEvent", type="mouseMoved", x=sx, y=sy)
+                b.wait(shown, 5)
+                b.click("#stop")
+            b.wait("zv.state === 'ended'", 15)
+            if b.eval("zv.exitCode") != 0:
+                fail(f"{width}x{height}: Stop ended with {b.eval('zv.exitCode')}")
+        print(f"screens: {width}x{height} ({'touch' if touch else 'mouse'}): fits, Play reached, "
+              "the controls show and hide, Stop ends it")
+
+
 def test_play_again(url, capture, tmp):
     from cdp import Browser
     start, row, frame, _ = FRAMES[-1]
@@ -224,6 +290,7 @@ def main():
         with Server(web) as url:
             test_virtual_clock(url, capture, tmp)
             test_real_time(url, capture, tmp)
+            test_screens(url)
             test_play_again(url, capture, tmp)
             test_fullscreen_left_by_browser(url)
         test_serving(web, capture, tmp)
