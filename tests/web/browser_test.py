@@ -17,9 +17,11 @@
   play again      after the end, "Play again" plays at once from the module already loaded
                   (the same frame as the first time; the module downloaded once);
   full-screen     leaving full-screen by the browser's own hand (Escape there) ends the demo;
-  serving         without the isolation headers and without the service worker the page says
-                  why it cannot play; with the service worker it isolates itself and plays
-                  exactly (the static host's way).
+  serving         where it cannot run (no headers and the service worker refused, plain http
+                  on an address other than localhost, no WebAssembly threads) the page says
+                  which in one sentence and offers no Play; with the service worker it
+                  isolates itself and plays exactly (the static host's way), also after a
+                  hard reload.
 
 Skipped (77) without the web build, Chromium or python3-websocket.
     browser_test.py BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/web the web one)
@@ -252,15 +254,30 @@ def test_fullscreen_left_by_browser(url):
         print("full-screen: leaving it by the browser's hand ended the demo")
 
 
+# Pages that cannot run, and what they must say: (server isolation, service worker, address
+# host, a script run before the page's, words the message must hold).
+CANNOT_RUN = [
+    (False, False, "127.0.0.1", None, ["refused", "Cross-Origin-Embedder-Policy: require-corp"]),
+    (True, True, "zentrovia.test", None, ["plain http", "https://"]),
+    (True, True, "127.0.0.1", "delete self.SharedArrayBuffer;", ["no WebAssembly threads"]),
+]
+
+
 def test_serving(build, capture, tmp):
     from cdp import Browser, Server
-    with Server(build, isolation=False, shim=False) as url, Browser() as b:
-        b.open(url)
-        b.wait("zv.state === 'unsupported'", 30)
-        text = b.eval("document.getElementById('line').textContent")
-        if "Cross-Origin-Embedder-Policy" not in text or b.eval("!document.getElementById('play').hidden"):
-            fail(f"without isolation the page says: {text!r}")
-        print("serving: without the headers the page says why it cannot play")
+    for isolation, shim, host, before, words in CANNOT_RUN:
+        with Server(build, isolation=isolation, shim=shim) as url, \
+                Browser(args=["--host-resolver-rules=MAP zentrovia.test 127.0.0.1"]) as b:
+            if before:
+                b.call("Page.addScriptToEvaluateOnNewDocument", source=before)
+            b.open(url.replace("127.0.0.1", host))
+            b.wait("zv.state === 'unsupported'", 30)
+            text = b.eval("document.getElementById('line').textContent")
+            buttons = b.eval("['play', 'fullscreen'].filter((id) => !document.getElementById(id).hidden)")
+            if any(w not in text for w in words) or buttons:
+                fail(f"{host}, isolation {isolation}, worker {shim}: the page says {text!r} "
+                     f"with {buttons} shown")
+            print(f"serving: {text}")
     start, row, frame, _ = FRAMES[0]
     _, want = native_frame(capture, row, frame, tmp)
     with Server(build, isolation=False, shim=True) as url, Browser() as b:
@@ -268,6 +285,11 @@ def test_serving(build, capture, tmp):
         if not b.eval("self.crossOriginIsolated") or b.eval("zv.imageHash()") != want:
             fail("with the service worker the page is not isolated or not exact")
         print("serving: without the headers the service worker isolates the page; exact")
+        for _ in range(2):  # a hard reload passes the worker by; the page goes through it again
+            b.call("Page.reload", ignoreCache=True)
+            time.sleep(0.5)
+            b.wait("zv.state === 'ready' && self.crossOriginIsolated", 30)
+        print("serving: after two hard reloads the page is isolated and ready again")
 
 
 def main():

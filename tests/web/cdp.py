@@ -55,8 +55,8 @@ class Browser:
     """One headless Chromium with a fresh profile, and its first tab; mobile: a phone's
     viewport (the page's viewport tag applies, touch events)."""
 
-    def __init__(self, width=1280, height=800, mobile=False):
-        self.width, self.height, self.mobile = width, height, mobile
+    def __init__(self, width=1280, height=800, mobile=False, args=()):
+        self.width, self.height, self.mobile, self.extra = width, height, mobile, list(args)
         self.next_id = 0
 
     def __enter__(self):
@@ -65,7 +65,7 @@ class Browser:
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--autoplay-policy=no-user-gesture-required", "--mute-audio",
                 f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
-                f"--window-size={self.width},{self.height}", "about:blank"]
+                f"--window-size={self.width},{self.height}", *self.extra, "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to run as root inside its sandbox
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
