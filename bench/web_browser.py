@@ -7,13 +7,16 @@
   sync    where the picture stands against the music heard, in "Vector Part II" (row 15)
           played in real time for SYNC seconds while LOAD processes spin on other cores:
           the mean, lowest and highest lead in frames (tests/web/heard.py);
+  realtime  the whole sequence in real time (ten minutes): from the first sound heard to the
+          end scroller's first picture (its 640x350 mode), against the native capture's;
   run     the whole sequence up to the end scroller's start (frame 41,930, 599 s) in the
           virtual clock (silent, as fast as it goes): wall time, as a multiple of real time.
 
     bench/web_browser.py [BUILD_WEB] [--seconds N] [--size WxH] [--frames N] [--sync S] [--load N]
-                         [--only draw,sync,run] [--capture NATIVE_CAPTURE]
+                         [--only draw,sync,realtime,run] [--capture NATIVE_CAPTURE]
 """
 import argparse
+import json
 import os
 import statistics
 import subprocess
@@ -84,6 +87,35 @@ def draw_times(url, seconds, size, browser):
           f"max {max(times):.3f} ms (main thread)")
 
 
+def whole_real_time(url, capture):
+    """Seconds from the first sound heard to the end scroller's first picture, tab and native."""
+    from heard import heard_positions
+    with tempfile.TemporaryDirectory() as tmp:
+        tsv = os.path.join(tmp, "t.tsv")
+        subprocess.run([capture, "--stop-after-row", "18:1", "--timeline", tsv], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        native = next(int(c[0]) for c in (l.split("\t") for l in list(open(tsv))[1:]) if c[3] == "640") / 70
+    with Browser(1280, 800) as b:
+        b.open(url)
+        b.wait("zv.state === 'ready'", 60)
+        b.click("#play")
+        time.sleep(5)
+        heard = b.eval("zv.heard()")
+        log = heard["log"]
+        first = min(log[1 + 4 * i] for i in range(int(log[0])) if log[4 + 4 * i] > 0)
+        stamp = heard["stamp"]
+        start = stamp["performanceTime"] + (first - stamp["contextTime"]) * 1000
+        b.wait("zv.modes.some((m) => m[1] === 640)", 700)
+        wide = b.eval("zv.modes.find((m) => m[1] === 640)[0]")
+        if os.environ.get("ZV_MODES"):
+            with open(os.environ["ZV_MODES"], "w") as f:
+                json.dump({"start": start, "modes": b.eval("zv.modes")}, f)
+        b.key("Escape", "Escape", 27)
+    tab = (wide - start) / 1000
+    print(f"realtime: the end scroller's first picture {tab:.3f} s after the first sound "
+          f"(native {native:.3f} s): {70 * (tab - native):+.1f} frames")
+
+
 def whole_run(url, frames):
     """The sequence up to frame `frames` in the virtual clock, as fast as it goes."""
     with Browser(1280, 800) as b:
@@ -116,6 +148,8 @@ def main():
         if "draw" in only:
             for browser in ("chromium", "firefox"):
                 draw_times(url, a.seconds, a.size, browser)
+        if "realtime" in only:
+            whole_real_time(url, a.capture)
         if "run" in only:
             whole_run(url, a.frames)
 

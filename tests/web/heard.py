@@ -60,7 +60,7 @@ def sync_offsets(traced, heard, native):
     ticks heard in the tab then. Pictures the native run shows more than once are skipped."""
     at = heard_positions(heard)
     offsets = []
-    for page_ms, image, _ in traced:
+    for page_ms, image, *_ in traced:
         frame = native.get(image)
         got = at(page_ms)
         if frame is None or got is None:
