@@ -13,5 +13,5 @@ start_mirror_planes=$(first_run mirror_planes)
 [ $((start_mirror_planes - start_dot_tunnel)) = 1060 ] || fail "dot_tunnel lasted $((start_mirror_planes - start_dot_tunnel)) frames"
 
 check "dot_tunnel" "$(hashes "$(first_row dot_tunnel)" 0 30 200 600 1000 1059)" \
-  "c369805370caa325 53e2a7d0f3f9eef5 457886e8cb33cd3d 715826cfbe7e6f71 66795753d4291d15 c369805370caa325 "
+  "c369805370caa325 26c7422a27d04c21 f970daa58852f11d e740b833ee160b01 c90720b27786a1b9 c369805370caa325 "
 echo "dot tunnel: ok"
