@@ -21,8 +21,8 @@ inline ::testing::AssertionResult rows_fill_width(data::Blob picture, int32_t wi
     // Filled with a value no pixel may have: a row that falls short leaves it at its end.
     std::fill(row.begin(), row.end(), static_cast<uint8_t>(colours));
     if (!fx::decode_picture_row(row.data(), width, r, picture.bytes, picture.size))
-      return ::testing::AssertionFailure() << "row " << r << " is longer than " << width
-                                           << " pixels or runs past the file";
+      return ::testing::AssertionFailure()
+             << "row " << r << " is longer than " << width << " pixels or runs past the file";
     for (int32_t x = 0; x < width; x++)
       if (row[static_cast<size_t>(x)] >= colours)
         return ::testing::AssertionFailure()
