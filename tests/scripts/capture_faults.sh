@@ -52,7 +52,10 @@ expect 2 "never shows row 3" --start-row 20 --stop-after-row 3:1
 # A run into the end scroller with no end of its own.
 expect 2 "stop-after-row 18:60" --size 1920x1080
 expect 2 "stop-after-row 18:60" --start-row 18 --wav "$tmp/a.wav"
-[ ! -e "$tmp/a.wav" ] || { echo "FAIL: a refused run left its WAV"; exit 1; }
+# The hidden part, which loops until Escape, with --loop or without.
+expect 2 "stop-after-row 20:60" --start-row 20 --wav "$tmp/a.wav"
+expect 2 "stop-after-row 20:60" --start-row hidden --loop --timeline "$tmp/a.tsv"
+[ ! -e "$tmp/a.wav" ] && [ ! -e "$tmp/a.tsv" ] || { echo "FAIL: a refused run left its output"; exit 1; }
 # A video larger than H.264 encoders take in bounded memory; PNG frames may be larger.
 expect 2 "4096x2304" --size 8192x8192 --video "$tmp/big.mp4" --frames 1
 expect 2 "4096x2304" --size 4098x2304 --video "$tmp/big.mp4" --frames 1

@@ -60,7 +60,7 @@ static const char kUsage[] =
     "                     default 0; 19 ends at once)\n"
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends; the end\n"
-    "                     scroller runs until Escape: see --stop-after-row)\n"
+    "                     scroller and the hidden part run until Escape: see --stop-after-row)\n"
     "  --quit-at N        press Escape at frame N, report how many frames the exit took\n"
     "  --stop-after-row R:S  end the run S seconds after parts-table row R starts (18:60: the\n"
     "                     whole sequence and a minute of the end scroller)\n"
@@ -211,11 +211,16 @@ static void check_run(const Options& o) {
       why += " (--loop goes back to row 0 before it)";
     usage_error(("--stop-after-row " + std::to_string(o.stop_row) + ": " + why).c_str());
   }
-  bool ends = o.frames >= 0 || o.quit_at >= 0 || o.stop_row >= 0 || o.loop;
-  if (!ends && row_shown(o.start_row, false, kEndScrollerRow))
+  bool ends = o.frames >= 0 || o.quit_at >= 0 || o.stop_row >= 0;
+  if (!ends && !o.loop && row_shown(o.start_row, false, kEndScrollerRow))
     usage_error(
         "this run reaches the end scroller, which runs until Escape: give it an end "
         "(--stop-after-row 18:60, --frames or --quit-at)");
+  // The Hidden Part loops until Escape, and --loop changes nothing there.
+  if (!ends && row_shown(o.start_row, o.loop, kHiddenRow))
+    usage_error(
+        "this run shows the hidden part, which runs until Escape: give it an end "
+        "(--stop-after-row 20:60, --frames or --quit-at)");
   if (!o.timeline && !o.png_dir && !o.wav && !o.video)
     std::fputs(
         "zentrovia-capture: no --video, --png, --wav or --timeline: nothing will be "

@@ -9,6 +9,8 @@ namespace capture {
 // The end scroller's row ("end_scroller" in the parts table, checked by the capture tests): it
 // runs until Escape, so a run that reaches it needs an end of its own.
 constexpr int kEndScrollerRow = 18;
+// The Hidden Part's row ("hidden"): it too runs until Escape, with --loop or without.
+constexpr int kHiddenRow = 20;
 // Rows of the parts table the walks below look at, at most.
 constexpr int kMaxRows = 32;
 

@@ -2,6 +2,7 @@
 // nothing but the table and what the cleanups call.
 #include "tools/capture/capture_signals.h"
 
+#include <errno.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -22,10 +23,14 @@ static void run_cleanups() {
   for (int i = 0; i < cleanups.count; i++) cleanups.run[i]();
 }
 
+// The signal stays blocked while its handler runs: the raise takes effect as it returns, so
+// the interrupted code may still see errno, which is kept as it was.
 static void clean_up_and_die(int sig) {
+  int error = errno;
   run_cleanups();
   signal(sig, SIG_DFL);
   raise(sig);
+  errno = error;
 }
 
 void clean_up_on_exit(void (*cleanup)()) {
