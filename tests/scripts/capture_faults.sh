@@ -151,6 +151,64 @@ grep -q "^  ffmpeg: Error writing trailer" "$tmp/err" || { echo "FAIL: ffmpeg's 
 [ "$(cat "$tmp/keep.mp4")" = "the old video" ] || { echo "FAIL: a failed capture destroyed the video it would replace"; exit 1; }
 [ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the failed encoding left its file"; exit 1; }
 [ -z "$(ls -A "$tmp/t4")" ] || { echo "FAIL: left behind: $(ls "$tmp/t4")"; exit 1; }
+# ffmpeg's own words reach the user whatever descriptors the tool starts with: none past 2
+# (its log in memory then lands on 3, where the audio goes), or 3-9 taken.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+echo "fake failing" >&2
+exit 1
+SH
+mkdir "$tmp/t5"
+for open_fds in none 3-9; do
+  (
+    if [ $open_fds = none ]; then exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; else
+      exec 3</dev/null 4</dev/null 5</dev/null 6</dev/null 7</dev/null 8</dev/null 9</dev/null; fi
+    PATH=$tmp/bin:$PATH TMPDIR=$tmp/t5 expect 1 "^  ffmpeg: fake failing\$" \
+      --start-row 3 --frames 200 --video "$tmp/v.mp4"
+  )
+done
+# An encoder that stops reading, or never reads, is stopped and named; the run does not hang
+# (the timeout in expect is the guard). Whatever it started goes with it.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+sleep 1000 &
+echo $! >"${0%/*}/sleeper"
+wait
+SH
+mkdir "$tmp/t6"
+PATH=$tmp/bin:$PATH TMPDIR=$tmp/t6 expect 1 "^zentrovia-capture: ffmpeg took none of the frames for 5 s while encoding $tmp/v.mp4, and was stopped\$" \
+  --start-row 3 --frames 200 --video "$tmp/v.mp4"
+# (Killed, it may stay a zombie where nothing reaps orphans.)
+alive() { case "$(ps -o stat= -p "$1")" in "" | Z*) return 1 ;; esac; }
+for _ in $(seq 50); do alive "$(cat "$tmp/bin/sleeper")" || break; sleep 0.1; done
+! alive "$(cat "$tmp/bin/sleeper")" || { echo "FAIL: what the encoder started still runs"; exit 1; }
+[ -z "$(ls -A "$tmp/t6")" ] && [ ! -e "$tmp/v.mp4" ] || { echo "FAIL: a stopped encoder left a file"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '.v.mp4.*')" ] || { echo "FAIL: a stopped encoder left its output"; exit 1; }
+# Exit 0 is not enough: an encoder that says errors, or leaves its file unfinished, fails the
+# run, and the video it would replace stays. $1 of the stand-in: what it writes, silently (an
+# outline that ends too soon: its size says 64 bytes), or a whole outline and an error.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+cat >/dev/null
+for last; do :; done
+out=${last#file:}
+box() { printf "\\000\\000\\000\\$(printf %o "$1")$2"; }
+case "$FAKE" in
+  cut) { box 16 ftypisom; printf '\000\000\002\000'; box 64 moov; } >"$out" ;;
+  said) { box 8 ftyp; box 16 moov; box 8 mvhd; box 8 mdat; } >"$out"
+        echo "Error writing trailer of $last: No space left on device" >&2 ;;
+esac
+exit 0
+SH
+for fake in cut:"left $tmp/keep.mp4 unfinished (cut short" said:"reported errors while encoding $tmp/keep.mp4"; do
+  mkdir "$tmp/t7${fake%%:*}"
+  FAKE=${fake%%:*} PATH=$tmp/bin:$PATH TMPDIR=$tmp/t7${fake%%:*} expect 1 "^zentrovia-capture: ffmpeg exited with status 0 but ${fake#*:}" \
+    --start-row 3 --frames 50 --video "$tmp/keep.mp4"
+  [ "$(cat "$tmp/keep.mp4")" = "the old video" ] || { echo "FAIL: an unfinished video replaced the old one"; exit 1; }
+  [ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the unfinished video was left"; exit 1; }
+done
+grep -q "^  ffmpeg: Error writing trailer" "$tmp/err" || { echo "FAIL: ffmpeg's error not shown"; cat "$tmp/err"; exit 1; }
+
 # Killed in the middle of the run.
 cat >"$tmp/bin/ffmpeg" <<'SH'
 #!/bin/sh
