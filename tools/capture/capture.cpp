@@ -255,6 +255,9 @@ static bool finish_outputs() {
   if (!wav_finish(&c.wav) && ok) output_failed("cannot write the WAV file", o.wav, c.wav.error);
   ok = !c.failed;
   ok = video_finish(!ok) && ok;
+  // The renames are the last step, and a signal waits until they are done: an interrupted run
+  // never leaves some of its outputs beside earlier files of the others.
+  hold_signals();
   if (ok && !timeline_commit()) output_failed("cannot write the timeline file", o.timeline, errno);
   if (!c.failed && ok && !wav_commit(&c.wav))
     output_failed("cannot write the WAV file", o.wav, c.wav.error);
@@ -265,6 +268,7 @@ static bool finish_outputs() {
     wav_discard(&c.wav);
     video_discard();
   }
+  release_signals();
   return ok;
 }
 

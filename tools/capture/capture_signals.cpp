@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace capture {
@@ -16,6 +17,9 @@ struct Cleanups {
   void (*run[kMaxCleanups])() = {};
   volatile sig_atomic_t count = 0;
   bool installed = false;
+  // While held, a signal is only noted (on whichever thread it lands) and raised on release.
+  std::atomic<bool> holding{false};
+  std::atomic<int> held{0};
 };
 static Cleanups cleanups;
 
@@ -27,6 +31,15 @@ static void run_cleanups() {
 // the interrupted code may still see errno, which is kept as it was.
 static void clean_up_and_die(int sig) {
   int error = errno;
+  if (cleanups.holding.load()) {
+    cleanups.held.store(sig);
+    // Released meanwhile, perhaps before the note was seen: the signal takes its course here
+    // (the cleanups may then run twice, which they allow).
+    if (cleanups.holding.load()) {
+      errno = error;
+      return;
+    }
+  }
   run_cleanups();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -42,6 +55,13 @@ void clean_up_on_exit(void (*cleanup)()) {
   c.installed = true;
   std::atexit(run_cleanups);
   for (int sig : kSignals) signal(sig, clean_up_and_die);
+}
+
+void hold_signals() { cleanups.holding.store(true); }
+
+void release_signals() {
+  cleanups.holding.store(false);
+  if (int sig = cleanups.held.exchange(0)) raise(sig);
 }
 
 void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
