@@ -135,6 +135,16 @@ static Video video;
 // The frames in the encoder's own format
 // ---------------------------------------------------------------------------------------------
 
+// ThreadSanitizer's runtime is not up yet when the loader runs the ifunc resolver of a
+// target_clones function, and the resolver's instrumented code crashes the program at load.
+#if defined(__SANITIZE_THREAD__)
+#define ZV_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZV_THREAD_SANITIZER 1
+#endif
+#endif
+
 // Full-range RGB to limited-range ("tv") BT.709 YUV, 16.16: Y from 16 to 235, Cb and Cr around
 // 128 from 16 to 240. Each row's coefficients sum to the full scale (Y) or to 0 (Cb, Cr).
 constexpr int32_t kYr = 11966, kYg = 40254, kYb = 4064;
@@ -145,7 +155,7 @@ constexpr int32_t kVr = 28784, kVg = -26145, kVb = -2639;
 // chroma pair per 2 x 2 block from the block's mean colour. Plain loops over whole rows, which
 // the compiler turns into vector code (eight pixels a step where the processor has AVX2). A band
 // of a frame's rows starting at an even row fills its own rows of each plane.
-#if defined(__x86_64__) && defined(__linux__)
+#if defined(__x86_64__) && defined(__linux__) && !defined(ZV_THREAD_SANITIZER)
 __attribute__((target_clones("avx2", "default")))
 #endif
 static void
