@@ -60,7 +60,7 @@ bool whole(const Bytes& b, Container c, std::string* why) {
   FILE* f = std::tmpfile();
   EXPECT_NE(f, nullptr);
   if (!f) return false;
-  std::fwrite(b.data(), 1, b.size(), f);
+  if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
   std::fflush(f);
   bool ok = capture::container_whole(fileno(f), static_cast<int64_t>(b.size()), c, why);
   std::fclose(f);
