@@ -92,6 +92,13 @@ PATH=$tmp/noff "$cap" --frames 10 --video "$tmp/noff.mp4" 2>"$tmp/err" || rc=$?
 [ "$rc" -eq 2 ] && grep -q "needs ffmpeg, which is not installed" "$tmp/err" ||
   { echo "FAIL: no ffmpeg gave exit code $rc:"; cat "$tmp/err"; exit 1; }
 [ -z "$(find "$tmp" -maxdepth 1 -name '*noff.mp4*')" ] || { echo "FAIL: no ffmpeg, yet a file"; exit 1; }
+# An ffmpeg that is there but cannot be started is no missing package: exit 1 with the reason.
+printf 'not a program' >"$tmp/noff/ffmpeg"
+rc=0
+PATH=$tmp/noff "$cap" --frames 10 --video "$tmp/noff.mp4" 2>"$tmp/err" || rc=$?
+[ "$rc" -eq 1 ] && grep -qx "zentrovia-capture: cannot start ffmpeg for $tmp/noff.mp4: Permission denied" "$tmp/err" ||
+  { echo "FAIL: an ffmpeg that cannot start gave exit code $rc:"; cat "$tmp/err"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '*noff.mp4*')" ] || { echo "FAIL: ffmpeg not started, yet a file"; exit 1; }
 
 # Video: ffmpeg stand-ins on PATH. "early" takes a few frames and exits 3; "slow" runs until
 # killed. Each run gets its own TMPDIR, which must be empty afterwards.

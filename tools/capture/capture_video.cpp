@@ -597,8 +597,12 @@ void video_start(const Options& o) {
   // The encoder's own start is the test that ffmpeg is there (posix_spawnp tells when it is not
   // on PATH): a run of its own to ask would cost the capture's start as much again.
   if (!spawn(args, files, &v.pid)) {
+    int error = errno;
     output::output_discard(&v.out);
-    usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
+    if (error == ENOENT)
+      usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
+    errno = error;
+    output_error("cannot start ffmpeg for", o.video);
   }
   close(frames[0]);
   close(audio[0]);
