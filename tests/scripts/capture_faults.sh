@@ -178,10 +178,16 @@ done
 # (the timeout in expect is the guard). Whatever it started goes with it.
 cat >"$tmp/bin/ffmpeg" <<'SH'
 #!/bin/sh
+[ -z "$FAKE" ] || echo "Could not write header for output file #0: No space left on device" >&2
 sleep 1000 &
 echo $! >"${0%/*}/sleeper"
 wait
 SH
+# Once it has said an error, a second without progress is enough.
+mkdir "$tmp/t6s"
+FAKE=said PATH=$tmp/bin:$PATH TMPDIR=$tmp/t6s expect 1 "^zentrovia-capture: ffmpeg took none of the frames for 1 s while encoding $tmp/v.mp4, and was stopped\$" \
+  --start-row 3 --frames 200 --video "$tmp/v.mp4"
+grep -q "^  ffmpeg: Could not write header" "$tmp/err" || { echo "FAIL: the stopped ffmpeg's reason not shown"; cat "$tmp/err"; exit 1; }
 mkdir "$tmp/t6"
 PATH=$tmp/bin:$PATH TMPDIR=$tmp/t6 expect 1 "^zentrovia-capture: ffmpeg took none of the frames for 5 s while encoding $tmp/v.mp4, and was stopped\$" \
   --start-row 3 --frames 200 --video "$tmp/v.mp4"

@@ -11,10 +11,11 @@
 //
 // No writer waits on a pipe without end: the pipes are written without blocking, and a writer
 // waits for room with poll, woken when the other writer fails. An encoder that takes nothing
-// for kStallSeconds has stopped (a full disk leaves ffmpeg waiting for audio it will never
-// need while the frames' pipe is full; a program that never reads): it is killed and the run
-// fails. An encoder that exits with 0 has succeeded only when it said no error and the file it
-// wrote is whole (its boxes or elements fill it exactly, the index among them).
+// for kStallSeconds (a second once it has said an error) has stopped (a full disk leaves
+// ffmpeg waiting for audio it will never need while the frames' pipe is full; a program that
+// never reads): it is killed with its process group and the run fails. An encoder that exits with 0
+// has succeeded only when it said no error and the file it wrote is whole (its boxes or elements
+// fill it exactly, the index among them).
 #include "tools/capture/capture_video.h"
 
 #include <errno.h>
@@ -83,8 +84,11 @@ constexpr int kAudioRate = 44100;
 constexpr int kMaxPipe = 1 << 20;
 // An encoder that takes no byte of a stream for this long, while a writer has bytes for it,
 // has stopped. ffmpeg reads a frame for every frame it encodes, well under a second even at
-// 4096x2304 on two cores.
-constexpr int kStallSeconds = 5;
+// 4096x2304 on two cores. Once it has said an error the run fails anyway (a good run says
+// none), and a second is enough.
+constexpr int kStallSeconds = 5, kStallAfterErrorSeconds = 1;
+// How often a writer that waits for room looks whether ffmpeg said something.
+constexpr int kStallCheckMs = 200;
 
 // What the main thread and the two writers share, under the mutex.
 struct Feed {
@@ -99,7 +103,8 @@ struct Feed {
   size_t audio_head = 0, audio_used = 0;
   bool closing = false;  // no more frames or audio: the writers end when they are sent
   int error = 0;         // errno of the first failed write; then nothing more is sent
-  bool stalled = false;  // the failure: the encoder took nothing for kStallSeconds
+  bool stalled = false;  // the failure: the encoder took nothing for stall_seconds
+  int stall_seconds = 0;
   const char* failed_stream = nullptr;  // "frames" or "audio", what the failed write carried
 };
 // Made when the output opens and never destroyed: a writer may still wait on it while the
@@ -280,6 +285,13 @@ static void show_ffmpeg_log() {
   }
 }
 
+// Whether ffmpeg said anything: at its level "error", every line is an error, and a good run
+// says nothing.
+static bool ffmpeg_said_something() {
+  struct stat st;
+  return video.log_fd >= 0 && fstat(video.log_fd, &st) == 0 && st.st_size > 0;
+}
+
 // A pipe whose ends are close-on-exec (ffmpeg gets only its own, as 0 or 3, and sees the end of
 // the data), and whose write end does not block: the writers wait for room in poll.
 static bool make_pipe(int fds[2]) {
@@ -310,12 +322,14 @@ static int size_pipe(int fd, int bytes, bool at_most) {
 
 // The first failed write ends both streams: the main thread hears of it at its next frame or
 // audio, and neither writer waits for the other any more.
-static void write_failed(const char* stream, int error) {
+// stall_seconds: how long the encoder took nothing, when that is the failure (ETIMEDOUT).
+static void write_failed(const char* stream, int error, int stall_seconds) {
   Feed& f = *feed;
   std::lock_guard<std::mutex> lock(f.m);
   if (!f.error) {
     f.error = error, f.failed_stream = stream;
     f.stalled = error == ETIMEDOUT;
+    f.stall_seconds = stall_seconds;
     char byte = 1;
     while (write(video.wake_signal_fd, &byte, 1) < 0 && errno == EINTR) {
     }
@@ -332,17 +346,18 @@ static int64_t monotonic_ms() {
 }
 
 // Waits until the pipe fd takes bytes again, or its reader has gone (the next write says so).
-// false with errno set: ETIMEDOUT when the encoder took nothing for kStallSeconds since
-// since_ms, ECANCELED when the other writer failed.
-static bool wait_for_room(int fd, int64_t since_ms) {
+// false with errno set: ETIMEDOUT when the encoder took nothing for too long since since_ms
+// (*seconds: how long), ECANCELED when the other writer failed.
+static bool wait_for_room(int fd, int64_t since_ms, int* seconds) {
   for (;;) {
-    int64_t left = since_ms + kStallSeconds * 1000 - monotonic_ms();
+    *seconds = ffmpeg_said_something() ? kStallAfterErrorSeconds : kStallSeconds;
+    int64_t left = since_ms + *seconds * 1000 - monotonic_ms();
     if (left <= 0) {
       errno = ETIMEDOUT;
       return false;
     }
     pollfd p[2] = {{fd, POLLOUT, 0}, {video.wake_fd, POLLIN, 0}};
-    int r = poll(p, 2, static_cast<int>(left));
+    int r = poll(p, 2, static_cast<int>(left < kStallCheckMs ? left : kStallCheckMs));
     if (r < 0 && errno != EINTR) return false;
     if (r <= 0) continue;
     if (p[1].revents) {
@@ -355,7 +370,7 @@ static bool wait_for_room(int fd, int64_t since_ms) {
 
 // Puts n bytes into the pipe fd, by reference when splice is set; false with errno set when
 // the pipe would not take them (ECANCELED: the other writer failed).
-static bool send_bytes(int fd, const uint8_t* p, size_t n, bool* splice) {
+static bool send_bytes(int fd, const uint8_t* p, size_t n, bool* splice, int* stall_seconds) {
   int64_t since = monotonic_ms();  // when the pipe last took bytes
   while (n > 0) {
     ssize_t w;
@@ -372,7 +387,7 @@ static bool send_bytes(int fd, const uint8_t* p, size_t n, bool* splice) {
       w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno == EAGAIN) {
-      if (!wait_for_room(fd, since)) return false;
+      if (!wait_for_room(fd, since, stall_seconds)) return false;
       continue;
     }
     if (w < 0) return false;
@@ -384,8 +399,8 @@ static bool send_bytes(int fd, const uint8_t* p, size_t n, bool* splice) {
 }
 
 // The writer's failure, unless it only stopped for the other's.
-static void writer_failed(const char* stream, int error) {
-  if (error != ECANCELED) write_failed(stream, error);
+static void writer_failed(const char* stream, int error, int stall_seconds) {
+  if (error != ECANCELED) write_failed(stream, error, stall_seconds);
 }
 
 static void* run_video_writer(void*) {
@@ -400,7 +415,8 @@ static void* run_video_writer(void*) {
       if (f.error || f.queued == 0) break;
       b = f.queue[f.queue_head];
     }
-    bool ok = send_bytes(v.video_fd, v.buffers + b * v.stride, v.frame_bytes, &v.splice);
+    int stall = 0;
+    bool ok = send_bytes(v.video_fd, v.buffers + b * v.stride, v.frame_bytes, &v.splice, &stall);
     int error = errno;
     {
       std::lock_guard<std::mutex> lock(f.m);
@@ -412,7 +428,7 @@ static void* run_video_writer(void*) {
       f.to_main.notify_all();
     }
     if (!ok) {
-      writer_failed("frames", error);
+      writer_failed("frames", error, stall);
       break;
     }
   }
@@ -433,8 +449,9 @@ static void* run_audio_writer(void*) {
       n = f.audio_used < kAudioRing - head ? f.audio_used : kAudioRing - head;
     }
     bool copy = false;
-    if (!send_bytes(v.audio_fd, v.audio + head, n, &copy)) {
-      writer_failed("audio", errno);
+    int stall = 0;
+    if (!send_bytes(v.audio_fd, v.audio + head, n, &copy, &stall)) {
+      writer_failed("audio", errno, stall);
       break;
     }
     std::lock_guard<std::mutex> lock(f.m);
@@ -490,13 +507,6 @@ static bool video_stopped() {
   v.running = false;
   v.stopped = true;
   return false;
-}
-
-// Whether ffmpeg said anything: at its level "error", every line is an error, and a good run
-// says nothing.
-static bool ffmpeg_said_something() {
-  struct stat st;
-  return video.log_fd >= 0 && fstat(video.log_fd, &st) == 0 && st.st_size > 0;
 }
 
 // Whether the file ffmpeg finished is whole; else why not. An output written in place (a
@@ -718,7 +728,7 @@ bool video_finish(bool failed) {
     std::fprintf(stderr,
                  "zentrovia-capture: ffmpeg took none of the %s for %d s while encoding %s, and "
                  "was stopped\n",
-                 f.failed_stream, kStallSeconds, v.output);
+                 f.failed_stream, f.stall_seconds, v.output);
     show_ffmpeg_log();
   } else if (code != 0 && (v.stopped || !failed)) {
     std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while encoding %s\n", how.c_str(), v.output);
