@@ -11,11 +11,11 @@
 //
 // No writer waits on a pipe without end: the pipes are written without blocking, and a writer
 // waits for room with poll, woken when the other writer fails. An encoder that takes nothing
-// for kStallSeconds (a second once it has said an error) has stopped (a full disk leaves
-// ffmpeg waiting for audio it will never need while the frames' pipe is full; a program that
-// never reads): it is killed with its process group and the run fails. An encoder that exits with 0
-// has succeeded only when it said no error and the file it wrote is whole (its boxes or elements
-// fill it exactly, the index among them).
+// for kStallSeconds (a second once it has said an error) has stopped: a full disk leaves
+// ffmpeg waiting for audio it will never need while the frames' pipe is full, or a program
+// never reads. It is killed with its process group, and the run fails. An encoder that exits
+// with 0 has succeeded only when it said no error and the file it wrote is whole (its boxes or
+// elements fill it exactly, the index among them).
 #include "tools/capture/capture_video.h"
 
 #include <errno.h>
