@@ -347,24 +347,25 @@ static int64_t monotonic_ms() {
 
 // Waits until the pipe fd takes bytes again, or its reader has gone (the next write says so).
 // false with errno set: ETIMEDOUT when the encoder took nothing for too long since since_ms
-// (*seconds: how long), ECANCELED when the other writer failed.
+// (*seconds: how long), ECANCELED when the other writer failed. The pipe is looked at once
+// more past the time, so that a run stopped meanwhile (Ctrl+Z) finds the room made since.
 static bool wait_for_room(int fd, int64_t since_ms, int* seconds) {
   for (;;) {
     *seconds = ffmpeg_said_something() ? kStallAfterErrorSeconds : kStallSeconds;
     int64_t left = since_ms + *seconds * 1000 - monotonic_ms();
+    int wait_ms = left <= 0 ? 0 : left < kStallCheckMs ? static_cast<int>(left) : kStallCheckMs;
+    pollfd p[2] = {{fd, POLLOUT, 0}, {video.wake_fd, POLLIN, 0}};
+    int r = poll(p, 2, wait_ms);
+    if (r < 0 && errno != EINTR) return false;
+    if (r > 0 && p[1].revents) {
+      errno = ECANCELED;
+      return false;
+    }
+    if (r > 0 && p[0].revents) return true;
     if (left <= 0) {
       errno = ETIMEDOUT;
       return false;
     }
-    pollfd p[2] = {{fd, POLLOUT, 0}, {video.wake_fd, POLLIN, 0}};
-    int r = poll(p, 2, static_cast<int>(left < kStallCheckMs ? left : kStallCheckMs));
-    if (r < 0 && errno != EINTR) return false;
-    if (r <= 0) continue;
-    if (p[1].revents) {
-      errno = ECANCELED;
-      return false;
-    }
-    if (p[0].revents) return true;
   }
 }
 
