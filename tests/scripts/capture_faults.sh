@@ -52,6 +52,7 @@ expect 2 "never shows row 3" --start-row 20 --stop-after-row 3:1
 # A run into the end scroller with no end of its own.
 expect 2 "stop-after-row 18:60" --size 1920x1080
 expect 2 "stop-after-row 18:60" --start-row 18 --wav "$tmp/a.wav"
+expect 2 "stop-after-row 18:60" --start-row end_scroller --loop --wav "$tmp/a.wav"
 # The hidden part, which loops until Escape, with --loop or without.
 expect 2 "stop-after-row 20:60" --start-row 20 --wav "$tmp/a.wav"
 expect 2 "stop-after-row 20:60" --start-row hidden --loop --timeline "$tmp/a.tsv"

@@ -226,7 +226,9 @@ static void check_run(const Options& o) {
     usage_error(("--stop-after-row " + std::to_string(o.stop_row) + ": " + why).c_str());
   }
   bool ends = o.frames >= 0 || o.quit_at >= 0 || o.stop_row >= 0;
-  if (!ends && !o.loop && row_shown(o.start_row, false, kEndScrollerRow))
+  // With --loop a run from before the end scroller goes back to row 0 first; one from the end
+  // scroller stays there.
+  if (!ends && row_shown(o.start_row, o.loop, kEndScrollerRow))
     usage_error(
         "this run reaches the end scroller, which runs until Escape: give it an end "
         "(--stop-after-row 18:60, --frames or --quit-at)");
