@@ -11,7 +11,11 @@
 namespace capture {
 
 constexpr int kMaxCleanups = 4;
+#ifdef _WIN32
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGBREAK};  // Ctrl+C, Ctrl+Break
+#else
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
 
 struct Cleanups {
   void (*run[kMaxCleanups])() = {};
@@ -64,6 +68,10 @@ void release_signals() {
   if (int sig = cleanups.held.exchange(0)) raise(sig);
 }
 
+#ifdef _WIN32
+void ignore_broken_pipes() {}  // a write to a closed pipe fails there without a signal
+#else
 void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+#endif
 
 }  // namespace capture
