@@ -217,10 +217,11 @@ static void check_run(const Options& o) {
     std::string why = "a run from row " + std::to_string(o.start_row) +
                       (o.loop ? " with --loop" : "") + " never shows row " +
                       std::to_string(o.stop_row);
-    if (o.stop_row == 19)
+    if (!parts::parts_table[o.stop_row].entry)
       why += " (an end marker, no part)";
-    else if (o.stop_row == 20)
-      why += " (the hidden part: --start-row 20 alone shows it)";
+    else if (!row_shown(0, false, o.stop_row))
+      why += std::string(" (the ") + parts::parts_table[o.stop_row].name + " part: --start-row " +
+             std::to_string(o.stop_row) + " alone shows it)";
     else if (o.stop_row == kEndScrollerRow && o.loop)
       why += " (--loop goes back to row 0 before it)";
     usage_error(("--stop-after-row " + std::to_string(o.stop_row) + ": " + why).c_str());
