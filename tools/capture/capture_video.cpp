@@ -384,6 +384,8 @@ static bool send_bytes(int fd, const uint8_t* p, size_t n, bool* splice, int* st
         continue;
       }
     } else
+#else
+    (void)splice;  // no vmsplice here: the bytes are always written
 #endif
       w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
