@@ -38,12 +38,12 @@ namespace platform::sdl2_audio {
 // ---------------------------------------------------------------------------------------------
 
 constexpr uint32_t kRate = 44100;
-constexpr uint32_t kDeviceFrames = 1024;           // SDL's period: about 23 ms
-constexpr uint64_t kRegularGapNs = 250000000;      // callbacks this close are a steady run
-constexpr uint64_t kSteadyNs = 1000000000;         // a run this long: the device plays steadily
-constexpr uint64_t kStallNs = 2500000000;          // then silent this long: stalled
-constexpr uint64_t kNeverSteadyNs = 5000000000;    // silent this long before playing steadily
-constexpr uint64_t kSubstituteTickNs = 5000000;    // the substitute consumes every 5 ms
+constexpr uint32_t kDeviceFrames = 1024;         // SDL's period: about 23 ms
+constexpr uint64_t kRegularGapNs = 250000000;    // callbacks this close are a steady run
+constexpr uint64_t kSteadyNs = 1000000000;       // a run this long: the device plays steadily
+constexpr uint64_t kStallNs = 2500000000;        // then silent this long: stalled
+constexpr uint64_t kNeverSteadyNs = 5000000000;  // silent this long before playing steadily
+constexpr uint64_t kSubstituteTickNs = 5000000;  // the substitute consumes every 5 ms
 
 // ---------------------------------------------------------------------------------------------
 // State
@@ -56,7 +56,7 @@ struct AudioData {
   SDL_AudioDeviceID device = 0;
   uint32_t device_frames = 0;  // frames SDL holds beyond what we handed over (its period)
   AudioDoneFn on_done = nullptr;
-  AudioRing ring;  // written by audio_queue, read by the consumer
+  AudioRing ring;                            // written by audio_queue, read by the consumer
   std::atomic<uint64_t> handed{0};           // consumer: buffer frames handed to the device
   std::atomic<uint64_t> callback_ns{0};      // when the latest callback began
   std::atomic<uint64_t> callback_handed{0};  // handed when it began
@@ -72,7 +72,7 @@ struct AudioData {
   std::atomic<bool> substitute_running{false};
   std::thread substitute_thread;
   // Main thread.
-  uint32_t reported = 0;      // the position never goes back
+  uint32_t reported = 0;        // the position never goes back
   bool said_no_device = false;  // that line is printed once per program
   bool said_stopped = false;    // the latest line printed says the device stopped
 };

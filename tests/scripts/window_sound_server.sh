@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# window_sound_server.sh -- the window player on a private sound server with a null sink:
+# PulseAudio for a minute, then PipeWire's PulseAudio server for half a minute (a server's start
+# and the stretch of steady play after it are what differ between servers; half a minute keeps
+# the suite short). The sink's monitor, recorded, holds the capture tool's sound of the same
+# start (correlation at least 0.99 at the best offset: no gap, no silence, no lost buffer), the
+# player never judges the device stalled, and every change from a black screen to a picture
+# comes within 15 ms of its sound on average (the recording and the window's pictures stamped
+# with the one monotonic clock).
+set -euo pipefail
+source "$(dirname "$0")/window_common.bash"
+sound_probe=$build/tests/zv-sound-probe
+capture=$build/zentrovia-capture
+for tool in pulseaudio parec pactl pipewire pipewire-pulse wireplumber dbus-daemon; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+done
+[ -x "$sound_probe" ] || fail "no probe at $sound_probe"
+start_xvfb
+
+# The capture of the same start: the intro, whose black opening turns into its title pages on
+# the music's marks.
+"$capture" --start-row 0 --frames $((70 * 60)) --timeline "$tmp/capture.tsv" \
+  --wav "$tmp/capture.wav" >/dev/null 2>"$tmp/capture.err" || fail "the capture failed"
+
+# Kills the given background processes and waits until they are gone.
+stop() {
+  local p
+  for p in "$@"; do kill "$p" 2>/dev/null || true; done
+  for p in "$@"; do wait "$p" 2>/dev/null || true; done
+}
+
+# Waits until the server of the runtime folder $1 answers (named outright: a client that finds
+# no server would start a PulseAudio of its own there).
+wait_server() {
+  local start
+  start=$(now)
+  until env PULSE_SERVER="unix:$1/pulse/native" HOME="$1" pactl info >/dev/null 2>&1; do
+    [ "$(ms_since "$start")" -ge 20000 ] && fail "the sound server in $1 did not start"
+    sleep 0.1
+  done
+}
+
+# Plays the demo for $2 seconds and a little more (a server may start the sound up to 2 s after
+# the window) on the server of the runtime folder $1 while its null sink's monitor is recorded,
+# then matches the recording and the window against the capture's first $2 seconds.
+play_and_match() {
+  local rt=$1 seconds=$2 name
+  name=$(basename "$rt")
+  local -a env_=(env XDG_RUNTIME_DIR="$rt" HOME="$rt")
+  run_bg "$name-rec" "${env_[@]}" parec --raw --format=s16le --rate=44100 --channels=2 \
+    --latency-msec=10 -d silent.monitor
+  local rec=$bg_pid
+  run_bg "$name-stamp" "$sound_probe" stamp "$tmp/$name-rec.out" "$tmp/$name.stamps"
+  local stamp=$bg_pid
+  sleep 0.5
+  run_bg "$name-demo" "${env_[@]}" SDL_AUDIODRIVER=pulseaudio "$demo" W
+  local pid=$bg_pid wid
+  wid=$(wait_window 'Zentrovia++' 30) || fail "no window on $name"
+  "$sound_probe" watch "$wid" $((seconds + 3)) "$tmp/$name.watch" || fail "could not watch the window"
+  press "$wid" Escape
+  wait_exit "$pid" 20 || fail "Escape did not end the demo on $name"
+  [ "$exit_code" -eq 0 ] || fail "exit code $exit_code on $name"
+  sleep 0.3
+  stop "$rec" "$stamp"
+  if grep -q 'stopped playing' "$tmp/$name-demo.err"; then
+    fail "on $name the player judged the device stalled: $(cat "$tmp/$name-demo.err")"
+  fi
+  "$sound_probe" match "$tmp/$name-rec.out" "$tmp/$name.stamps" "$tmp/capture.wav" "$seconds" \
+    "$tmp/capture.tsv" "$tmp/$name.watch" >"$tmp/$name.match" ||
+    { cat "$tmp/$name.match"; fail "the sound on $name is not the capture's"; }
+  sed "s/^/$name: /" "$tmp/$name.match"
+  awk '/on average/ { o = $4 + 0; if (o < -15 || o > 15) exit 1; found = 1 }
+       END { exit found ? 0 : 1 }' "$tmp/$name.match" ||
+    fail "on $name picture and sound are more than 15 ms apart, or no picture came"
+}
+
+# PulseAudio, private: no daemon of the session, no exit when idle.
+pa=$tmp/pulseaudio
+mkdir -m 700 "$pa"
+run_bg pulseaudio env XDG_RUNTIME_DIR="$pa" HOME="$pa" pulseaudio -n --daemonize=no \
+  --exit-idle-time=-1 --disallow-exit --system=false \
+  --load="module-null-sink sink_name=silent" --load=module-native-protocol-unix
+pa_pid=$bg_pid
+wait_server "$pa"
+play_and_match "$pa" 60
+stop "$pa_pid"
+
+# PipeWire with its session manager and its PulseAudio server, on a session bus of their own.
+pw=$tmp/pipewire
+mkdir -m 700 "$pw"
+run_bg dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$pw/bus"
+pw_pids=("$bg_pid")
+pw_env=(env XDG_RUNTIME_DIR="$pw" HOME="$pw" DBUS_SESSION_BUS_ADDRESS="unix:path=$pw/bus")
+sleep 0.2
+run_bg pipewire "${pw_env[@]}" pipewire
+pw_pids+=("$bg_pid")
+sleep 0.3
+run_bg wireplumber "${pw_env[@]}" wireplumber
+pw_pids+=("$bg_pid")
+run_bg pipewire-pulse "${pw_env[@]}" pipewire-pulse
+pw_pids+=("$bg_pid")
+wait_server "$pw"
+"${pw_env[@]}" pactl load-module module-null-sink sink_name=silent >/dev/null
+"${pw_env[@]}" pactl set-default-sink silent
+play_and_match "$pw" 30
+stop "${pw_pids[@]}"
+echo "the player plays on PulseAudio and PipeWire, in time with its picture"
