@@ -11,44 +11,41 @@ namespace {
 struct Case {
   std::vector<const char*> args;
   bool valid;
-  int start;
+  const char* start;  // the row's name
   bool loop, window;
 };
 
 TEST(CommandLine, FirstCharacterDecidesAndLaterArgumentsWin) {
   const Case cases[] = {
-      {{}, true, 0, false, false},
-      {{"W"}, true, 0, false, true},
-      {{"window"}, true, 0, false, true},
-      {{"-w"}, false, 0, false, false},
-      {{"/w"}, false, 0, false, false},
-      {{""}, false, 0, false, false},
-      {{"2", "F", "L"}, true, 3, true, false},
-      {{"3", "5"}, true, 18, false, false},
-      {{"4"}, true, 15, false, false},
-      {{"u"}, true, 20, false, false},
-      {{"U", "l", "w", "f"}, true, 20, true, false},
-      {{"2", "x", "W"}, false, 3, false, true},
-      {{"1"}, false, 0, false, false},
+      {{}, true, "intro", false, false},
+      {{"W"}, true, "intro", false, true},
+      {{"window"}, true, "intro", false, true},
+      {{"-w"}, false, "intro", false, false},
+      {{"/w"}, false, "intro", false, false},
+      {{""}, false, "intro", false, false},
+      {{"2", "F", "L"}, true, "logo", true, false},
+      {{"3", "5"}, true, "end_scroller", false, false},
+      {{"4"}, true, "vector_city", false, false},
+      {{"u"}, true, "hidden", false, false},
+      {{"U", "l", "w", "f"}, true, "hidden", true, false},
+      {{"2", "x", "W"}, false, "logo", false, true},
+      {{"1"}, false, "intro", false, false},
   };
   for (const Case& c : cases) {
-    host::start_index = 0;
-    host::loop_flag = host::window_mode = false;
+    host::Options options;
     std::vector<const char*> argv = {"zentrovia"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     std::string label;
     for (const char* a : c.args) label += std::string("[") + a + "]";
-    EXPECT_EQ(
-        host::parse_command_line(static_cast<int>(argv.size()), argv.data(), parts::parts_table),
-        c.valid)
+    EXPECT_EQ(host::parse_command_line(static_cast<int>(argv.size()), argv.data(),
+                                       parts::parts_table, &options),
+              c.valid)
         << label;
     if (!c.valid) continue;
-    EXPECT_EQ(host::start_index, c.start) << label;
-    EXPECT_EQ(host::loop_flag, c.loop) << label;
-    EXPECT_EQ(host::window_mode, c.window) << label;
+    EXPECT_EQ(options.start_row, host::row_named(parts::parts_table, c.start)) << label;
+    EXPECT_EQ(options.loop, c.loop) << label;
+    EXPECT_EQ(options.window, c.window) << label;
   }
-  host::start_index = 0;
-  host::loop_flag = host::window_mode = false;
 }
 
 // The rows with keys, a blank line between the normal run and the hidden part.
@@ -70,12 +67,11 @@ TEST(CommandLine, KeysAndNamesComeFromTheTable) {
       {"end", 0, nullptr, 2, 0, 0, 0, nullptr, false, -1},
   };
   const char* argv[] = {"zentrovia", "q"};
-  host::start_index = 0;
-  EXPECT_TRUE(host::parse_command_line(2, argv, rows));
-  EXPECT_EQ(host::start_index, 1);
+  host::Options options;
+  EXPECT_TRUE(host::parse_command_line(2, argv, rows, &options));
+  EXPECT_EQ(options.start_row, 1);
   argv[1] = "2";  // the demo's logo key is not this table's
-  EXPECT_FALSE(host::parse_command_line(2, argv, rows));
-  host::start_index = 0;
+  EXPECT_FALSE(host::parse_command_line(2, argv, rows, &options));
   EXPECT_STREQ(host::option_list_text(rows),
                "Parameter List:\n\nQ: Second\n\n7: Third\n\nL: Looping\n\nW: Window Mode\n"
                "F: Fullscreen Mode\n");

@@ -14,11 +14,11 @@
 #include "assets/assets.h"
 #include "host/display.h"
 #include "host/host.h"
-#include "host/presenter.h"
 #include "host/sequencer.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
+#include "present/presenter.h"
 #include "tools/capture/capture_cmdline.h"
 #include "tools/capture/capture_errors.h"
 #include "tools/capture/capture_io.h"
@@ -56,14 +56,15 @@ static Capture cap;
 
 static const char kUsage[] =
     "usage: zentrovia-capture [options]\n"
-    "  --start-row N      parts-table row to start at, 0-20 or its name (intro, logo, ...;\n"
-    "                     default 0; 19 ends at once)\n"
+    "  --start-row R      parts-table row to start at, its number or name (default 0, intro;\n"
+    "                     19, an end marker, ends at once): the rows are listed below\n"
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends; the end\n"
     "                     scroller runs until Escape: see --stop-after-row)\n"
     "  --quit-at N        press Escape at frame N, report how many frames the exit took\n"
-    "  --stop-after-row R:S  end the run S seconds after parts-table row R starts (18:60: the\n"
-    "                     whole sequence and a minute of the end scroller)\n"
+    "  --stop-after-row R:S  end the run S seconds after parts-table row R starts (row by\n"
+    "                     number or name; end_scroller:60: the whole sequence and a minute\n"
+    "                     of the end scroller)\n"
     "  --timeline FILE    per-frame TSV: frame ms part_row mode_w mode_h display_start order\n"
     "                     row ticks sync mark pixels_hash image_hash seq_row\n"
     "  --png DIR          PNGs of the presented picture (frame_NNNNNN.png)\n"
@@ -78,7 +79,10 @@ static const char kUsage[] =
     "                     that play at most 60)\n"
     "  --song N --seconds S --wav FILE [--start-order K]   render a built-in song\n"
     "  --module FILE --seconds S --wav FILE [--start-order K] render a module file\n"
-    "  --help, --version  this list; the program's name and version\n";
+    "  --list-rows        the rows below alone\n"
+    "  --help, --version  this list; the program's name and version\n"
+    "\n"
+    "Rows of the parts table (the player's key starts there too):\n";
 
 [[noreturn]] void usage_error(const char* what) {
   std::fprintf(stderr, "zentrovia-capture: %s\ntry 'zentrovia-capture --help'\n", what);
@@ -171,8 +175,8 @@ static void on_frame(uint64_t k) {
   bool want_png = o.png_dir && png_wanted(static_cast<int64_t>(k));
   bool want_video = video_running() && video_frame_due(static_cast<int64_t>(k), o.fps);
   if (want_png) {
-    host::software_present(pic.image, pic.mode_width, pic.mode_height, pic.blend, c.scaled.data(),
-                           o.width, o.height);
+    present::software_present(pic.image, pic.mode_width, pic.mode_height, pic.blend,
+                              c.scaled.data(), o.width, o.height);
     char path[4096];
     std::snprintf(path, sizeof path, "%s/frame_%06llu.png", o.png_dir,
                   static_cast<unsigned long long>(k));
@@ -270,7 +274,11 @@ static int run(int argc, char** argv) {
   if (argc < 2) usage_error("say what to capture");
   switch (parse_command_line(argc, argv, &o, &song, &error)) {
     case ParseResult::ok: break;
-    case ParseResult::help: std::fputs(kUsage, stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+    case ParseResult::help:
+      std::fputs(kUsage, stdout);
+      print_rows(stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case ParseResult::list_rows: print_rows(stdout); return std::fflush(stdout) == 0 ? 0 : 1;
     case ParseResult::version:
       std::puts("zentrovia-capture " ZV_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
@@ -292,9 +300,7 @@ static int run(int argc, char** argv) {
     output_error("cannot write the timeline file", o.timeline);
 
   assets::register_builtin_files();
-  host::start_index = o.start_row;
-  host::loop_flag = o.loop;
-  host::window_mode = true;
+  host::Options demo{.start_row = o.start_row, .loop = o.loop, .window = true};
   host::set_present_hook(on_present);
   // Pictures are kept for the PNG and video frames only; the timeline takes its own as they
   // are presented.
@@ -302,7 +308,7 @@ static int run(int argc, char** argv) {
   platform::headless::set_frame_hook(on_frame);
   platform::headless::set_audio_sink(on_audio);
   start_progress(o);
-  int code = host::run_demo(parts::parts_table);
+  int code = host::run_program(demo, parts::parts_table);
   int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
   progress_end(end_frame);
 
