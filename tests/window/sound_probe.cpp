@@ -75,8 +75,9 @@ int stamp(const char* raw_name, const char* stamps_name) {
 // watch
 // ---------------------------------------------------------------------------------------------
 
-// Grabs through shared memory (MIT-SHM) about once a millisecond: a grab of the whole window is
-// one copy in the server, so the watch costs the player little.
+// Grabs through shared memory (MIT-SHM) every 2 ms or so: a grab of the whole window is one copy
+// in the server, so the watch costs the player little. A change is stamped halfway between the
+// grab that saw it and the one before, each grab at the middle of its request.
 int watch(const char* window_id, double seconds, const char* out_name) {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy || !XShmQueryExtension(dpy)) die("no display with shared memory", "");
@@ -97,6 +98,7 @@ int watch(const char* window_id, double seconds, const char* out_name) {
   if (!out) die("cannot write", out_name);
   uint64_t end = monotonic_ns() + static_cast<uint64_t>(seconds * 1e9);
   int shown = -1;
+  uint64_t previous = 0;
   while (monotonic_ns() < end) {
     uint64_t before = monotonic_ns();
     if (!XShmGetImage(dpy, w, img, 0, 0, AllPlanes)) break;  // the window went away
@@ -110,12 +112,14 @@ int watch(const char* window_id, double seconds, const char* out_name) {
           break;
         }
     }
+    uint64_t at = before + (after - before) / 2;
     if (picture != shown) {
-      std::fprintf(out, "%llu %d\n", static_cast<unsigned long long>(before + (after - before) / 2),
-                   picture);
+      uint64_t stamp = previous ? previous + (at - previous) / 2 : at;
+      std::fprintf(out, "%llu %d\n", static_cast<unsigned long long>(stamp), picture);
       shown = picture;
     }
-    timespec pause{0, 1000000};
+    previous = at;
+    timespec pause{0, 2000000};
     nanosleep(&pause, nullptr);
   }
   XShmDetach(dpy, &shm);
