@@ -13,8 +13,9 @@
 // device stays silent: at its next callback the substitute hands the buffers back.
 //
 // Threads: audio_queue runs on the engine's audio thread, the consumer on SDL's callback thread
-// or the substitute's thread (never both: the substitute hands over through mode), the rest on
-// the main thread. The queue is a single-producer, single-consumer ring of atomics.
+// or the substitute's thread (mode says which; a flag that either only tries to take, never
+// waits for, keeps a late callback and a starting substitute apart), the rest on the main
+// thread. The queue is a single-producer, single-consumer ring of atomics.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -253,6 +254,9 @@ void audio_queue(const int16_t* frames, uint32_t frame_count) {
 
 // Frames heard: handed out at the latest callback, less SDL's period, plus the time since; the
 // substitute's count while it plays. Judges the device stalled, and says when it plays again.
+// Against a null sink's recorded monitor the pictures this position sets off come within 10 ms
+// of their sound on PulseAudio and on PipeWire's PulseAudio server (the window sound test): a
+// server's own buffer stands in for the device's second period.
 uint32_t audio_frames_played() {
   using namespace sdl2_audio;
   AudioData& a = audio;
