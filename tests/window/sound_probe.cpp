@@ -123,6 +123,7 @@ int watch(const char* window_id, double seconds, const char* out_name) {
     nanosleep(&pause, nullptr);
   }
   XShmDetach(dpy, &shm);
+  XDestroyImage(img);  // the structure only: a shared image's memory is its segment's
   XCloseDisplay(dpy);
   shmdt(shm.shmaddr);
   return std::fclose(out) == 0 ? 0 : 1;
