@@ -69,8 +69,8 @@ play_and_match() {
     "$tmp/capture.tsv" "$tmp/$name.watch" >"$tmp/$name.match" ||
     { cat "$tmp/$name.match"; fail "the sound on $name is not the capture's"; }
   sed "s/^/$name: /" "$tmp/$name.match"
-  awk '/on average/ { o = $4 + 0; if (o < -15 || o > 15) exit 1; found = 1 }
-       END { exit found ? 0 : 1 }' "$tmp/$name.match" ||
+  awk '/on average/ { o = $4 + 0; near = o >= -15 && o <= 15 } END { exit !near }' \
+    "$tmp/$name.match" ||
     fail "on $name picture and sound are more than 15 ms apart, or no picture came"
 }
 
