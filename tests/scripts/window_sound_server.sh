@@ -40,6 +40,16 @@ wait_server() {
   done
 }
 
+# Waits until the socket $1 exists.
+wait_socket() {
+  local start
+  start=$(now)
+  until [ -S "$1" ]; do
+    [ "$(ms_since "$start")" -ge 20000 ] && fail "no socket $1"
+    sleep 0.05
+  done
+}
+
 # Plays the demo for $2 seconds and a little more (a server may start the sound up to 2 s after
 # the window) on the server of the runtime folder $1 while its null sink's monitor is recorded,
 # then matches the recording and the window against the capture's first $2 seconds.
@@ -91,17 +101,23 @@ mkdir -m 700 "$pw"
 run_bg dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$pw/bus"
 pw_pids=("$bg_pid")
 pw_env=(env XDG_RUNTIME_DIR="$pw" HOME="$pw" DBUS_SESSION_BUS_ADDRESS="unix:path=$pw/bus")
-sleep 0.2
+wait_socket "$pw/bus"
 run_bg pipewire "${pw_env[@]}" pipewire
 pw_pids+=("$bg_pid")
-sleep 0.3
+wait_socket "$pw/pipewire-0"
 run_bg wireplumber "${pw_env[@]}" wireplumber
 pw_pids+=("$bg_pid")
 run_bg pipewire-pulse "${pw_env[@]}" pipewire-pulse
 pw_pids+=("$bg_pid")
 wait_server "$pw"
 "${pw_env[@]}" pactl load-module module-null-sink sink_name=silent >/dev/null
-"${pw_env[@]}" pactl set-default-sink silent
+# The session manager makes it the default once it has seen it.
+start=$(now)
+until [ "$("${pw_env[@]}" pactl get-default-sink 2>/dev/null)" = silent ]; do
+  "${pw_env[@]}" pactl set-default-sink silent 2>/dev/null || true
+  [ "$(ms_since "$start")" -ge 20000 ] && fail "PipeWire never took the null sink as its default"
+  sleep 0.2
+done
 play_and_match "$pw" 30
 stop "${pw_pids[@]}"
 echo "the player plays on PulseAudio and PipeWire, in time with its picture"
