@@ -3,10 +3,10 @@
 # PulseAudio for a minute, then PipeWire's PulseAudio server for half a minute (a server's start
 # and the stretch of steady play after it are what differ between servers; half a minute keeps
 # the suite short). The sink's monitor, recorded, holds the capture tool's sound of the same
-# start (correlation at least 0.99 at the best offset: no gap, no silence, no lost buffer), the
-# player never judges the device stalled, and every change from a black screen to a picture
-# comes within 15 ms of its sound on average (the recording and the window's pictures stamped
-# with the one monotonic clock).
+# start (correlation at least 0.99 at the best offset: no gap, no silence, no lost buffer; a
+# second try where a loaded server dropped a moment), the player never judges the device
+# stalled, and every change from a black screen to a picture comes within 15 ms of its sound
+# on average (the recording and the window's pictures stamped with the one monotonic clock).
 set -euo pipefail
 source "$(dirname "$0")/window_common.bash"
 sound_probe=$build/tests/zv-sound-probe
@@ -38,6 +38,15 @@ wait_server() {
     [ "$(ms_since "$start")" -ge 20000 ] && fail "the sound server in $1 did not start"
     sleep 0.1
   done
+}
+
+# play_and_match once more when the recording did not hold the capture: a loaded machine can
+# make a server drop a few milliseconds now and then (seen once in about twenty PipeWire runs),
+# which the player cannot help. Twice in a row fails.
+play_and_match_again_once() {
+  play_and_match "$@" && return 0
+  echo "the recording did not hold the capture's sound; once more"
+  play_and_match "$@" || fail "the sound on $(basename "$1") is not the capture's, twice"
 }
 
 # Waits until the socket $1 exists.
@@ -75,9 +84,11 @@ play_and_match() {
   if grep -q 'stopped playing' "$tmp/$name-demo.err"; then
     fail "on $name the player judged the device stalled: $(cat "$tmp/$name-demo.err")"
   fi
-  "$sound_probe" match "$tmp/$name-rec.out" "$tmp/$name.stamps" "$tmp/capture.wav" "$seconds" \
-    "$tmp/capture.tsv" "$tmp/$name.watch" >"$tmp/$name.match" ||
-    { cat "$tmp/$name.match"; fail "the sound on $name is not the capture's"; }
+  if ! "$sound_probe" match "$tmp/$name-rec.out" "$tmp/$name.stamps" "$tmp/capture.wav" \
+    "$seconds" "$tmp/capture.tsv" "$tmp/$name.watch" >"$tmp/$name.match"; then
+    sed "s/^/$name: /" "$tmp/$name.match"
+    return 1
+  fi
   sed "s/^/$name: /" "$tmp/$name.match"
   awk '/on average/ { o = $4 + 0; near = o >= -15 && o <= 15 } END { exit !near }' \
     "$tmp/$name.match" ||
@@ -92,7 +103,7 @@ run_bg pulseaudio env XDG_RUNTIME_DIR="$pa" HOME="$pa" pulseaudio -n --daemonize
   --load="module-null-sink sink_name=silent" --load=module-native-protocol-unix
 pa_pid=$bg_pid
 wait_server "$pa"
-play_and_match "$pa" 60
+play_and_match_again_once "$pa" 60
 stop "$pa_pid"
 
 # PipeWire with its session manager and its PulseAudio server, on a session bus of their own.
@@ -118,6 +129,6 @@ until [ "$("${pw_env[@]}" pactl get-default-sink 2>/dev/null)" = silent ]; do
   [ "$(ms_since "$start")" -ge 20000 ] && fail "PipeWire never took the null sink as its default"
   sleep 0.2
 done
-play_and_match "$pw" 30
+play_and_match_again_once "$pw" 30
 stop "${pw_pids[@]}"
 echo "the player plays on PulseAudio and PipeWire, in time with its picture"
