@@ -32,7 +32,7 @@ else
   nodisplay="no display"
 fi
 
-# The whole sequence, then 60 s of the end scroller (parts-table row 18), which runs until
+# The whole sequence, then 60 s of the end scroller (the parts-table row end_scroller), which runs until
 # Escape.
 out=capture
 mkdir -p "$out"

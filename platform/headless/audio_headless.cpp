@@ -10,6 +10,7 @@
 // per on_done until audio_close (the music engine's audio thread does this).
 #include <atomic>
 
+#include "platform/atomic_wait.h"
 #include "platform/audio_ring.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
@@ -56,7 +57,7 @@ static void wait_for_refills() {
   AudioData& a = audio_data;
   AudioRing& r = a.ring;
   for (uint32_t q; (q = r.queued.load(std::memory_order_acquire)) < r.finished + 2;)
-    r.queued.wait(q, std::memory_order_acquire);
+    platform::wait_while_equal(r.queued, q);
 }
 
 // Plays the frames due by now_ns: buffers while open, else silence.
@@ -104,7 +105,7 @@ bool audio_open(AudioDoneFn on_done) {
 void audio_queue(const int16_t* frames, uint32_t frame_count) {
   AudioRing& r = headless::audio_data.ring;
   r.push(frames, frame_count);
-  r.queued.notify_all();
+  platform::wake_all(r.queued);
 }
 
 // On the main thread the clock is read first, so that a part spinning on the music lets virtual

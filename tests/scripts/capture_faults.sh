@@ -23,8 +23,10 @@ expect() {
   echo "ok '$*' -> $rc: $(head -1 "$tmp/err")"
 }
 
-# Numbers: ranges are checked before narrowing; nothing may trail a number.
-for bad in 4294967295 2147483648 4294967275 21 -1 +3 " 3" 3x "" 99999999999999999999999 nosuch Logo; do
+# Numbers: ranges are checked before narrowing; nothing may trail a number. The table's last
+# row (an end marker) is past the range.
+past=$(("$("$cap" --list-rows | tail -1 | awk '{ print $1 }')" + 1))
+for bad in 4294967295 2147483648 4294967275 "$past" -1 +3 " 3" 3x "" 99999999999999999999999 nosuch Logo; do
   expect 2 "start-row" --start-row "$bad"
 done
 expect 2 "frames" --frames 18446744073709551617

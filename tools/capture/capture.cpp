@@ -207,10 +207,11 @@ static void check_run(const Options& o) {
     std::string why = "a run from row " + std::to_string(o.start_row) +
                       (o.loop ? " with --loop" : "") + " never shows row " +
                       std::to_string(o.stop_row);
-    if (o.stop_row == 19)
+    if (!parts::parts_table[o.stop_row].entry)
       why += " (an end marker, no part)";
-    else if (o.stop_row == 20)
-      why += " (the hidden part: --start-row 20 alone shows it)";
+    else if (!row_shown(0, false, o.stop_row))
+      why += std::string(" (the ") + parts::parts_table[o.stop_row].name + " part: --start-row " +
+             std::to_string(o.stop_row) + " alone shows it)";
     else if (o.stop_row == kEndScrollerRow && o.loop)
       why += " (--loop goes back to row 0 before it)";
     usage_error(("--stop-after-row " + std::to_string(o.stop_row) + ": " + why).c_str());
@@ -291,8 +292,13 @@ static int run(int argc, char** argv) {
     return render_song(song);
   }
   check_run(o);
+#ifdef ZV_NO_PNG_FOLDERS
+  if (o.png_dir)
+    usage_error("--png: this build writes no PNG frames (--timeline has their hashes)");
+#else
   if (o.png_dir && mkdir(o.png_dir, 0755) != 0 && errno != EEXIST)
     output_error("cannot make the PNG folder", o.png_dir);
+#endif
   if (o.video) video_start(o);
   if (o.png_dir) cap.scaled.assign(static_cast<size_t>(o.width) * o.height, 0);
   if (o.wav && !wav_open(&cap.wav, o.wav)) output_error("cannot write the WAV file", o.wav);
