@@ -69,17 +69,24 @@ SDL_AudioDeviceID playing_device() {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Starts the fixture on SDL's dummy driver with stderr captured, lets it play for ms, then
+// pauses the device (it stops calling back) and returns it; 0 when none plays.
+SDL_AudioDeviceID play_then_pause(int ms) {
+  static std::vector<uint8_t> image = fixture();  // the song plays from it until stopped
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(music::start_song(image.data(), static_cast<int32_t>(image.size()), 0));
+  sleep_ms(ms);
+  SDL_AudioDeviceID device = playing_device();
+  if (device) SDL_PauseAudioDevice(device, 1);
+  return device;
+}
+
 // Like a sound server's start: the first callbacks, then 2 s without one. The position waits
 // for the device, and no stall is judged.
 TEST(AudioSdl2, AGapAtTheStartIsWaitedFor) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::vector<uint8_t> image = fixture();
-  testing::internal::CaptureStderr();
-  ASSERT_TRUE(music::start_song(image.data(), static_cast<int32_t>(image.size()), 0));
-  sleep_ms(50);
-  SDL_AudioDeviceID device = playing_device();
+  SDL_AudioDeviceID device = play_then_pause(50);
   ASSERT_NE(device, 0u);
-  SDL_PauseAudioDevice(device, 1);
   uint32_t held = platform::audio_frames_played();
   for (int i = 0; i < 20; i++) {
     sleep_ms(100);
@@ -97,14 +104,8 @@ TEST(AudioSdl2, AGapAtTheStartIsWaitedFor) {
 // A device that played steadily and then stops: after a while the substitute goes on in time;
 // when the device pulls again it plays the buffers again, and the position never goes back.
 TEST(AudioSdl2, AStallEndsWhenTheDevicePullsAgain) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::vector<uint8_t> image = fixture();
-  testing::internal::CaptureStderr();
-  ASSERT_TRUE(music::start_song(image.data(), static_cast<int32_t>(image.size()), 0));
-  sleep_ms(1500);
-  SDL_AudioDeviceID device = playing_device();
+  SDL_AudioDeviceID device = play_then_pause(1500);
   ASSERT_NE(device, 0u);
-  SDL_PauseAudioDevice(device, 1);
   uint32_t last = platform::audio_frames_played();
   for (int i = 0; i < 40 && !platform::audio_substitute(); i++) {
     sleep_ms(100);
