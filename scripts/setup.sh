@@ -19,6 +19,8 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev               # tests and benchmarks
   clang-14 libclang-rt-14-dev                 # the fuzzer (libFuzzer with sanitizers)
   xvfb xdotool x11-apps x11-utils imagemagick # window tests: a virtual display, keys, screenshots, window lists
+  pulseaudio pulseaudio-utils dbus-daemon     # the sound-server test: a private PulseAudio, parec
+  pipewire pipewire-pulse wireplumber         # and a private PipeWire with its PulseAudio server
   libgl1-mesa-dri                             # OpenGL in software under Xvfb (the window tests' GPU)
   fonts-dejavu-core libfreetype-dev           # the forge's glyphs
   desktop-file-utils man-db                   # the install test: the desktop file, the man pages

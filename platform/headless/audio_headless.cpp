@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "platform/atomic_wait.h"
+#include "platform/audio_ring.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/platform.h"
@@ -21,13 +22,6 @@ namespace platform::headless {
 // State
 // ---------------------------------------------------------------------------------------------
 
-constexpr uint32_t kSlots = 4;  // queue ring; at most two buffers are ever queued
-
-struct QueuedBuffer {
-  const int16_t* frames;
-  uint32_t count;
-};
-
 struct AudioData {
   AudioSink sink = nullptr;
   bool available = true;
@@ -35,10 +29,7 @@ struct AudioData {
   // The device (open between audio_open and audio_close).
   bool open = false;
   AudioDoneFn on_done = nullptr;
-  QueuedBuffer slots[kSlots] = {};
-  std::atomic<uint32_t> queued{0};  // buffers queued since open (written by the audio thread)
-  uint32_t done = 0;                // buffers finished since open
-  uint32_t head_played = 0;         // frames of the current buffer already played
+  AudioRing ring;                   // buffers queued since open
   std::atomic<uint32_t> played{0};  // frames played since open
 };
 static AudioData audio_data;
@@ -64,8 +55,9 @@ void reset_audio() {
 // Waits until the audio thread has queued the refill of every finished buffer.
 static void wait_for_refills() {
   AudioData& a = audio_data;
-  for (uint32_t q; (q = a.queued.load(std::memory_order_acquire)) < a.done + 2;)
-    platform::wait_while_equal(a.queued, q);
+  AudioRing& r = a.ring;
+  for (uint32_t q; (q = r.queued.load(std::memory_order_acquire)) < r.finished + 2;)
+    platform::wait_while_equal(r.queued, q);
 }
 
 // Plays the frames due by now_ns: buffers while open, else silence.
@@ -84,18 +76,13 @@ void audio_advance(uint64_t now_ns) {
       continue;
     }
     wait_for_refills();
-    const QueuedBuffer& b = a.slots[a.done % kSlots];
-    uint32_t left = b.count - a.head_played;
+    const int16_t* head = nullptr;
+    uint32_t left = a.ring.head(&head);
     uint32_t n = static_cast<uint32_t>(want < left ? want : left);
-    if (a.sink) a.sink(b.frames + 2 * a.head_played, n);
-    a.head_played += n;
+    if (a.sink) a.sink(head, n);
     a.frames_emitted += n;
     a.played.store(a.played.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
-    if (a.head_played == b.count) {
-      a.head_played = 0;
-      a.done++;
-      a.on_done();
-    }
+    if (a.ring.take(n)) a.on_done();
   }
 }
 
@@ -109,20 +96,16 @@ bool audio_open(AudioDoneFn on_done) {
   if (!a.available) return false;
   a.open = true;
   a.on_done = on_done;
-  a.queued.store(0, std::memory_order_relaxed);
-  a.done = 0;
-  a.head_played = 0;
+  a.ring.reset();
   a.played.store(0, std::memory_order_relaxed);
   return true;
 }
 
-// Audio thread: the slot is written before the count that publishes it.
+// Audio thread: queues the buffer and wakes the device if it waits for it.
 void audio_queue(const int16_t* frames, uint32_t frame_count) {
-  headless::AudioData& a = headless::audio_data;
-  uint32_t q = a.queued.load(std::memory_order_relaxed);
-  a.slots[q % headless::kSlots] = {frames, frame_count};
-  a.queued.store(q + 1, std::memory_order_release);
-  platform::wake_all(a.queued);
+  AudioRing& r = headless::audio_data.ring;
+  r.push(frames, frame_count);
+  platform::wake_all(r.queued);
 }
 
 // On the main thread the clock is read first, so that a part spinning on the music lets virtual

@@ -1,11 +1,21 @@
 // audio_sdl2.cpp -- the SDL2 sound device: 44,100 Hz 16-bit stereo through a pull callback fed
-// from the two queued buffers, a play position that allows for SDL's own buffering, and a
-// substitute device (real-time consumption from the monotonic clock, no sound) when there is no
-// device or the device stops pulling. Also the audio thread's priority.
+// from the two queued buffers, a play position that allows for the buffering between the
+// callback and the speaker, and a substitute device (real-time consumption from the monotonic
+// clock, no sound) while there is no device or the device has stopped pulling. Also the audio
+// thread's priority.
+//
+// A sound server starts a stream with a gap: PulseAudio takes the first period at once and
+// asks for the next only when its sink wakes, up to 2 s later; a sink resuming from suspend
+// does the same. So the device is judged stalled only once it has pulled steadily for a second
+// and then stops for longer than any such gap (before it has played steadily, only after a much
+// longer silence, so that a device that never starts does not hold the music forever). Nothing
+// is lost meanwhile: the position waits with the device. A stall lasts only as long as the
+// device stays silent: at its next callback the substitute hands the buffers back.
 //
 // Threads: audio_queue runs on the engine's audio thread, the consumer on SDL's callback thread
-// (or the substitute's thread), the rest on the main thread. The queue is a single-producer,
-// single-consumer ring of atomics: no lock on the audio path.
+// or the substitute's thread (mode says which; a flag that either only tries to take, never
+// waits for, keeps a late callback and a starting substitute apart), the rest on the main
+// thread. The queue is a single-producer, single-consumer ring of atomics.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -19,6 +29,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/audio_ring.h"
 #include "platform/platform.h"
 
 namespace platform::sdl2_audio {
@@ -28,40 +39,43 @@ namespace platform::sdl2_audio {
 // ---------------------------------------------------------------------------------------------
 
 constexpr uint32_t kRate = 44100;
-constexpr uint32_t kSlots = 4;                   // at most two buffers are ever queued
 constexpr uint32_t kDeviceFrames = 1024;         // SDL's period: about 23 ms
-constexpr uint64_t kStallNs = 750000000;         // no callback for this long: a stalled device
+constexpr uint64_t kRegularGapNs = 250000000;    // callbacks this close are a steady run
+constexpr uint64_t kSteadyNs = 1000000000;       // a run this long: the device plays steadily
+constexpr uint64_t kStallNs = 2500000000;        // then silent this long: stalled
+constexpr uint64_t kNeverSteadyNs = 5000000000;  // silent this long before playing steadily
 constexpr uint64_t kSubstituteTickNs = 5000000;  // the substitute consumes every 5 ms
 
 // ---------------------------------------------------------------------------------------------
 // State
 // ---------------------------------------------------------------------------------------------
 
-struct QueuedBuffer {
-  const int16_t* frames;
-  uint32_t count;
-};
+enum Mode : uint32_t { kDevice, kSubstitute };
 
 struct AudioData {
   bool subsystem = false;  // SDL audio initialised
   SDL_AudioDeviceID device = 0;
   uint32_t device_frames = 0;  // frames SDL holds beyond what we handed over (its period)
   AudioDoneFn on_done = nullptr;
-  // The ring: written by audio_queue, read by the consumer.
-  QueuedBuffer slots[kSlots] = {};
-  std::atomic<uint32_t> queued{0};
-  std::atomic<uint32_t> finished{0};
-  uint32_t head_used = 0;                    // consumer: frames of the head buffer handed out
+  AudioRing ring;                            // written by audio_queue, read by the consumer
   std::atomic<uint64_t> handed{0};           // consumer: buffer frames handed to the device
   std::atomic<uint64_t> callback_ns{0};      // when the latest callback began
   std::atomic<uint64_t> callback_handed{0};  // handed when it began
+  std::atomic<uint64_t> steady_from_ns{0};   // when its run of regular callbacks began
   std::atomic<uint32_t> underruns{0};
-  uint32_t reported = 0;  // main thread: the position never goes back
-  // The substitute device.
-  std::atomic<bool> substitute{false};
+  // Callback thread only.
+  uint64_t last_callback_ns = 0;
+  uint64_t run_from_ns = 0;
+  // Which side consumes; the substitute sets it back to kDevice when callbacks come again.
+  std::atomic<uint32_t> mode{kDevice};
+  std::atomic<uint32_t> callbacks{0};  // callbacks since open (the substitute watches it)
+  std::atomic_flag consuming;          // held around consume: one consumer at a time, no wait
   std::atomic<bool> substitute_running{false};
   std::thread substitute_thread;
-  bool said_substitute = false;  // the stderr line is printed once per program
+  // Main thread.
+  uint32_t reported = 0;        // the position never goes back
+  bool said_no_device = false;  // that line is printed once per program
+  bool said_stopped = false;    // the latest line printed says the device stopped
 };
 static AudioData audio;
 
@@ -81,20 +95,14 @@ static uint64_t monotonic_ns() {
 static uint32_t consume(int16_t* out, uint32_t frames) {
   AudioData& a = audio;
   uint32_t done = 0;
+  const int16_t* head = nullptr;
   while (done < frames) {
-    uint32_t finished = a.finished.load(std::memory_order_relaxed);
-    if (a.queued.load(std::memory_order_acquire) == finished) break;
-    const QueuedBuffer& b = a.slots[finished % kSlots];
-    uint32_t n = b.count - a.head_used;
+    uint32_t n = a.ring.head(&head);
+    if (n == 0) break;
     if (n > frames - done) n = frames - done;
-    if (out) std::memcpy(out + 2 * done, b.frames + 2 * a.head_used, n * 4);
-    a.head_used += n;
+    if (out) std::memcpy(out + 2 * done, head, n * 4);
     done += n;
-    if (a.head_used == b.count) {
-      a.head_used = 0;
-      a.finished.store(finished + 1, std::memory_order_release);
-      a.on_done();
-    }
+    if (a.ring.take(n)) a.on_done();
   }
   a.handed.store(a.handed.load(std::memory_order_relaxed) + done, std::memory_order_relaxed);
   return done;
@@ -105,50 +113,67 @@ static void device_callback(void*, Uint8* stream, int len) {
   AudioData& a = audio;
   uint32_t frames = static_cast<uint32_t>(len) / 4;
   int16_t* out = reinterpret_cast<int16_t*>(stream);
-  if (a.substitute.load(std::memory_order_acquire)) {
+  uint64_t now = monotonic_ns();
+  if (a.last_callback_ns == 0 || now - a.last_callback_ns > kRegularGapNs) a.run_from_ns = now;
+  a.last_callback_ns = now;
+  a.callbacks.fetch_add(1, std::memory_order_relaxed);
+  if (a.mode.load(std::memory_order_acquire) == kSubstitute ||
+      a.consuming.test_and_set(std::memory_order_acquire)) {
     std::memset(stream, 0, static_cast<size_t>(len));
     return;
   }
   a.callback_handed.store(a.handed.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  a.callback_ns.store(monotonic_ns(), std::memory_order_release);
+  a.steady_from_ns.store(a.run_from_ns, std::memory_order_relaxed);
+  a.callback_ns.store(now, std::memory_order_release);
   uint32_t got = consume(out, frames);
   if (got < frames) {
     std::memset(out + 2 * got, 0, (frames - got) * 4);
-    if (a.queued.load(std::memory_order_relaxed) != 0)
+    if (a.ring.queued.load(std::memory_order_relaxed) != 0)
       a.underruns.fetch_add(1, std::memory_order_relaxed);
   }
+  a.consuming.clear(std::memory_order_release);
 }
 
-// The substitute's thread: consumes at 44,100 frames a second of monotonic time. Time during
-// which nothing was queued is not made up later.
+// The substitute's thread: consumes at 44,100 frames a second of monotonic time until the
+// device calls back again (then hands the buffers back and ends) or the device closes. Time
+// during which nothing was queued is not made up later.
 static void substitute_main() {
   AudioData& a = audio;
   uint64_t base_ns = monotonic_ns();
   uint64_t base_handed = a.handed.load(std::memory_order_relaxed);
+  uint32_t callbacks = a.callbacks.load(std::memory_order_relaxed);
   while (a.substitute_running.load(std::memory_order_acquire)) {
     timespec ts{0, static_cast<long>(kSubstituteTickNs)};
     nanosleep(&ts, nullptr);
     uint64_t now = monotonic_ns();
+    if (a.callbacks.load(std::memory_order_relaxed) != callbacks) {
+      // The device plays again: its position goes on from what the substitute took.
+      a.callback_handed.store(a.handed.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      a.steady_from_ns.store(now, std::memory_order_relaxed);
+      a.callback_ns.store(now, std::memory_order_relaxed);
+      a.mode.store(kDevice, std::memory_order_release);
+      return;
+    }
     uint64_t due = base_handed + (now - base_ns) * kRate / 1000000000ull;
     uint64_t handed = a.handed.load(std::memory_order_relaxed);
-    if (due > handed) {
+    if (due > handed && !a.consuming.test_and_set(std::memory_order_acquire)) {
       uint32_t want = static_cast<uint32_t>(due - handed);
       if (consume(nullptr, want) < want) {
         base_ns = now;
         base_handed = a.handed.load(std::memory_order_relaxed);
       }
+      a.consuming.clear(std::memory_order_release);
     }
   }
 }
 
-// Switches to the substitute device; why goes into the one stderr line.
+// Main thread: switches to the substitute device, after a line on stderr that says why (none
+// when why is nullptr).
 static void start_substitute(const char* why) {
   AudioData& a = audio;
-  if (!a.said_substitute) {
-    std::fprintf(stderr, "zentrovia: %s; the music runs silently in time\n", why);
-    a.said_substitute = true;
-  }
-  a.substitute.store(true, std::memory_order_release);
+  if (a.substitute_thread.joinable()) a.substitute_thread.join();  // it handed back: it ends
+  if (why) std::fprintf(stderr, "zentrovia: %s; the music runs silently in time\n", why);
+  a.mode.store(kSubstitute, std::memory_order_release);
   a.substitute_running.store(true, std::memory_order_release);
   a.substitute_thread = std::thread(substitute_main);
 }
@@ -179,15 +204,16 @@ bool audio_open(AudioDoneFn on_done) {
   AudioData& a = audio;
   audio_close();
   a.on_done = on_done;
-  a.queued.store(0);
-  a.finished.store(0);
-  a.head_used = 0;
+  a.ring.reset();
   a.handed.store(0);
   a.callback_handed.store(0);
   a.callback_ns.store(monotonic_ns());
+  a.steady_from_ns.store(a.callback_ns.load());
+  a.last_callback_ns = 0;
   a.underruns.store(0);
+  a.callbacks.store(0);
   a.reported = 0;
-  a.substitute.store(false);
+  a.mode.store(kDevice);
 
   if (!a.subsystem) {
     quiet_alsa();
@@ -196,10 +222,11 @@ bool audio_open(AudioDoneFn on_done) {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Zentrovia++ music");
     a.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
+  char why[160];
   if (!a.subsystem) {
-    char why[160];
     std::snprintf(why, sizeof why, "no sound (%s)", SDL_GetError());
-    start_substitute(why);
+    start_substitute(a.said_no_device ? nullptr : why);
+    a.said_no_device = true;
     return true;
   }
   SDL_AudioSpec want{}, have{};
@@ -210,9 +237,9 @@ bool audio_open(AudioDoneFn on_done) {
   want.callback = device_callback;
   a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (a.device == 0) {
-    char why[160];
     std::snprintf(why, sizeof why, "no sound device (%s)", SDL_GetError());
-    start_substitute(why);
+    start_substitute(a.said_no_device ? nullptr : why);
+    a.said_no_device = true;
     return true;
   }
   a.device_frames = have.samples;
@@ -220,28 +247,39 @@ bool audio_open(AudioDoneFn on_done) {
   return true;
 }
 
-// Audio thread: the slot is written before the count that publishes it.
+// Audio thread.
 void audio_queue(const int16_t* frames, uint32_t frame_count) {
-  sdl2_audio::AudioData& a = sdl2_audio::audio;
-  uint32_t q = a.queued.load(std::memory_order_relaxed);
-  a.slots[q % sdl2_audio::kSlots] = {frames, frame_count};
-  a.queued.store(q + 1, std::memory_order_release);
+  sdl2_audio::audio.ring.push(frames, frame_count);
 }
 
-// Frames heard: handed out at the latest callback, less SDL's period, plus the time since.
+// Frames heard: handed out at the latest callback, less SDL's period, plus the time since; the
+// substitute's count while it plays. Judges the device stalled, and says when it plays again.
+// Against a null sink's recorded monitor the pictures this position sets off come within 10 ms
+// of their sound on PulseAudio and on PipeWire's PulseAudio server (the window sound test): a
+// server's own buffer stands in for the device's second period.
 uint32_t audio_frames_played() {
   using namespace sdl2_audio;
   AudioData& a = audio;
   platform::clock_ns();  // lets the backend service the window during waits on the music
   uint64_t now = monotonic_ns();
-  if (a.substitute.load(std::memory_order_acquire))
-    return static_cast<uint32_t>(a.handed.load(std::memory_order_relaxed));
+  if (a.mode.load(std::memory_order_acquire) == kSubstitute) {
+    uint64_t handed = a.handed.load(std::memory_order_relaxed);
+    if (handed > a.reported) a.reported = static_cast<uint32_t>(handed);
+    return a.reported;
+  }
   if (a.device == 0) return 0;
+  if (a.said_stopped) {
+    std::fprintf(stderr, "zentrovia: the sound device plays again\n");
+    a.said_stopped = false;
+  }
   uint64_t since = a.callback_ns.load(std::memory_order_acquire);
   uint64_t at_callback = a.callback_handed.load(std::memory_order_relaxed);
+  bool steady = since - a.steady_from_ns.load(std::memory_order_relaxed) >= kSteadyNs;
   uint64_t elapsed = now > since ? now - since : 0;
-  if (elapsed > kStallNs && a.queued.load(std::memory_order_relaxed) != 0) {
+  if (elapsed > (steady ? kStallNs : kNeverSteadyNs) &&
+      a.ring.queued.load(std::memory_order_relaxed) != 0) {
     start_substitute("the sound device stopped playing");
+    a.said_stopped = true;
     return a.reported;
   }
   // At a callback, the frames handed before it still wait behind SDL's own period; from then
@@ -265,14 +303,16 @@ void audio_close() {
     a.substitute_running.store(false, std::memory_order_release);
     a.substitute_thread.join();
   }
-  a.substitute.store(false);
+  a.mode.store(kDevice);
 }
 
 // Callbacks that found no queued frames since the first buffer.
 uint32_t audio_underruns() { return sdl2_audio::audio.underruns.load(std::memory_order_relaxed); }
 
 // Whether the substitute device plays.
-bool audio_substitute() { return sdl2_audio::audio.substitute.load(std::memory_order_acquire); }
+bool audio_substitute() {
+  return sdl2_audio::audio.mode.load(std::memory_order_acquire) == sdl2_audio::kSubstitute;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Thread priority

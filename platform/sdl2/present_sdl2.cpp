@@ -24,6 +24,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL_opengl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -576,6 +577,14 @@ int32_t presenter_create() {
   bool want_cpu = choice && std::strcmp(choice, "cpu") == 0;
   bool want_shader = choice && std::strcmp(choice, "gl-shader") == 0;
   bool want_renderer = choice && std::strcmp(choice, "renderer") == 0;
+  static bool said_choice = false;  // once per program, though the presenter may be made anew
+  if (choice && *choice && !want_cpu && !want_shader && !want_renderer && !said_choice) {
+    std::fprintf(stderr,
+                 "zentrovia: ZV_PRESENTER=%s is none of cpu, gl-shader, renderer; the default "
+                 "path is taken\n",
+                 choice);
+    said_choice = true;
+  }
   bool shader = !want_cpu && !want_renderer && gl_create(w);
   if (shader && !want_shader && gl_is_software()) {
     gl_destroy();

@@ -3,7 +3,7 @@
 # within 2 per channel, through each path: the software presenter into the window's surface
 # (the choice under a software rasteriser, as Xvfb has), the shader pass and SDL_Renderer: every
 # mode, the blends at and between the ends, window sizes with whole and half-pixel centring and
-# one smaller than 320x200. Also: the wait servicing hands Escape over while the program spins
+# one smaller than 320x200; a path it does not know is named, and the default taken. Also: the wait servicing hands Escape over while the program spins
 # on the clock or sleeps without presenting.
 set -euo pipefail
 source "$(dirname "$0")/window_common.bash"
@@ -55,6 +55,19 @@ for presenter in default gl-shader renderer; do
 done
 unset ZV_PRESENTER
 [ "$failed" -eq 0 ] || fail "the window's picture differs from the software presenter"
+
+# A path the player does not know: one line naming the ones it knows, and the default taken.
+run_bg probe env ZV_PRESENTER=nonsense "$probe" show 320 200 0.8 1280 720
+pid=$bg_pid
+wait_line "$tmp/probe.out" 30 ready || fail "probe never got ready with ZV_PRESENTER=nonsense"
+wid=$(wait_window 'Zentrovia++' 10) || fail "no probe window with ZV_PRESENTER=nonsense"
+press "$wid" Escape
+wait_exit "$pid" 20 || fail "probe ignored Escape with ZV_PRESENTER=nonsense"
+grep -q '^presenter cpu ' <(sed 's/ready //' "$tmp/probe.out") ||
+  fail "ZV_PRESENTER=nonsense did not take the default path: $(cat "$tmp/probe.out")"
+[ "$(grep -c 'ZV_PRESENTER=nonsense is none of cpu, gl-shader, renderer' "$tmp/probe.err")" -eq 1 ] ||
+  fail "ZV_PRESENTER=nonsense: not one line naming the paths: $(cat "$tmp/probe.err")"
+echo "ZV_PRESENTER=nonsense: $(cat "$tmp/probe.err")"
 
 # The presenter draws an unchanged picture only once: a window unmapped and mapped again (its
 # contents lost) must get the same picture back all the same, on every path.
