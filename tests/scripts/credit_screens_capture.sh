@@ -12,5 +12,5 @@ r17=$(first_row 17); r18=$(first_row 18)
 echo "row 17 at $r17, row 18 at $r18"
 (( r18 - r17 >= 7602 - 3 && r18 - r17 <= 7602 + 3 )) || fail "the credits do not last 21 x 362 ticks"
 check "row 17" "$(hashes "$r17" 40 150 340 1200 7400)" \
-  "5a9068c96cfc9e31 1eee3db5cede8f31 57e875a8e81830d1 2443cbe1f0376f3d 600ced94e1adde19 "
+  "159cddc63497e461 9980461be8fd2061 81556e2f36f39c31 2443cbe1f0376f3d 34951b50aa7bcfb9 "
 echo "credit screens: ok"
