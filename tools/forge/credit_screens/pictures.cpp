@@ -300,14 +300,14 @@ static Image star_in_red_glass() {
 // near rings wide and bright, the far ones closing on a dark mouth up and to the right.
 static Image dot_tunnel() {
   Image img(static_cast<size_t>(kPicW * kPicH), Rgb{0, 0, 0});
-  for (int ring = 34; ring >= 0; ring--) {
-    float z = 0.8f + static_cast<float>(ring) * 0.11f;
+  for (int ring = 26; ring >= 0; ring--) {
+    float z = 0.8f + static_cast<float>(ring) * 0.15f;
     float cx = 112 - 52 / z, cy = 36 + 30 / z;
     float radius = 72.0f / z;
     float light = std::exp(-(z - 0.8f) * 0.45f);
     Rgb col = hex(0xe8e8f0) * (0.2f + 0.9f * light);
     for (int k = 0; k < 48; k++) {
-      float a = static_cast<float>(k) * 2 * kPi / 48 + (ring & 1 ? kPi / 48 : 0);
+      float a = static_cast<float>(k) * 2 * kPi / 48 + 0.3f * z;
       splat(&img, cx + std::cos(a) * radius * 1.3f, cy + std::sin(a) * radius,
             std::fmax(1.1f / std::sqrt(z), 0.35f), col);
     }
@@ -485,21 +485,33 @@ static Image plasma_cube() {
   });
 }
 
-// Bouncing dots over a floor: cyan dots rising in a spiral out of a ring on a grey floor under a
-// black sky, each with its shadow, as row 11 shows them.
+// Bouncing dots over a floor: rings of cyan dots hovering in a stack over the grey floor under
+// a black sky, one of them tilted as it swings, each ring's shadow a faint ring of dots below,
+// as row 11 shows them.
 static Image bouncing_dots() {
   Image img = render([](float, float y) {
-    if (y < 50) return hex(0x000000);
-    return mix(hex(0x303030), hex(0x6a6a6a), clamp01((y - 50) / 50));
+    if (y < 48) return Rgb{0, 0, 0};
+    return mix(hex(0x3c3c40), hex(0x262628), clamp01((y - 48) / 52));
   });
-  for (int k = 0; k < 150; k++) {
-    float a = k * 0.3f, t = k / 150.0f;
-    bool ring = k < 60;
-    float r = ring ? 62 : 58 * (1 - t) + 6, lift = ring ? 0 : (t - 0.4f) * 90;
-    float x = 80 + std::cos(a) * r, floor_y = 74 + std::sin(a) * r * 0.22f, y = floor_y - lift;
-    splat(&img, x, floor_y + 0.5f, 1.3f, hex(0x101010) * -1.0f);  // its shadow
-    splat(&img, x, y, 1.1f, hex(0x40e8ff) * (0.6f + 0.4f * clamp01((floor_y - 60) / 30)));
-  }
+  struct Ring {
+    float lift, radius, tilt;
+  };
+  const Ring rings[4] = {{8, 50, 0.0f}, {26, 56, 0.08f}, {44, 52, -0.05f}, {60, 40, 0.0f}};
+  const float floor_y = 80;
+  for (const Ring& r : rings)  // the shadows first
+    for (int k = 0; k < 56; k++) {
+      float a = static_cast<float>(k) * 2 * kPi / 56;
+      splat(&img, 84 + std::cos(a) * r.radius, floor_y + 9 + std::sin(a) * r.radius * 0.2f, 0.7f,
+            hex(0x0c0c0e) * -0.9f);
+    }
+  for (const Ring& r : rings)
+    for (int k = 0; k < 56; k++) {
+      float a = static_cast<float>(k) * 2 * kPi / 56;
+      float front = 0.5f + 0.5f * std::sin(a);
+      float x = 80 + std::cos(a) * r.radius;
+      float y = floor_y - r.lift + std::sin(a) * r.radius * 0.2f + std::cos(a) * r.radius * r.tilt;
+      splat(&img, x, y, 0.75f + 0.45f * front, hex(0x40d8f0) * (0.55f + 0.45f * front));
+    }
   return img;
 }
 
@@ -595,7 +607,7 @@ static Image terrain() {
 // blocks, trees like green diamonds along the avenue, and the airship over the roofs, under a
 // black sky.
 static Image city() {
-  auto height = [](int i, int j) { return 0.6f + 3.6f * std::pow(hash01(i, j, 1401), 1.6f); };
+  auto height = [](int i, int j) { return 0.4f + 2.6f * std::pow(hash01(i, j, 1401), 1.5f); };
   auto kind = [](int i, int j) {
     float k = hash01(i, j, 1403);
     return k < 0.45f ? 0 : k < 0.65f ? 1 : k < 0.85f ? 2 : 3;
@@ -608,7 +620,8 @@ static Image city() {
         int ii = i + di, jj = j + dj;
         if (ii == 0 || ii == -1) continue;  // the avenue
         float h = height(ii, jj);
-        float d = sd_box(p - V3{ii * 3.0f + 1.5f, h, jj * 3.0f + 1.5f}, {1.05f, h, 1.05f});
+        float w = 0.7f + 0.35f * hash01(ii, jj, 1405);
+        float d = sd_box(p - V3{ii * 3.0f + 1.5f, h, jj * 3.0f + 1.5f}, {w, h, w});
         if (d < s.d) s = {d, 1};
       }
     // Trees on both kerbs: diamonds on short trunks.
@@ -618,13 +631,13 @@ static Image city() {
       float crown = (std::fabs(q.x) + std::fabs(q.y) * 0.8f + std::fabs(q.z) - 0.42f) * 0.55f;
       if (crown < s.d) s = {crown, 2};
     }
-    V3 b = p - V3{-1.8f, 6.4f, 12};  // the airship, its fins to the right
+    V3 b = p - V3{-2.6f, 7.6f, 10};  // the airship, its fins to the right
     float ship = (length({b.x / 1.7f, b.y / 0.55f, b.z / 0.55f}) - 1) * 0.45f;
     ship = std::fmin(ship, sd_box(b - V3{1.7f, 0, 0}, {0.25f, 0.55f, 0.05f}));
     if (ship < s.d) s = {ship, 3};
     return s;
   };
-  Camera cam = look_at({0.3f, 3.4f, -4}, {0, 2.0f, 20}, 0.55f);
+  Camera cam = look_at({0.4f, 6.8f, -7}, {0, 0.6f, 22}, 0.55f);
   V3 light = normalize(V3{-0.5f, 0.7f, -0.4f});
   const Rgb walls[4] = {hex(0x3a66b8), hex(0x6a6c98), hex(0xb09a6c), hex(0x8a4c44)};
   return render([&](float x, float y) {
@@ -645,7 +658,8 @@ static Image city() {
       int k = kind(i, j);
       c = walls[k] * (std::fabs(n.x) > 0.5f ? 0.72f : n.y > 0.5f ? 1.15f : 1.0f);
       float band = std::fmod(p.y * 0.9f + 0.2f, 1.0f);
-      if (k == 0 && n.y < 0.5f && band > 0.58f && band < 0.74f && p.y > 0.25f) c = hex(0xf8d070);
+      if ((k == 0 || k == 2) && n.y < 0.5f && band > 0.58f && band < 0.74f && p.y > 0.25f)
+        c = hex(0xf8d070);
     }
     return mix(c, Rgb{0, 0, 0}, smooth(25.0f, 70.0f, h.t));
   });
