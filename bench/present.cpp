@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/display.h"
-#include "host/presenter.h"
+#include "present/presenter.h"
 
 namespace {
 
@@ -44,13 +44,13 @@ void BM_SoftwarePresent1080p(benchmark::State& state) {
   host::reset_display(mode_w, mode_h, 0.8f);
   host::convert_frame();
   static std::vector<uint32_t> out(1920 * 1080);
-  host::set_software_present_plain(state.range(2) != 0);
+  present::set_software_present_plain(state.range(2) != 0);
   for (auto _ : state) {
-    host::software_present(host::display.colour_image, mode_w, mode_h, 0.8f, out.data(), 1920,
-                           1080);
+    present::software_present(host::display.colour_image, mode_w, mode_h, 0.8f, out.data(), 1920,
+                              1080);
     benchmark::ClobberMemory();
   }
-  host::set_software_present_plain(false);
+  present::set_software_present_plain(false);
 }
 BENCHMARK(BM_SoftwarePresent1080p)
     ->ArgNames({"mode_w", "mode_h", "plain"})

@@ -25,12 +25,12 @@ function(zv_web_programs)
   target_compile_definitions(zv_platform_virtual PRIVATE platform=platform_virtual)
 
   zv_library(zv_platform_web OBJECT DIRS platform/web
-    LINK zv_platform zv_data Threads::Threads)
+    LINK zv_platform zv_data zv_present Threads::Threads)
 
   # The page's module: zentrovia.js, zentrovia.wasm, zentrovia.worker.js beside index.html, in
   # build/web itself (scripts/web.sh serves these files and no others).
   set(out ${CMAKE_BINARY_DIR})
-  add_executable(zentrovia host/main.cpp)
+  add_executable(zentrovia app/main.cpp)
   target_link_libraries(zentrovia PRIVATE zv_parts zv_platform_web zv_platform_virtual)
   set_target_properties(zentrovia PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX .js)
   target_link_options(zentrovia PRIVATE ${ZV_WEB_LINK}

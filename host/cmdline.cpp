@@ -10,7 +10,7 @@ const char kOptionListCaption[] = "Zentrovia++ - Invalid Parameter(s)";
 static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Each argument counts by its first character alone; later ones override earlier ones.
-bool parse_command_line(int argc, const char* const* argv, PartsTable table) {
+bool parse_command_line(int argc, const char* const* argv, PartsTable table, Options* options) {
   bool valid = true;
   for (int i = 1; i < argc; i++) {
     char c = upper(argv[i][0]);
@@ -18,13 +18,13 @@ bool parse_command_line(int argc, const char* const* argv, PartsTable table) {
     for (size_t r = 0; c != 0 && r < table.size(); r++)
       if (table[r].key == c) row = static_cast<int32_t>(r);
     if (row >= 0) {
-      start_index = row;
+      options->start_row = row;
       continue;
     }
     switch (c) {
-      case 'L': loop_flag = true; break;
-      case 'W': window_mode = true; break;
-      case 'F': window_mode = false; break;
+      case 'L': options->loop = true; break;
+      case 'W': options->window = true; break;
+      case 'F': options->window = false; break;
       default: valid = false; break;
     }
   }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "present/presenter.h"
+
 namespace host {
 
 // ---------------------------------------------------------------------------------------------
@@ -10,7 +12,8 @@ namespace host {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kDisplayBytes = 614400;
-constexpr int kImageWidth = 640, kImageHeight = 400;
+using present::kImageHeight;  // the colour image is the presenter's picture
+using present::kImageWidth;
 
 // ---------------------------------------------------------------------------------------------
 // The display state: one global record, read and written by the parts directly

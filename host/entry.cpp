@@ -14,9 +14,6 @@
 
 namespace host {
 
-int32_t start_index = 0;
-bool loop_flag = false;
-bool window_mode = false;
 bool quit_flag = false;
 
 constexpr int kStartupFailure = -3;
@@ -37,10 +34,9 @@ void handle_event(uint8_t event) {
 
 static void handle_wait_event(platform::Event e) { handle_event(static_cast<uint8_t>(e)); }
 
-// The run after the command line: window, presenter, sequence, shutdown.
-int run_demo(PartsTable table) {
+int run_program(const Options& options, PartsTable table) {
   if (!platform::init()) return kStartupFailure;
-  if (!platform::window_create(!window_mode)) {
+  if (!platform::window_create(!options.window)) {
     platform::shutdown();
     return kStartupFailure;
   }
@@ -50,10 +46,10 @@ int run_demo(PartsTable table) {
     platform::shutdown();
     return kStartupFailure;
   }
-  platform::show_cursor(window_mode);
+  platform::show_cursor(options.window);
   platform::set_wait_event_handler(handle_wait_event);
   quit_flag = false;
-  run_sequence(table);
+  run_sequence(table, options);
   music::stop_music();
   platform::presenter_destroy();
   platform::window_destroy();
@@ -77,12 +73,13 @@ static bool asks_for_version(int argc, const char* const* argv) {
   return false;
 }
 
-int run_program(int argc, const char* const* argv, PartsTable table) {
+int run_command_line(int argc, const char* const* argv, PartsTable table) {
   if (asks_for_version(argc, argv)) {
     std::printf("zentrovia %s\n", ZV_VERSION);
     return 0;
   }
-  if (!parse_command_line(argc, argv, table)) {
+  Options options;
+  if (!parse_command_line(argc, argv, table, &options)) {
     const char* text = option_list_text(table);
     // On stdout before the box, so that a terminal shows it while the box waits for OK.
     std::printf("%s\n%s", kOptionListCaption, text);
@@ -90,7 +87,7 @@ int run_program(int argc, const char* const* argv, PartsTable table) {
     platform::message_box(kOptionListCaption, text);
     return 0;
   }
-  return run_demo(table);
+  return run_program(options, table);
 }
 
 }  // namespace host

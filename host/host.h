@@ -2,16 +2,11 @@
 #pragma once
 #include <cstdint>
 
+#include "host/options.h"
 #include "host/sequencer.h"
 
 namespace host {
 
-// Row of the parts table where the sequence begins (command line).
-extern int32_t start_index;
-// Play the sequence endlessly (command line).
-extern bool loop_flag;
-// A normal resizable window instead of full-screen (command line).
-extern bool window_mode;
 // Set by Escape and by closing the window; every loop returns as soon as it sees it.
 extern bool quit_flag;
 
@@ -28,9 +23,10 @@ void reset_pacer();
 // backend's servicing of the window during waits.
 void handle_event(uint8_t event);
 
-// Command line: parses the arguments (argv[1..argc-1]) into start_index (the row of the table
-// whose key an argument names), loop_flag and window_mode. false: the command line is invalid.
-bool parse_command_line(int argc, const char* const* argv, PartsTable table);
+// Command line: parses the arguments (argv[1..argc-1]) into options (start_row: the row of the
+// table whose key an argument names; loop; window), over what options holds already. false:
+// the command line is invalid.
+bool parse_command_line(int argc, const char* const* argv, PartsTable table, Options* options);
 // What an invalid command line shows: the table's keys and the fixed options (one static
 // buffer, rewritten by each call).
 const char* option_list_text(PartsTable table);
@@ -42,10 +38,11 @@ extern const char kOptionListCaption[];
 // into that file.
 void open_standard_files();
 
-// Program entry: command line, window, presenter, the table's sequence, shutdown. Returns the
-// exit code.
-int run_program(int argc, const char* const* argv, PartsTable table);
-// The same after a valid command line (the capture tool sets the flags itself).
-int run_demo(PartsTable table);
+// Program entry: --version, the command line (the option list when it is invalid), then
+// run_program. Returns the exit code.
+int run_command_line(int argc, const char* const* argv, PartsTable table);
+// The run the options ask for: window, presenter, the table's sequence, shutdown. Returns the
+// exit code. The capture tool fills the options itself.
+int run_program(const Options& options, PartsTable table);
 
 }  // namespace host

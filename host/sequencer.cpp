@@ -39,12 +39,14 @@ int32_t row_named(PartsTable table, const char* name) {
   return -1;
 }
 
-void run_sequence(PartsTable table) { run_sequence(table, kEngineMusic); }
+void run_sequence(PartsTable table, const Options& options) {
+  run_sequence(table, options, kEngineMusic);
+}
 
-void run_sequence(PartsTable table, const SequencerMusic& music) {
+void run_sequence(PartsTable table, const Options& options, const SequencerMusic& music) {
   uint8_t current_song = kNoSong;
   for (;;) {
-    int i = start_index;
+    int i = options.start_row;
     bool ran = false;
     while (table[i].width != 0) {
       ran = true;
@@ -59,14 +61,14 @@ void run_sequence(PartsTable table, const SequencerMusic& music) {
       if (quit_flag) return;
       if (row.hold_after) hold_for_next_section(music);
       if (quit_flag) return;  // a quit in the hold ends the sequence, not just the hold
-      if (loop_flag && row.loop_to >= 0) {
+      if (options.loop && row.loop_to >= 0) {
         current_song = kNoSong;
         i = row.loop_to - 1;
       }
       i++;
     }
     // A pass that ran no part (a start on an end marker) would repeat as an empty spin.
-    if (quit_flag || !loop_flag || !ran) return;
+    if (quit_flag || !options.loop || !ran) return;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "host/options.h"
+
 namespace host {
 
 // One row of the parts table.
@@ -29,8 +31,9 @@ extern int32_t current_row;
 // The first row of the table called name; -1 when there is none.
 int32_t row_named(PartsTable table, const char* name);
 
-// Walks the table from start_index; returns when the sequence ends or quit_flag is set.
-void run_sequence(PartsTable table);
+// Walks the table from options.start_row, looping with options.loop; returns when the sequence
+// ends or quit_flag is set.
+void run_sequence(PartsTable table, const Options& options);
 
 // What the sequencer asks of the music: start song s at order k, and the sync value.
 struct SequencerMusic {
@@ -38,6 +41,6 @@ struct SequencerMusic {
   int16_t (*sync_value)();
 };
 // The same walk with any music (tests).
-void run_sequence(PartsTable table, const SequencerMusic& music);
+void run_sequence(PartsTable table, const Options& options, const SequencerMusic& music);
 
 }  // namespace host

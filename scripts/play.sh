@@ -18,18 +18,26 @@ done
 scripts/setup.sh player
 build=build/player
 
-set +e
-"$build/zentrovia" "${args[@]}"
-rc=$?
-set -e
-if [ "$rc" -ne 253 ]; then exit "$rc"; fi   # 253 is exit code -3: no display
+# With no display named at all (nor an SDL video driver chosen) no window can open: go straight
+# to the capture, without the player's own advice line. A named display that cannot be opened
+# ends the player with 253 (exit code -3) and its line saying why.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+  set +e
+  "$build/zentrovia" "${args[@]}"
+  rc=$?
+  set -e
+  if [ "$rc" -ne 253 ]; then exit "$rc"; fi
+  nodisplay="the window could not be opened"
+else
+  nodisplay="no display"
+fi
 
 # The whole sequence, then 60 s of the end scroller (parts-table row 18), which runs until
 # Escape.
 out=capture
 mkdir -p "$out"
 if [ "$png" -eq 1 ]; then
-  echo "play: no display; writing the demo as PNG frames and a WAV file to $out/ instead"
+  echo "play: $nodisplay: writing the demo as PNG frames and a WAV file to $out/"
   "$build/zentrovia-capture" --stop-after-row 18:60 --png "$out/frames" --wav "$out/zentrovia.wav"
   echo "play: wrote $out/frames/frame_*.png ($(du -sh "$out/frames" | cut -f1)) and $out/zentrovia.wav"
   # The encoding --video gives: H.264 in limited-range BT.709 YUV 4:2:0, tagged so, AAC, and
@@ -43,8 +51,8 @@ if [ "$png" -eq 1 ]; then
   exit 0
 fi
 if ! command -v ffmpeg >/dev/null; then
-  echo "play: no display, and no ffmpeg to make a video: install ffmpeg, or run play.sh --png" >&2
+  echo "play: $nodisplay, and no ffmpeg to make a video: install ffmpeg, or run play.sh --png" >&2
   exit 1
 fi
-echo "play: no display; rendering the demo to $out/zentrovia.mp4 instead (a few minutes)"
+echo "play: $nodisplay: rendering the demo to $out/zentrovia.mp4 (a few minutes)"
 "$build/zentrovia-capture" --stop-after-row 18:60 --video "$out/zentrovia.mp4"  # says its size

@@ -51,14 +51,37 @@ if ((${#missing[@]})); then
     apt-get install -y -qq "${extra[@]}" "${missing[@]}" >/dev/null
 fi
 
-for p in "${presets[@]}"; do
-  if [ ! -f "build/$p/build.ninja" ]; then
-    echo "setup: building build/$p"
-    cmake --preset "$p" >/dev/null
-    cmake --build --preset "$p"
+# The compiler's lines go to build/PRESET/build.log; the terminal sees one line a tree (on a
+# terminal, ninja's progress in place), and the log's failing part when the build fails.
+build_tree() {
+  local p=$1 log=build/$1/build.log start=$SECONDS
+  cmake --preset "$p" >/dev/null
+  mkdir -p "build/$p"
+  set +e
+  if [ -t 1 ]; then
+    cmake --build --preset "$p" 2>&1 | tee "$log" |
+      while IFS= read -r line; do
+        [[ $line == \[*/*\]* ]] && printf '\r\033[Ksetup: build/%s %s' "$p" "${line%%]*}]"
+      done
+    local rc=${PIPESTATUS[0]}
+    printf '\r\033[K'
   else
-    # A built tree: only what the compiler says, no progress and no "no work to do".
-    cmake --preset "$p" >/dev/null
-    cmake --build --preset "$p" -- --quiet | { grep -v '^ninja: no work to do\.$' || true; }
+    cmake --build --preset "$p" >"$log" 2>&1
+    local rc=$?
   fi
-done
+  set -e
+  if [ "$rc" -ne 0 ]; then
+    echo "setup: building build/$p failed; from $log:" >&2
+    # From the first failing step on, else the end of the log.
+    if grep -q '^FAILED: ' "$log"; then sed -n '/^FAILED: /,$p' "$log" | head -200 >&2
+    else tail -50 "$log" >&2; fi
+    exit 1
+  fi
+  local steps
+  steps=$(grep -c '^\[[1-9][0-9]*/[0-9]*\]' "$log" || true)
+  if [ "$steps" -gt 0 ]; then
+    echo "setup: built build/$p ($steps steps, $((SECONDS - start)) s; log in $log)"
+  fi
+}
+
+for p in "${presets[@]}"; do build_tree "$p"; done

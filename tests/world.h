@@ -22,9 +22,6 @@ inline void reset_world(int width = 320, int height = 200, float blend = 0.8f) {
   host::reset_pacer();
   host::set_present_hook(nullptr);
   host::quit_flag = false;
-  host::start_index = 0;
-  host::loop_flag = false;
-  host::window_mode = false;
   assets::register_builtin_files();
   host::DisplayState& d = host::display;
   std::memset(d.display_memory, 0, sizeof d.display_memory);

@@ -27,9 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/presenter.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
+#include "present/presenter.h"
 
 namespace platform {
 
@@ -37,7 +37,8 @@ namespace platform {
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kImageWidth = 640, kImageHeight = 400;
+using present::kImageHeight;
+using present::kImageWidth;
 constexpr int kImagePitch = kImageWidth * 4;
 // The rectangle is drawn this much up and to the left of its exact place (1/256 pixel, the
 // rasteriser's sub-pixel step), so that ties fall the same way on every GPU: a pixel whose
@@ -443,7 +444,7 @@ static void cpu_take_image() {
 // stretches over the rest).
 static void cpu_draw_rows(int first, int end, bool inside_only) {
   CpuData& c = present_data.cpu;
-  host::software_present_rows(
+  present::software_present_rows(
       c.image, c.mode_width, c.mode_height, c.blend, c.width, c.height, first, end - first,
       c.pixels + static_cast<ptrdiff_t>(first) * c.pitch, c.pitch, inside_only);
   if (c.runs == kMaxShownRuns) {
@@ -469,8 +470,8 @@ static void cpu_draw() {
   for (int y = 0; y <= c.height; y++) {
     bool redraw = false;
     int lowest, highest;
-    if (y < c.height && host::software_present_row_source(c.mode_width, c.mode_height, c.width,
-                                                          c.height, y, &lowest, &highest))
+    if (y < c.height && present::software_present_row_source(c.mode_width, c.mode_height, c.width,
+                                                             c.height, y, &lowest, &highest))
       for (int r = lowest; r <= highest; r++) redraw |= c.changed[r];
     if (redraw && run < 0) run = y;
     if (!redraw && run >= 0) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "present/presenter.h"
 
 namespace platform::web {
 
@@ -22,7 +23,8 @@ namespace platform::web {
 // ---------------------------------------------------------------------------------------------
 
 constexpr uint32_t kMagic = 0x5a56574bu;  // "KWVZ": the page checks it before it reads on
-constexpr int kImageWidth = 640, kImageHeight = 400;
+using present::kImageHeight;              // frames are the presenter's 640x400 picture
+using present::kImageWidth;
 constexpr int kEventRing = 16;
 constexpr int kFrameSlots = 3;       // triple buffer: the demo writes one while the page shows one
 constexpr uint32_t kFrameFresh = 4;  // frame_state: bit 2 set = a slot the page has not taken

@@ -130,14 +130,13 @@ TEST(NoAlloc, NoRowAllocatesInItsFrameLoop) {
   for (const TableRun& run : runs) {
     SCOPED_TRACE(::testing::Message() << "start row " << run.row << (run.loop ? " looped" : ""));
     test::World world;
-    host::start_index = run.row;
-    host::loop_flag = run.loop;
-    host::window_mode = true;
     watch = {};
     watch.quit_frame = run.frames;
     watch.row = -1;
     platform::headless::set_frame_hook(on_frame);
-    EXPECT_EQ(host::run_demo(parts::parts_table), 0);
+    EXPECT_EQ(host::run_program({.start_row = run.row, .loop = run.loop, .window = true},
+                                parts::parts_table),
+              0);
     platform::headless::set_frame_hook(nullptr);
     EXPECT_EQ(watch.late_allocs, 0u)
         << "first at frame " << watch.first_late_frame << " in row " << watch.first_late_row;

@@ -85,11 +85,9 @@ TEST(CaptureRows, TheFirstFramesOfARunFromRowZeroAreTheProgressLinesOwn) {
   test::World world;
   watch = {};
   for (int64_t& f : watch.first) f = -1;
-  host::start_index = 0;
-  host::window_mode = true;
   host::set_present_hook(on_present);
   platform::headless::set_frame_hook(on_frame);
-  EXPECT_EQ(host::run_demo(parts::parts_table), 0);
+  EXPECT_EQ(host::run_program({.window = true}, parts::parts_table), 0);
   for (int row = 0; row <= capture::kEndScrollerRow; row++)
     EXPECT_EQ(capture::first_frame_of_row(0, row), watch.first[row]) << "row " << row;
   EXPECT_EQ(capture::first_frame_of_row(3, 5), -1) << "only a run from row 0 has its frames";

@@ -32,23 +32,20 @@ TEST(CommandLine, FirstCharacterDecidesAndLaterArgumentsWin) {
       {{"1"}, false, 0, false, false},
   };
   for (const Case& c : cases) {
-    host::start_index = 0;
-    host::loop_flag = host::window_mode = false;
+    host::Options options;
     std::vector<const char*> argv = {"zentrovia"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     std::string label;
     for (const char* a : c.args) label += std::string("[") + a + "]";
-    EXPECT_EQ(
-        host::parse_command_line(static_cast<int>(argv.size()), argv.data(), parts::parts_table),
-        c.valid)
+    EXPECT_EQ(host::parse_command_line(static_cast<int>(argv.size()), argv.data(),
+                                       parts::parts_table, &options),
+              c.valid)
         << label;
     if (!c.valid) continue;
-    EXPECT_EQ(host::start_index, c.start) << label;
-    EXPECT_EQ(host::loop_flag, c.loop) << label;
-    EXPECT_EQ(host::window_mode, c.window) << label;
+    EXPECT_EQ(options.start_row, c.start) << label;
+    EXPECT_EQ(options.loop, c.loop) << label;
+    EXPECT_EQ(options.window, c.window) << label;
   }
-  host::start_index = 0;
-  host::loop_flag = host::window_mode = false;
 }
 
 // The rows with keys, a blank line between the normal run and the hidden part.
@@ -70,12 +67,11 @@ TEST(CommandLine, KeysAndNamesComeFromTheTable) {
       {"end", 0, nullptr, 2, 0, 0, 0, nullptr, false, -1},
   };
   const char* argv[] = {"zentrovia", "q"};
-  host::start_index = 0;
-  EXPECT_TRUE(host::parse_command_line(2, argv, rows));
-  EXPECT_EQ(host::start_index, 1);
+  host::Options options;
+  EXPECT_TRUE(host::parse_command_line(2, argv, rows, &options));
+  EXPECT_EQ(options.start_row, 1);
   argv[1] = "2";  // the demo's logo key is not this table's
-  EXPECT_FALSE(host::parse_command_line(2, argv, rows));
-  host::start_index = 0;
+  EXPECT_FALSE(host::parse_command_line(2, argv, rows, &options));
   EXPECT_STREQ(host::option_list_text(rows),
                "Parameter List:\n\nQ: Second\n\n7: Third\n\nL: Looping\n\nW: Window Mode\n"
                "F: Fullscreen Mode\n");

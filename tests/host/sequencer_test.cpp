@@ -45,9 +45,7 @@ std::string run(int start, bool loop, int quit_after, int16_t (*sync)() = script
   events.clear();
   sync_calls = 0;
   parts_before_quit = quit_after;
-  host::start_index = start;
-  host::loop_flag = loop;
-  host::run_sequence(table, {record_song, sync});
+  host::run_sequence(table, {.start_row = start, .loop = loop}, {record_song, sync});
   std::string s;
   for (auto& e : events) {
     if (!s.empty()) s += ' ';

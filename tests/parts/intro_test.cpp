@@ -12,7 +12,6 @@
 #include "data/blobs.h"
 #include "host/display.h"
 #include "host/host.h"
-#include "host/presenter.h"
 #include "music/music.h"
 #include "parts/intro/intro_internal.h"
 #include "parts/parts.h"

@@ -8,7 +8,6 @@
 #include "fx/fx.h"
 #include "host/display.h"
 #include "host/host.h"
-#include "host/presenter.h"
 #include "parts/logo/logo_internal.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"

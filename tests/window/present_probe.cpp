@@ -25,9 +25,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/presenter.h"
 #include "platform/platform.h"
 #include "platform/sdl2/sdl2_internal.h"
+#include "present/presenter.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ namespace {
 // Constants and types
 // ---------------------------------------------------------------------------------------------
 
-constexpr int kImageWidth = 640, kImageHeight = 400;
+using present::kImageHeight;
+using present::kImageWidth;
 constexpr int kTolerance = 2;
 
 struct Picture {
@@ -159,7 +160,7 @@ bool compare(const Picture& got, const Picture& want) {
 // True when every pixel outside the centred 320s x 200s rectangle is black and some pixel
 // inside it is not (any picture at all shows there).
 bool black_bars(const Picture& pic) {
-  int s = host::scale_factor(pic.width, pic.height);
+  int s = present::scale_factor(pic.width, pic.height);
   double left = pic.width / 2.0 - 160.0 * s, top = pic.height / 2.0 - 100.0 * s;
   long lit_inside = 0, lit_outside = 0;
   for (int y = 0; y < pic.height; y++)
@@ -246,7 +247,8 @@ int compare_reference(int mode_w, int mode_h, float blend, const char* xwd) {
   want.width = got.width;
   want.height = got.height;
   want.pixels.assign(got.pixels.size(), 0);
-  host::software_present(img, mode_w, mode_h, blend, want.pixels.data(), want.width, want.height);
+  present::software_present(img, mode_w, mode_h, blend, want.pixels.data(), want.width,
+                            want.height);
   return compare(got, want) ? 0 : 1;
 }
 

@@ -14,11 +14,11 @@
 #include "assets/assets.h"
 #include "host/display.h"
 #include "host/host.h"
-#include "host/presenter.h"
 #include "host/sequencer.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
+#include "present/presenter.h"
 #include "tools/capture/capture_cmdline.h"
 #include "tools/capture/capture_errors.h"
 #include "tools/capture/capture_io.h"
@@ -171,8 +171,8 @@ static void on_frame(uint64_t k) {
   bool want_png = o.png_dir && png_wanted(static_cast<int64_t>(k));
   bool want_video = video_running() && video_frame_due(static_cast<int64_t>(k), o.fps);
   if (want_png) {
-    host::software_present(pic.image, pic.mode_width, pic.mode_height, pic.blend, c.scaled.data(),
-                           o.width, o.height);
+    present::software_present(pic.image, pic.mode_width, pic.mode_height, pic.blend,
+                              c.scaled.data(), o.width, o.height);
     char path[4096];
     std::snprintf(path, sizeof path, "%s/frame_%06llu.png", o.png_dir,
                   static_cast<unsigned long long>(k));
@@ -292,9 +292,7 @@ static int run(int argc, char** argv) {
     output_error("cannot write the timeline file", o.timeline);
 
   assets::register_builtin_files();
-  host::start_index = o.start_row;
-  host::loop_flag = o.loop;
-  host::window_mode = true;
+  host::Options demo{.start_row = o.start_row, .loop = o.loop, .window = true};
   host::set_present_hook(on_present);
   // Pictures are kept for the PNG and video frames only; the timeline takes its own as they
   // are presented.
@@ -302,7 +300,7 @@ static int run(int argc, char** argv) {
   platform::headless::set_frame_hook(on_frame);
   platform::headless::set_audio_sink(on_audio);
   start_progress(o);
-  int code = host::run_demo(parts::parts_table);
+  int code = host::run_program(demo, parts::parts_table);
   int64_t end_frame = static_cast<int64_t>(platform::headless::now_ns() * 70 / 1000000000ull);
   progress_end(end_frame);
 

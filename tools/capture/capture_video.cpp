@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "host/presenter.h"
+#include "present/presenter.h"
 #include "tools/capture/capture_errors.h"
 #include "tools/capture/capture_signals.h"
 #include "tools/common/output_file.h"
@@ -529,8 +529,8 @@ bool video_frame(const uint32_t* image, int mode_width, int mode_height, float b
     uint8_t* v_plane = u_plane + static_cast<size_t>(v.width / 2) * (v.height / 2);
     for (int y = 0; y < v.height; y += kBandRows) {
       int rows = v.height - y < kBandRows ? v.height - y : kBandRows;
-      host::software_present_band(image, mode_width, mode_height, blend, v.band.data(), v.width,
-                                  v.height, y, rows);
+      present::software_present_band(image, mode_width, mode_height, blend, v.band.data(), v.width,
+                                     v.height, y, rows);
       size_t chroma = static_cast<size_t>(v.width / 2) * (y / 2);
       to_yuv420(v.band.data(), v.width, rows, y_plane + static_cast<size_t>(v.width) * y,
                 u_plane + chroma, v_plane + chroma);

@@ -17,7 +17,7 @@ namespace capture {
 void video_start(const Options& o);
 // Whether frames are being taken (started, and the encoder has not stopped).
 bool video_running();
-// Sends one frame: what the window shows of the 640x400 image (host::software_present) at the
+// Sends one frame: what the window shows of the 640x400 image (present::software_present) at the
 // output's size. presents counts the pictures presented so far: a frame with the count of the
 // one before shows the same picture, and its bytes go again. false (with a message) once the
 // encoder stopped taking frames.

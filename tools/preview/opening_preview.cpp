@@ -10,8 +10,8 @@
 #include "data/blobs.h"
 #include "fx/fx.h"
 #include "host/display.h"
-#include "host/presenter.h"
 #include "parts/intro/intro_internal.h"
+#include "present/presenter.h"
 #include "tools/capture/capture_io.h"
 
 namespace {
@@ -26,8 +26,8 @@ void snapshot(const std::string& name) {
   mkdir(dir.c_str(), 0755);
   host::convert_frame();
   std::vector<uint32_t> out(640 * 400);
-  host::software_present(host::display.colour_image, host::display.mode_width,
-                         host::display.mode_height, 1.0f, out.data(), 640, 400);
+  present::software_present(host::display.colour_image, host::display.mode_width,
+                            host::display.mode_height, 1.0f, out.data(), 640, 400);
   capture::write_png((dir + "/" + name + ".png").c_str(), out.data(), 640, 400);
 }
 

@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
   host::open_standard_files();  // before anything opens a file: see there
   assets::register_builtin_files();
-  return host::run_program(argc, argv, parts::parts_table);
+  return host::run_command_line(argc, argv, parts::parts_table);
 }

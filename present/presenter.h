@@ -1,10 +1,15 @@
 // presenter.h -- the presenter's picture in software: the reference for the GPU path, the
-// window's picture under a software rasteriser, and the capture tool's renderer.
+// window's picture under a software rasteriser, and the capture tool's renderer. A leaf: it
+// includes nothing of the demo, so the host and the platform backends both build on it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-namespace host {
+namespace present {
+
+// The presenter's picture: the display's colour image, 640x400 pixels 0x00RRGGBB, of which a
+// mode shows its top-left mode_width x mode_height.
+constexpr int kImageWidth = 640, kImageHeight = 400;
 
 // The integer magnification for an output of width x height: max(1, min(W/320, H/200)).
 int scale_factor(int width, int height);
@@ -41,4 +46,4 @@ void software_present_band(const uint32_t* image, int mode_width, int mode_heigh
 // For the tests and the benchmark that compare the two.
 void set_software_present_plain(bool plain);
 
-}  // namespace host
+}  // namespace present

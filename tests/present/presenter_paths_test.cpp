@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/presenter.h"
+#include "present/presenter.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ std::vector<uint32_t> noise_image() {
 std::vector<uint32_t> present(const std::vector<uint32_t>& img, int mode_w, int mode_h, float blend,
                               int w, int h, bool plain) {
   std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xDEADBEEF);
-  host::set_software_present_plain(plain);
-  host::software_present(img.data(), mode_w, mode_h, blend, out.data(), w, h);
-  host::set_software_present_plain(false);
+  present::set_software_present_plain(plain);
+  present::software_present(img.data(), mode_w, mode_h, blend, out.data(), w, h);
+  present::set_software_present_plain(false);
   return out;
 }
 
@@ -57,14 +57,14 @@ TEST(PresenterPaths, BandsOfRowsMatchTheWholePicture) {
   std::vector<uint32_t> img = noise_image();
   const int w = 1366, h = 768, pitch = 1400;
   std::vector<uint32_t> whole(static_cast<size_t>(w) * h);
-  host::software_present(img.data(), 640, 350, 0.8f, whole.data(), w, h);
+  present::software_present(img.data(), 640, 350, 0.8f, whole.data(), w, h);
   for (bool inside_only : {false, true}) {
     const uint32_t kUntouched = 0x00ABCDEF;
     std::vector<uint32_t> bands(static_cast<size_t>(pitch) * h, kUntouched);
     for (int first = 0, count = 1; first < h; first += count, count = count * 3 % 97 + 1)
-      host::software_present_rows(img.data(), 640, 350, 0.8f, w, h, first, count,
-                                  bands.data() + static_cast<size_t>(first) * pitch, pitch,
-                                  inside_only);
+      present::software_present_rows(img.data(), 640, 350, 0.8f, w, h, first, count,
+                                     bands.data() + static_cast<size_t>(first) * pitch, pitch,
+                                     inside_only);
     long wrong = 0;
     for (int y = 0; y < h; y++)
       for (int x = 0; x < pitch; x++) {
@@ -82,14 +82,14 @@ TEST(PresenterPaths, RowSourceNamesTheImageRowsARowReads) {
   std::vector<uint32_t> img = noise_image();
   const int w = 1280, h = 720;
   std::vector<uint32_t> before(static_cast<size_t>(w) * h), after(before.size());
-  host::software_present(img.data(), 320, 400, 0.5f, before.data(), w, h);
+  present::software_present(img.data(), 320, 400, 0.5f, before.data(), w, h);
   const int changed = 123;
   for (int x = 0; x < 640; x++) img[changed * 640 + x] ^= 0x00FFFFFF;
-  host::software_present(img.data(), 320, 400, 0.5f, after.data(), w, h);
+  present::software_present(img.data(), 320, 400, 0.5f, after.data(), w, h);
   int mismatches = 0;
   for (int y = 0; y < h; y++) {
     int lo = 0, hi = -1;
-    bool reads = host::software_present_row_source(320, 400, w, h, y, &lo, &hi);
+    bool reads = present::software_present_row_source(320, 400, w, h, y, &lo, &hi);
     bool differs = false;
     for (int x = 0; x < w; x++) differs |= before[y * w + x] != after[y * w + x];
     bool said = reads && lo <= changed && changed <= hi;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/presenter.h"
+#include "present/presenter.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(Presenter, ScaleFactorIsTheLargestWholeFitAndAtLeastOne) {
     int w, h, s;
   } cases[] = {{1280, 720, 3}, {640, 480, 2},   {640, 400, 2},   {319, 199, 1},
                {100, 50, 1},   {1920, 1080, 5}, {3840, 2160, 10}};
-  for (const Case& c : cases) EXPECT_EQ(host::scale_factor(c.w, c.h), c.s) << c.w << "x" << c.h;
+  for (const Case& c : cases) EXPECT_EQ(present::scale_factor(c.w, c.h), c.s) << c.w << "x" << c.h;
 }
 
 // A 640x400 image with one colour inside the shown region and another outside it.
@@ -29,7 +29,7 @@ std::vector<uint32_t> two_tone(int mode_w, int mode_h, uint32_t inside, uint32_t
 TEST(Presenter, CentresTheRectangleWithBlackBars) {
   std::vector<uint32_t> img = two_tone(320, 200, 0x00406080, 0);
   std::vector<uint32_t> out(1280 * 720);
-  host::software_present(img.data(), 320, 200, 1.0f, out.data(), 1280, 720);
+  present::software_present(img.data(), 320, 200, 1.0f, out.data(), 1280, 720);
   // s = 3: 960x600 at (160, 60).
   EXPECT_EQ(out[60 * 1280 + 159], 0u);
   EXPECT_EQ(out[60 * 1280 + 160], 0x00406080u);
@@ -47,7 +47,7 @@ TEST(Presenter, NearestShowsExactPixelsInEveryMode) {
     std::vector<uint32_t> img(640 * 400);
     for (int i = 0; i < 640 * 400; i++) img[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
     std::vector<uint32_t> out(640 * 400);
-    host::software_present(img.data(), m.w, m.h, 1.0f, out.data(), 640, 400);
+    present::software_present(img.data(), m.w, m.h, 1.0f, out.data(), 640, 400);
     // Output pixel (x, y) shows the image pixel under its centre.
     bool exact = true;
     for (int y = 0; y < 400; y++)
@@ -61,13 +61,13 @@ TEST(Presenter, NearestShowsExactPixelsInEveryMode) {
 TEST(Presenter, BilinearTakesInTheTexelsJustOutsideTheShownRegion) {
   std::vector<uint32_t> img = two_tone(320, 200, 0x00FFFFFF, 0);
   std::vector<uint32_t> out(640 * 400);
-  host::software_present(img.data(), 320, 200, 0.0f, out.data(), 640, 400);
+  present::software_present(img.data(), 320, 200, 0.0f, out.data(), 640, 400);
   // The last output column samples halfway past image column 319 into the black column 320.
   EXPECT_EQ(out[100 * 640 + 320] & 255, 255u);
   EXPECT_LT(out[100 * 640 + 639] & 255, 255u);
   EXPECT_GT(out[100 * 640 + 639] & 255, 128u);
   // Blend 0.8: 0.2 of the filtered value and 0.8 of the nearest one.
-  host::software_present(img.data(), 320, 200, 0.8f, out.data(), 640, 400);
+  present::software_present(img.data(), 320, 200, 0.8f, out.data(), 640, 400);
   int mixed = static_cast<int>(out[100 * 640 + 639] & 255);
   EXPECT_GT(mixed, 0.8 * 255 + 0.2 * 128);
   EXPECT_LT(mixed, 255);
@@ -77,7 +77,7 @@ TEST(Presenter, BilinearTakesInTheTexelsJustOutsideTheShownRegion) {
 // presenter is held to.
 uint32_t reference_pixel(const std::vector<uint32_t>& img, int mode_w, int mode_h, float blend,
                          int x, int y, int width, int height) {
-  int s = host::scale_factor(width, height);
+  int s = present::scale_factor(width, height);
   auto axis = [](int p, int out, int rect, int shown, int texels, bool* inside, int* i0, int* i1,
                  int* n, double* w) {
     double left = out / 2.0 - rect / 2.0, c = p + 0.5;
@@ -126,7 +126,7 @@ TEST(Presenter, IntegerPictureStaysWithinTwoOfTheExactOne) {
                {640, 350, 300, 180, 1.0f}};
   for (const Case& c : cases) {
     std::vector<uint32_t> out(static_cast<size_t>(c.w) * c.h);
-    host::software_present(img.data(), c.mode_w, c.mode_h, c.blend, out.data(), c.w, c.h);
+    present::software_present(img.data(), c.mode_w, c.mode_h, c.blend, out.data(), c.w, c.h);
     int worst = 0;
     for (int y = 0; y < c.h; y++)
       for (int x = 0; x < c.w; x++) {
@@ -158,14 +158,14 @@ TEST(Presenter, BandsFromTheTopMakeTheWholePicture) {
       for (uint32_t& p : img) p = (seed = seed * 1664525u + 1013904223u) >> 8;
       if (picture == 0) first = img;
       for (int y = 0; y < c.h; y += c.band)
-        host::software_present_band(img.data(), c.mode_w, c.mode_h, c.blend,
-                                    bands[picture].data() + static_cast<size_t>(y) * c.w, c.w, c.h,
-                                    y, std::min(c.band, c.h - y));
+        present::software_present_band(img.data(), c.mode_w, c.mode_h, c.blend,
+                                       bands[picture].data() + static_cast<size_t>(y) * c.w, c.w,
+                                       c.h, y, std::min(c.band, c.h - y));
     }
     std::vector<uint32_t> whole(n);
     for (int picture = 1; picture >= 0; picture--) {
       if (picture == 0) img = first;
-      host::software_present(img.data(), c.mode_w, c.mode_h, c.blend, whole.data(), c.w, c.h);
+      present::software_present(img.data(), c.mode_w, c.mode_h, c.blend, whole.data(), c.w, c.h);
       EXPECT_TRUE(bands[picture] == whole)
           << c.mode_w << "x" << c.mode_h << " at " << c.w << "x" << c.h << " in bands of " << c.band
           << ", picture " << picture;

@@ -15,10 +15,9 @@
 #include <immintrin.h>
 #endif
 
-#include "host/display.h"
-#include "host/presenter.h"
+#include "present/presenter.h"
 
-namespace host {
+namespace present {
 
 int scale_factor(int width, int height) {
   int s = width / 320 < height / 200 ? width / 320 : height / 200;
@@ -419,4 +418,4 @@ bool software_present_row_source(int mode_width, int mode_height, int width, int
   return true;
 }
 
-}  // namespace host
+}  // namespace present
