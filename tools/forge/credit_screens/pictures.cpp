@@ -183,15 +183,15 @@ static Image crystal() {
       c = mix(hex(0x5a1e6a), hex(0x1a0828), t);
       float dash = hash01(static_cast<int>(x / 5), static_cast<int>(y), 1517);
       if (std::fabs(x - 104) < 15 - t * 4 && dash > 0.45f && static_cast<int>(y) % 2 == 0)
-        c = mix(c, hex(0xff9a60), 0.8f);
+        c = mix(c, hex(0xff9a60), 0.75f - 0.4f * t);
     }
     V3 dir = cam.ray(x, y);
     Hit h = march(rings, cam.eye, dir, 20);
     // The crystal, stretched tall.
     V3 o = rotate(cam.eye - V3{0, 0.15f, 0}, 0.3f, 0), d = rotate(dir, 0.3f, 0);
-    o.y /= 1.4f, d.y /= 1.4f;
+    o.y /= 1.15f, d.y /= 1.15f;
     Passage in;
-    bool gem = pass_through(faces, 0.74f, o, d, &in);
+    bool gem = pass_through(faces, 0.8f, o, d, &in);
     float gem_t = gem ? in.t0 : 1e9f;
     if (h.t >= 0 && h.t < gem_t) {
       V3 p = cam.eye + dir * h.t, n = normal_at(rings, p);
@@ -252,7 +252,7 @@ static Image flash_gate() {
 // hovering over the pink-grey chequered board on black.
 static Image star_in_red_glass() {
   const std::vector<V3> faces = icosahedron_faces();
-  Camera cam = look_at({0, 1.0f, -4.2f}, {0, -0.1f, 0}, 0.46f);
+  Camera cam = look_at({0, 1.0f, -4.2f}, {0, -0.05f, 0}, 0.4f);
   V3 light = normalize(V3{-0.5f, 0.8f, -0.7f});
   const V3 centre{0.15f, 0.2f, 0};
   return render([&](float x, float y) {
