@@ -328,7 +328,7 @@ static Image rosette() {
       auto ring = [&](float cx, float cy) {
         return static_cast<int>(std::floor(std::hypot(x - cx, y - cy) / 3.2f));
       };
-      int v = (ring(14, 10) + ring(150, 92)) % 3;
+      int v = (ring(30, 22) + ring(128, 80)) % 3;
       Rgb c = v == 0 ? hex(0x100810) : v == 1 ? hex(0x8a7a8c) : hex(0xf0b4f0);
       return c * (0.55f + 0.45f * smooth(frame + 0.05f, frame + 0.5f, r));
     }
@@ -567,11 +567,14 @@ static Image terrain() {
   };
   Camera cam = look_at({0, 3.6f, -2}, {0.5f, 0.4f, 12}, 0.5f);
   V3 sun = normalize(V3{-0.7f, 0.35f, 1});
+  V3 disc = normalize(V3{0.32f, 0.075f, 1});  // the setting sun seen over the ridges
   auto sky_at = [&](V3 dir) {
     float glow = std::pow(std::fmax(dot(dir, sun), 0.0f), 8.0f);
-    return mix(mix(hex(0xf8a060), hex(0xb06a8a), smooth(-0.02f, 0.12f, dir.y)), hex(0x4a3c8c),
-               smooth(0.04f, 0.22f, dir.y)) +
-           hex(0xffc070) * (0.6f * glow);
+    float near = std::fmax(dot(dir, disc), 0.0f);
+    Rgb c = mix(mix(hex(0xf8a060), hex(0xb06a8a), smooth(-0.02f, 0.12f, dir.y)), hex(0x4a3c8c),
+                smooth(0.04f, 0.22f, dir.y)) +
+            hex(0xffc070) * (0.6f * glow + 0.5f * std::pow(near, 300.0f));
+    return near > 0.9994f ? hex(0xfff2c8) : c;
   };
   Rgb haze = mix(hex(0xf0a070), hex(0x8a6a9a), 0.5f);
   return render([&](float x, float y) {
