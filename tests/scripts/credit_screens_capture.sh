@@ -11,7 +11,7 @@ capture 16 8700
 r17=$(first_row 17); r18=$(first_row 18)
 echo "row 17 at $r17, row 18 at $r18"
 (( r18 - r17 >= 7602 - 3 && r18 - r17 <= 7602 + 3 )) || fail "the credits do not last 21 x 362 ticks"
-want="159cddc63497e461 9980461be8fd2061 81556e2f36f39c31 2443cbe1f0376f3d a7a205b193b6a6e1 "
+want="159cddc63497e461 9980461be8fd2061 81556e2f36f39c31 2443cbe1f0376f3d 7755d860efa6b641 "
 want+="c173532fc6960f4d 34951b50aa7bcfb9 "
 check "row 17" "$(hashes "$r17" 40 150 340 1200 1650 4180 7400)" "$want"
 echo "credit screens: ok"

@@ -252,7 +252,7 @@ static Image flash_gate() {
 // hovering over the pink-grey chequered board on black.
 static Image star_in_red_glass() {
   const std::vector<V3> faces = icosahedron_faces();
-  Camera cam = look_at({0, 1.0f, -4.2f}, {0, -0.05f, 0}, 0.4f);
+  Camera cam = look_at({0, 1.0f, -4.4f}, {0, 0.12f, 0}, 0.4f);
   V3 light = normalize(V3{-0.5f, 0.8f, -0.7f});
   const V3 centre{0.15f, 0.2f, 0};
   return render([&](float x, float y) {
