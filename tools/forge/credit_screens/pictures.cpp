@@ -554,6 +554,7 @@ static Image lattice() {
 // grass below, rock higher up and snow on the tops, under the violet and orange of sunset.
 static Image terrain() {
   constexpr float kWater = -0.55f;
+  constexpr float kHighest = 3.0f;  // the ridges' sum of amplitudes, less the offset
   auto height = [](float x, float z) {
     float h = 0, amp = 2.4f, f = 0.08f;
     for (int o = 0; o < 4; o++, amp *= 0.45f, f *= 2.1f) {
@@ -581,6 +582,7 @@ static Image terrain() {
     V3 dir = cam.ray(x, y);
     for (float t = 0.3f; t < 80; t *= 1.012f) {
       V3 p = cam.eye + dir * t;
+      if (dir.y >= 0 && p.y > kHighest) break;  // rising above every hill: only sky ahead
       float h = height(p.x, p.z);
       if (p.y < kWater) {  // the river: the sky mirrored, darkened, with a shimmer
         V3 r{dir.x, -dir.y, dir.z};
