@@ -24,7 +24,8 @@ BENCHMARK(BM_LensFrame)->Unit(benchmark::kMicrosecond);
 void BM_RotozoomFrame(benchmark::State& state) {
   lr::build_tables(lr::picture_palette(), lr::picture_pixels());
   lr::build_turned_texture();
-  const int16_t* path = reinterpret_cast<const int16_t*>(DATA_BLOB(roto_path_bin).bytes);
+  const int16_t* path =
+      reinterpret_cast<const int16_t*>(DATA_BLOB(lens_rotozoom_roto_path_bin).bytes);
   int a = 0;
   for (auto _ : state) {
     const int16_t* p = path + 4 * a;

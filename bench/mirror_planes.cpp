@@ -17,14 +17,14 @@ namespace mp = parts::mirror_planes;
 void build_planes() {
   mp::MirrorPlanesState& s = mp::state;
   mp::build_tables();
-  const uint8_t* band = DATA_BLOB(band_planes_picture_bin).bytes;
+  const uint8_t* band = DATA_BLOB(mirror_planes_band_picture_bin).bytes;
   static uint8_t source[mp::kSlotBytes];
   for (int k = 0; k < 3; k++) {
     for (int y = 0; y < mp::kSourceRows; y++)
       std::memcpy(source + y * 40, band + y * 120 + k * 40, 40);
     mp::mirror_plane(s.band_planes[k], source);
   }
-  mp::mirror_plane(s.band_planes[3], DATA_BLOB(mono_rings_picture_bin).bytes);
+  mp::mirror_plane(s.band_planes[3], DATA_BLOB(mirror_planes_mono_rings_picture_bin).bytes);
 }
 
 // One 320 x 200 window of the four planes to palette indices; arg: the bit offset (0 aligned).

@@ -100,7 +100,7 @@ void write_scaled_row(int32_t row, int32_t source, int32_t width) {
 
 void load_picture() {
   BulgeState& s = state;
-  const uint8_t* picture = DATA_BLOB(stretch_picture_bin).bytes;
+  const uint8_t* picture = DATA_BLOB(bulge_stretch_picture_bin).bytes;
   fx::decode_picture_row(s.palette, -1, picture);
   s.palette[64 * 3] = s.palette[64 * 3 + 1] = s.palette[64 * 3 + 2] = 0;
   static uint8_t line[kWidth];

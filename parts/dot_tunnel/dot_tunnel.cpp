@@ -30,8 +30,8 @@ int16_t entry16(const data::Blob& blob, int32_t i) {
   return static_cast<int16_t>(blob.bytes[2 * i] | blob.bytes[2 * i + 1] << 8);
 }
 
-int16_t path_a(int32_t i) { return entry16(DATA_BLOB(tunnel_path_a_bin), i % kPathA); }
-int16_t path_b(int32_t i) { return entry16(DATA_BLOB(tunnel_path_b_bin), i % kPathB); }
+int16_t path_a(int32_t i) { return entry16(DATA_BLOB(dot_tunnel_path_a_bin), i % kPathA); }
+int16_t path_b(int32_t i) { return entry16(DATA_BLOB(dot_tunnel_path_b_bin), i % kPathB); }
 
 // The palette as 32-bit entries, grey level v at v x 4 per channel (level 64 wraps into the
 // next byte up, as the entry is built in 32 bits).
@@ -62,7 +62,7 @@ void start_tunnel() {
 void draw_rings() {
   DotTunnelState& s = state;
   uint8_t* mem = host::display.display_memory;
-  const data::Blob shapes = DATA_BLOB(ring_shapes_bin);
+  const data::Blob shapes = DATA_BLOB(dot_tunnel_ring_shapes_bin);
   const Ring& centre = s.rings[kCentreRing];
   int32_t slot = 0;
   for (int32_t h = kFarthest; h >= kNearest; h--) {

@@ -44,7 +44,7 @@ void load_scroller() {
   assets::AssetHandle* h = assets::open_asset("endscrol.txt");
   s.text_length = h ? assets::asset_read(h, s.text_area, kTextBytes) : 0;
   s.text_cursor = 0;
-  const uint8_t* font = DATA_BLOB(scroller_font_bin).bytes;
+  const uint8_t* font = DATA_BLOB(end_scroller_font_bin).bytes;
   int32_t c = 0;
   for (const char* p = kScrollerCharset; *p && c < kFontColumns; p++) {
     while (c < kFontColumns && column_empty(font, c)) c++;
@@ -92,7 +92,7 @@ void scroll_line() {
   host::DisplayState& d = host::display;
   if (s.line_row == 0) read_line();
   std::memset(s.row_pixels, 0, sizeof s.row_pixels);
-  const uint8_t* font_row = DATA_BLOB(scroller_font_bin).bytes + s.line_row * kFontColumns;
+  const uint8_t* font_row = DATA_BLOB(end_scroller_font_bin).bytes + s.line_row * kFontColumns;
   int32_t x = s.line_x;
   for (int32_t i = 0; i < s.line_length; i++) {
     uint8_t ch = s.line_chars[i];

@@ -78,11 +78,11 @@ void flash_anim_part() {
   host::DisplayState& d = host::display;
   fx::wait_until([] { return music::position_mark() >= kStartMark; });
   std::memset(d.display_memory, 0, sizeof d.display_memory);
-  const uint8_t* palette = DATA_BLOB(anim_palette_bin).bytes;
+  const uint8_t* palette = DATA_BLOB(flash_anim_palette_bin).bytes;
   for (int w = 0; w < 64; w++) build_white_fade(palette, w, state.fades[w]);
   state.read_pos = 0;
   if (host::quit_flag) return;
-  data::Blob stream = DATA_BLOB(anim_stream_bin);
+  data::Blob stream = DATA_BLOB(flash_anim_stream_bin);
   for (int s = 1; s <= kSteps; s++) {
     if (s <= kFrames)
       state.read_pos = decode_frame(stream.bytes, stream.size, state.read_pos, d.display_memory);

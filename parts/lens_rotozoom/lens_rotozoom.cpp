@@ -42,13 +42,17 @@ static uint16_t rdu16(const uint8_t* p) {
 // Built-in data and tables
 // ---------------------------------------------------------------------------------------------
 
-const uint8_t* picture_palette() { return DATA_BLOB(lens_picture_bin).bytes + kHeaderBytes; }
+const uint8_t* picture_palette() {
+  return DATA_BLOB(lens_rotozoom_picture_bin).bytes + kHeaderBytes;
+}
 const uint8_t* picture_pixels() {
-  return DATA_BLOB(lens_picture_bin).bytes + kHeaderBytes + kPaletteBytes;
+  return DATA_BLOB(lens_rotozoom_picture_bin).bytes + kHeaderBytes + kPaletteBytes;
 }
 LensTables builtin_lens_tables() {
-  return {DATA_BLOB(lens_rim_table_bin).bytes, DATA_BLOB(lens_band_table_bin).bytes,
-          DATA_BLOB(lens_core_table_bin).bytes, DATA_BLOB(lens_restore_table_bin).bytes};
+  return {DATA_BLOB(lens_rotozoom_rim_table_bin).bytes,
+          DATA_BLOB(lens_rotozoom_band_table_bin).bytes,
+          DATA_BLOB(lens_rotozoom_core_table_bin).bytes,
+          DATA_BLOB(lens_rotozoom_restore_table_bin).bytes};
 }
 
 void build_tables(const uint8_t* palette, const uint8_t* pixels) {
@@ -266,7 +270,7 @@ void lens_rotozoom_part() {
 
   // Scene 2: the lens.
   const LensTables tables = builtin_lens_tables();
-  const uint8_t* path = DATA_BLOB(lens_path_bin).bytes;
+  const uint8_t* path = DATA_BLOB(lens_rotozoom_lens_path_bin).bytes;
   for (int f = 0; f < kLensFrames; f++) {
     if (f < kLensFadeEnd) {
       int e = f < kLensFadeStart ? 0 : (f - kLensFadeStart) / 2;
@@ -284,7 +288,7 @@ void lens_rotozoom_part() {
   build_turned_texture();
   host::wait_frame();
   fx::set_palette_block(s.white_fade[64], 0, 64);
-  const uint8_t* roto = DATA_BLOB(roto_path_bin).bytes;
+  const uint8_t* roto = DATA_BLOB(lens_rotozoom_roto_path_bin).bytes;
   for (int a = 0; a < kRotoFrames && !host::quit_flag && sync() < -3;) {
     const uint8_t* p = roto + 8 * a;
     rotozoom_frame(rd16(p), rd16(p + 2), rd16(p + 4), rd16(p + 6));

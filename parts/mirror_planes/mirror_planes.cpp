@@ -133,7 +133,7 @@ void convert_window(int32_t offset, int32_t bit) {
 // Entries 0..7 and 8..15: the chase table from byte q, faded by i (8.8 up to 256, then towards
 // white).
 static void chase_palette(int q, int i) {
-  const uint8_t* table = DATA_BLOB(chase_palette_table_bin).bytes;
+  const uint8_t* table = DATA_BLOB(mirror_planes_chase_palette_table_bin).bytes;
   uint8_t out[48];
   for (int c = 0; c < 24; c++) {
     int v = table[q + c];
@@ -185,8 +185,8 @@ static void running_light() {
 static void moire_lens(uint32_t t0) {
   MirrorPlanesState& s = state;
   const int16_t* sine = fx::sine_1024;
-  const uint8_t* table_a = DATA_BLOB(lens_palette_table_a_bin).bytes;
-  const uint8_t* table_b = DATA_BLOB(lens_palette_table_b_bin).bytes;
+  const uint8_t* table_a = DATA_BLOB(mirror_planes_lens_palette_table_a_bin).bytes;
+  const uint8_t* table_b = DATA_BLOB(mirror_planes_lens_palette_table_b_bin).bytes;
   LensState l;
   while (!host::quit_flag && music::audible_tick_count() - t0 < kLensTicks) {
     host::wait_frame();
@@ -260,7 +260,7 @@ void mirror_planes_part() {
   build_tables();
   fx::wait_until([] { return start_cue(music::music_sync_value()); });
   uint32_t t0 = music::audible_tick_count();
-  const uint8_t* band = DATA_BLOB(band_planes_picture_bin).bytes;
+  const uint8_t* band = DATA_BLOB(mirror_planes_band_picture_bin).bytes;
   for (int k = 0; k < 3; k++) {
     uint8_t source[kSlotBytes];
     for (int y = 0; y < kSourceRows; y++)
@@ -271,7 +271,7 @@ void mirror_planes_part() {
   std::memset(s.band_planes[3], 0, kPlaneBytes);
 
   running_light();
-  mirror_plane(s.ring_copies[0], DATA_BLOB(mono_rings_picture_bin).bytes);
+  mirror_plane(s.ring_copies[0], DATA_BLOB(mirror_planes_mono_rings_picture_bin).bytes);
   shift_ring_copies();
   if (!host::quit_flag) {
     moire_lens(t0);

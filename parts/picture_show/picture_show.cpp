@@ -38,7 +38,7 @@ void picture_show_part() {
   using namespace picture_show;
   host::DisplayState& d = host::display;
   PictureShowState& s = state;
-  const uint8_t* picture = DATA_BLOB(show_picture_bin).bytes;
+  const uint8_t* picture = DATA_BLOB(picture_show_picture_bin).bytes;
   std::memset(s.show_palette, 0, sizeof s.show_palette);
   std::memset(s.show_fade, 0, sizeof s.show_fade);
   std::memset(d.display_memory, 0, sizeof d.display_memory);

@@ -97,7 +97,7 @@ CubeState cube_state;
 
 // The blending weights of four consecutive keys at fraction t / 256, rows 0..3.
 static const int16_t* blend_weights() {
-  return reinterpret_cast<const int16_t*>(DATA_BLOB(cube_blend_weights_bin).bytes);
+  return reinterpret_cast<const int16_t*>(DATA_BLOB(plasma_cube_blend_weights_bin).bytes);
 }
 
 void build_cube_tables() {

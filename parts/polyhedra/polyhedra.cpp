@@ -96,7 +96,7 @@ int32_t run_wipe() {
 }
 
 int32_t run_board_drop() {
-  const uint8_t* picture = DATA_BLOB(drop_board_picture_bin).bytes;
+  const uint8_t* picture = DATA_BLOB(polyhedra_drop_board_picture_bin).bytes;
   fx::set_palette_block(kBlack, 0, 256);
   fx::set_palette_block(drop_board_palette, 0, 16);
   auto copy_row = [&](int32_t r, int32_t picture_row) {

@@ -61,7 +61,7 @@ TEST_F(DotTunnel, PlacesErasesAndClipsRings) {
   s.rings[40] = {30, 20, 128};
   s.rings[60] = {-20, 0, 64};
   tunnel::draw_rings();
-  const data::Blob shapes = DATA_BLOB(ring_shapes_bin);
+  const data::Blob shapes = DATA_BLOB(dot_tunnel_ring_shapes_bin);
   auto dot = [&](int size, int j, int c) {
     int i = (size * 64 + j) * 2 + c;
     return static_cast<int16_t>(shapes.bytes[2 * i] | shapes.bytes[2 * i + 1] << 8);

@@ -102,8 +102,8 @@ int32_t frame_coverage(const uint8_t* s, int32_t size, int32_t pos) {
 }
 
 TEST(FlashAnim, BuiltInStreamHas40AlignedFramesOf64000Pixels) {
-  data::Blob s = DATA_BLOB(anim_stream_bin);
-  EXPECT_EQ(DATA_BLOB(anim_palette_bin).size, 768);
+  data::Blob s = DATA_BLOB(flash_anim_stream_bin);
+  EXPECT_EQ(DATA_BLOB(flash_anim_palette_bin).size, 768);
   int32_t pos = 0;
   std::vector<uint8_t> frame(kFramePixels, 0);
   for (int f = 0; f < kFrames; f++) {

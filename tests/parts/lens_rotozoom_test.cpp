@@ -146,7 +146,8 @@ TEST_F(LensFixture, RowsOffThePictureAreSkippedAndSourcesKeptInside) {
 }
 
 TEST(LensBuiltIn, PathsStayInTheirRangesAndRotoStartsUnturned) {
-  data::Blob lens = DATA_BLOB(lens_path_bin), roto = DATA_BLOB(roto_path_bin);
+  data::Blob lens = DATA_BLOB(lens_rotozoom_lens_path_bin),
+             roto = DATA_BLOB(lens_rotozoom_roto_path_bin);
   ASSERT_EQ(lens.size, kLensFrames * 4);
   ASSERT_EQ(roto.size, kRotoFrames * 8);
   const int16_t* p = reinterpret_cast<const int16_t*>(lens.bytes);
@@ -164,8 +165,8 @@ TEST(LensBuiltIn, PathsStayInTheirRangesAndRotoStartsUnturned) {
   EXPECT_EQ(r[1], 3);
   EXPECT_EQ(r[2], 0);
   EXPECT_EQ(r[3], 2047);
-  const uint8_t* pic = DATA_BLOB(lens_picture_bin).bytes;
-  ASSERT_EQ(DATA_BLOB(lens_picture_bin).size, 64784);
+  const uint8_t* pic = DATA_BLOB(lens_rotozoom_picture_bin).bytes;
+  ASSERT_EQ(DATA_BLOB(lens_rotozoom_picture_bin).size, 64784);
   EXPECT_EQ(pic[4] | pic[5] << 8, 320);
   EXPECT_EQ(pic[6] | pic[7] << 8, 200);
   for (int i = 0; i < kPixels; i++) ASSERT_LT(pic[784 + i], 64) << i;

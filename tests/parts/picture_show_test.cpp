@@ -29,7 +29,7 @@ TEST(PictureShow, FadesRunFromWhiteToThePictureAndToBlack) {
 }
 
 TEST(PictureShow, BuiltInPictureRowsAre320PixelsOfTheFirst72Colours) {
-  data::Blob pic = DATA_BLOB(show_picture_bin);
+  data::Blob pic = DATA_BLOB(picture_show_picture_bin);
   fx::PictureHeader h = fx::picture_header(pic.bytes);
   ASSERT_EQ(h.width, 320);
   ASSERT_EQ(h.rows, 400);
@@ -76,7 +76,7 @@ TEST(PictureShow, QuitHoldsOneFrameAndStillFadesOut) {
   for (int i = 0; i < 255; i++) ASSERT_EQ(host::display.palette[i], 0u) << i;
   EXPECT_EQ(host::display.palette[255], 0x123456u);
   std::vector<uint8_t> row(320);
-  fx::decode_picture_row(row.data(), 200, DATA_BLOB(show_picture_bin).bytes);
+  fx::decode_picture_row(row.data(), 200, DATA_BLOB(picture_show_picture_bin).bytes);
   EXPECT_EQ(std::memcmp(row.data(), host::display.display_memory + 200 * 320, 320), 0);
 }
 

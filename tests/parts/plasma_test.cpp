@@ -118,7 +118,7 @@ TEST(Cube, TablesFollowTheirRules) {
 // The blending bell, read as one kernel of 1,024 values: symmetric, peaking at 16,179, within
 // 1% of a raised cosine.
 TEST(Cube, BlendWeightsAreARaisedCosineBell) {
-  data::Blob b = DATA_BLOB(cube_blend_weights_bin);
+  data::Blob b = DATA_BLOB(plasma_cube_blend_weights_bin);
   ASSERT_EQ(b.size, 2048);
   const int16_t* k = reinterpret_cast<const int16_t*>(b.bytes);
   EXPECT_EQ(k[0], 0);

@@ -56,7 +56,7 @@ TEST_F(Polyhedra, BoardDropRests177FramesLaterOnRows153To199) {
   host::reset_display(320, 200, 0.8f);
   std::memset(mem(), 0, 64000);
   EXPECT_EQ(poly::run_board_drop(), 177);
-  const uint8_t* picture = DATA_BLOB(drop_board_picture_bin).bytes;
+  const uint8_t* picture = DATA_BLOB(polyhedra_drop_board_picture_bin).bytes;
   for (int r = 0; r < 153; r++)
     for (int x = 0; x < 320; x++) ASSERT_EQ(mem()[r * 320 + x], 0) << r;
   for (int r = 153; r < 200; r++)

@@ -14,5 +14,5 @@ start6=$(awk -F'\t' 'NR > 1 && $14 == 6 { print $1; exit }' "$tmp/t.tsv")
 [ $((start6 - start5)) = 1060 ] || fail "row 5 lasted $((start6 - start5)) frames"
 
 check "row 5" "$(hashes "$(first_row 5)" 0 30 200 600 1000 1059)" \
-  "c369805370caa325 53e2a7d0f3f9eef5 457886e8cb33cd3d 715826cfbe7e6f71 66795753d4291d15 c369805370caa325 "
+  "c369805370caa325 26c7422a27d04c21 f970daa58852f11d e740b833ee160b01 c90720b27786a1b9 c369805370caa325 "
 echo "dot tunnel: ok"

@@ -41,8 +41,8 @@ for base in U2A U2E; do
 done
 cat data/files/U2A.0AB | seed fuzz_anim_stream u2a
 head -c 3000 data/files/U2A.0AB | seed fuzz_anim_stream u2a_cut
-cat data/anim_stream.bin | seed fuzz_flash_anim stream
-head -c 9000 data/anim_stream.bin | seed fuzz_flash_anim stream_cut
+cat data/flash_anim_stream.bin | seed fuzz_flash_anim stream
+head -c 9000 data/flash_anim_stream.bin | seed fuzz_flash_anim stream_cut
 printf -- '--start-row\0003\000--frames\000100\000--png-frames\0000,5-9\000--size\000320x200' | seed fuzz_capture_cmdline a
 printf -- '--song\0001\000--seconds\00010\000--wav\000x.wav\000--start-order\0004' | seed fuzz_capture_cmdline b
 printf -- '--quit-at\00018446744073709551615\000--loop\000--timeline' | seed fuzz_capture_cmdline c

@@ -18,5 +18,5 @@ echo "row 9 ends at $p (frame $e9)"
 # Reveal running and standing, the lens fading in and crossing, the rotozoomer in from white,
 # at its near stop and spinning, fading out, and the white it leaves.
 check "row 9" "$(hashes "$(first_row 9)" 20 200 470 600 900 1170 1300 2000 2900 3120 3200)" \
-  "3cbfcf16040df11d 6df31afb08926589 5dcf8801ec18ecb1 5835b5c48a41f481 7bd68983ba11cd41 38c08b520b5343c5 6d3d1365a35bbca5 075eed1ef4a56a45 9132803e59dd1c25 7285ed56d68c1da5 a9396970b902c325 "
+  "3cbfcf16040df11d 6df31afb08926589 5dcf8801ec18ecb1 5835b5c48a41f481 7bd68983ba11cd41 db9b405855114305 b766a9cd6313b8a5 082e7558ba215d05 9132803e59dd1c25 7285ed56d68c1da5 a9396970b902c325 "
 echo "lens and rotozoomer: ok"

@@ -165,7 +165,8 @@ Rgb shade(float u, float y) {
 
 }  // namespace
 
-// The lava lamp as a run-length picture (stretch_picture.bin; the credit screens show it too).
+// The lava lamp as a run-length picture (bulge_stretch_picture.bin; the credit screens show it
+// too).
 Bytes paint_stretch_picture() {
   // Four samples a pixel, then the image in float colours.
   std::vector<Rgb> image(static_cast<size_t>(kShown * kH));
@@ -205,7 +206,7 @@ Bytes paint_stretch_picture() {
   return paint::code_picture(pixels.data(), kW, kH, palette, 256);
 }
 
-// Writes stretch_picture.bin.
-void gen_bulge() { write_file("stretch_picture.bin", paint_stretch_picture()); }
+// Writes bulge_stretch_picture.bin.
+void gen_bulge() { write_file("bulge_stretch_picture.bin", paint_stretch_picture()); }
 
 }  // namespace forge

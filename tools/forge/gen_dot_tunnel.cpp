@@ -1,9 +1,10 @@
 // gen_dot_tunnel.cpp -- row 5's tables: the two path tables that bend the tunnel and the 138
 // ring shapes. The paths are sums of a few sines with whole periods over the table, so they
 // close without a jump, scaled onto their ranges; a shape is an ellipse of 64 dots around
-// (160, 100), turned a little further with every size so that the dots of successive rings
-// line up in slow spirals.
+// (160, 100), set in dashes along the stretch of it that the screen can show.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "tools/forge/forge.h"
 
@@ -16,7 +17,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 
 constexpr int kPathA = 2048, kPathB = 4096;
-constexpr int kSizes = 138, kDots = 64;
+constexpr int kSizes = 138, kDots = 64, kDepths = 80;
 constexpr double kTwoPi = 6.283185307179586;
 
 // One term of a path: whole cycles over the table, amplitude, phase in turns.
@@ -59,22 +60,77 @@ Bytes make_path(const Wave* waves, int wave_count, int count, int low, int high,
   return out;
 }
 
+int16_t entry(const Bytes& table, int i) {
+  return static_cast<int16_t>(table[2 * static_cast<size_t>(i)] |
+                              table[2 * static_cast<size_t>(i) + 1] << 8);
+}
+
+// How far ring h can stand from ring 5 over the run, in pixels, per axis: the rings are drawn
+// relative to ring 5, and h - 5 ticks of path lie between them. The paths are read as the part
+// reads them.
+struct Drift {
+  int x, y;
+};
+void measure_drift(const Bytes& path_a, const Bytes& path_b, Drift drift[kDepths + 1]) {
+  constexpr int kTicks = 1060;
+  auto x_at = [&](int t) { return -entry(path_b, 3 * t % kPathB); };
+  auto y_at = [&](int t) {
+    return entry(path_b, 2 * t % kPathB) - entry(path_a, t % kPathA) + entry(path_b, 0);
+  };
+  for (int h = 0; h <= kDepths; h++) {
+    drift[h] = {0, 0};
+    for (int t = 0; t + h < kTicks + kDepths; t++) {
+      int dx = std::abs(x_at(t) - x_at(t + std::abs(h - 5)));
+      int dy = std::abs(y_at(t) - y_at(t + std::abs(h - 5)));
+      drift[h] = {std::max(drift[h].x, dx), std::max(drift[h].y, dy)};
+    }
+  }
+}
+
 // Size u: about 35 x 21 pixels at size 0, growing linearly to about 487 x 287 at size 133. The 64
-// dots stand in kArcs short arcs of kArcDots, each arc over a third of its share of the turn,
-// so that a ring reads as a dashed line; every other size turns its arcs by half an arc's
-// share, so that the arcs of neighbouring rings stand between each other like bricks instead
-// of lining up into spokes.
-Bytes make_ring_shapes() {
-  constexpr int kArcs = 16, kArcDots = kDots / kArcs;
-  constexpr double kArcShare = 1.0 / 3;
+// dots stand evenly by length along the part of the ellipse that can reach the screen: the
+// near rings, which the frame cuts to four corner arcs, spend all their dots where they are
+// seen and read as lines of dots rather than as scattered clumps. Every other size turns its
+// dots by half their spacing, so that the dots of neighbouring rings stand between each other
+// like bricks instead of lining up into spokes.
+Bytes make_ring_shapes(const Bytes& path_a, const Bytes& path_b) {
+  constexpr int kSteps = 4096;
+  Drift drift[kDepths + 1];
+  measure_drift(path_a, path_b, drift);
   Bytes out;
   for (int u = 0; u < kSizes; u++) {
     double rx = (35.0 + (487.0 - 35.0) * u / 133.0) / 2,
            ry = (21.0 + (287.0 - 21.0) * u / 133.0) / 2;
-    double pitch = kTwoPi / kArcs, twist = (u & 1) * pitch / 2;
+    // The drift of the two depths whose sizes bracket u (ring h has size 16,384 / (7 h + 95)).
+    auto size_at = [](int h) { return 16384 / (7 * h + 95); };
+    int near = 4;
+    while (near < kDepths && size_at(near + 1) >= u) near++;
+    int far = near < kDepths && size_at(near) > u ? near + 1 : near;
+    Drift d = {std::max(drift[near].x, drift[far].x), std::max(drift[near].y, drift[far].y)};
+    auto reachable = [&](double x, double y) {
+      return x > -d.x - 2 && x < 320 + d.x + 2 && y > -d.y - 2 && y < 200 + d.y + 2;
+    };
+    // Lengths along the ellipse, walked from angle 0, counting only the reachable stretches.
+    double length[kSteps + 1], seen[kSteps + 1];
+    length[0] = seen[0] = 0;
+    for (int i = 0; i < kSteps; i++) {
+      double a0 = kTwoPi * i / kSteps, a1 = kTwoPi * (i + 1) / kSteps;
+      double x0 = 160 + rx * std::cos(a0), y0 = 100 + ry * std::sin(a0);
+      double x1 = 160 + rx * std::cos(a1), y1 = 100 + ry * std::sin(a1);
+      double step = std::hypot(x1 - x0, y1 - y0);
+      length[i + 1] = length[i] + step;
+      seen[i + 1] = seen[i] + (reachable((x0 + x1) / 2, (y0 + y1) / 2) ? step : 0);
+    }
+    // A ring wholly out of reach keeps its whole outline (it is never seen).
+    const double* along = seen[kSteps] > 1 ? seen : length;
+    double total = along[kSteps], gap = total / kDots, turn = (u & 1) * 0.5;
+    int i = 0;
     for (int j = 0; j < kDots; j++) {
-      int arc = j / kArcDots, dot = j % kArcDots;
-      double a = pitch * (arc + kArcShare * (dot - (kArcDots - 1) / 2.0) / (kArcDots - 1)) + twist;
+      double s = std::fmod(gap * (j + 0.5 + turn), total);
+      if (s < along[i]) i = 0;
+      while (i < kSteps - 1 && along[i + 1] <= s) i++;
+      double part = along[i + 1] > along[i] ? (s - along[i]) / (along[i + 1] - along[i]) : 0;
+      double a = kTwoPi * (i + part) / kSteps;
       put16(&out, static_cast<int>(std::lround(160 + rx * std::cos(a))));
       put16(&out, static_cast<int>(std::lround(100 + ry * std::sin(a))));
     }
@@ -84,11 +140,13 @@ Bytes make_ring_shapes() {
 
 }  // namespace
 
-// Writes tunnel_path_a.bin, tunnel_path_b.bin and ring_shapes.bin.
+// Writes dot_tunnel_path_a.bin, dot_tunnel_path_b.bin and dot_tunnel_ring_shapes.bin.
 void gen_dot_tunnel() {
-  write_file("tunnel_path_a.bin", make_path(kWavesA, 3, kPathA, -120, 127, 0));
-  write_file("tunnel_path_b.bin", make_path(kWavesB, 3, kPathB, -94, 91, 1));
-  write_file("ring_shapes.bin", make_ring_shapes());
+  Bytes path_a = make_path(kWavesA, 3, kPathA, -120, 127, 0);
+  Bytes path_b = make_path(kWavesB, 3, kPathB, -94, 91, 1);
+  write_file("dot_tunnel_path_a.bin", path_a);
+  write_file("dot_tunnel_path_b.bin", path_b);
+  write_file("dot_tunnel_ring_shapes.bin", make_ring_shapes(path_a, path_b));
 }
 
 }  // namespace forge

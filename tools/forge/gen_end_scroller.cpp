@@ -1,4 +1,4 @@
-// gen_end_scroller.cpp -- the end scroller's font (scroller_font.bin) and its text
+// gen_end_scroller.cpp -- the end scroller's font (end_scroller_font.bin) and its text
 // (files/endscrol.txt, from tools/forge/end_scroller/end_text.inc): lines end in CR LF, "[NN"
 // lines stand for NN blank scanlines, and the closing "%" line starts the text again. Every
 // line is checked in the font it will be shown in.
@@ -44,7 +44,7 @@ static void check_line(const std::string& line, const Bytes& font) {
 
 void gen_end_scroller() {
   Bytes font = end_scroller::paint_font();
-  write_file("scroller_font.bin", font);
+  write_file("end_scroller_font.bin", font);
   std::string text(kEndText + 1);  // the first character is the line feed after the quote
   struct Escape {
     const char* source;

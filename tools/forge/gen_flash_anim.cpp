@@ -9,8 +9,8 @@ namespace forge {
 void gen_flash_anim() {
   Bytes anim_palette, anim_stream;
   flash_anim::render_animation(&anim_palette, &anim_stream);
-  write_file("anim_palette.bin", anim_palette);
-  write_file("anim_stream.bin", anim_stream);
+  write_file("flash_anim_palette.bin", anim_palette);
+  write_file("flash_anim_stream.bin", anim_stream);
 }
 
 }  // namespace forge

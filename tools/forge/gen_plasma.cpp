@@ -47,7 +47,7 @@ void gen_plasma() {
     out.push_back(static_cast<uint8_t>(k[s] & 255));
     out.push_back(static_cast<uint8_t>(k[s] >> 8 & 255));
   }
-  write_file("cube_blend_weights.bin", out);
+  write_file("plasma_cube_blend_weights.bin", out);
 }
 
 }  // namespace forge

@@ -1,6 +1,6 @@
-// gen_polyhedra.cpp -- row 4's board: drop_board_picture.bin, 116 rows of 320 colour indices.
-// Rows 0..99 are a polished chequered floor in perspective, seen as the part shows it at rest
-// (rows 153..199 of the screen, 47 screen rows for the 100 picture rows); each pixel is the
+// gen_polyhedra.cpp -- row 4's board: polyhedra_drop_board_picture.bin, 116 rows of 320 colour
+// indices. Rows 0..99 are a polished chequered floor in perspective, seen as the part shows it at
+// rest (rows 153..199 of the screen, 47 screen rows for the 100 picture rows); each pixel is the
 // supersampled coverage of its screen footprint, so the square edges blend through the board's
 // eight-colour ramp (colours 0..7: black up to a pale violet). Rows 100..107 are the slab's
 // front edge in colours 12 and 14; rows 108..115 stay 0.
@@ -96,13 +96,13 @@ void paint_front_edge(int k, uint8_t* out) {
 
 }  // namespace
 
-// Writes drop_board_picture.bin.
+// Writes polyhedra_drop_board_picture.bin.
 void gen_polyhedra() {
   Bytes picture(kRows * kWidth, 0);
   for (int r = 0; r < kBoardRows; r++) paint_board_row(r, picture.data() + r * kWidth);
   for (int k = 0; k < kEdgeRows; k++)
     paint_front_edge(k, picture.data() + (kBoardRows + k) * kWidth);
-  write_file("drop_board_picture.bin", picture);
+  write_file("polyhedra_drop_board_picture.bin", picture);
 }
 
 }  // namespace forge

@@ -96,12 +96,12 @@ void preview_animation() {
   using namespace parts::flash_anim;
   host::reset_display(320, 200, 1.0f);
   std::memset(host::display.display_memory, 0, host::kDisplayBytes);
-  data::Blob s = DATA_BLOB(anim_stream_bin);
+  data::Blob s = DATA_BLOB(flash_anim_stream_bin);
   int32_t pos = 0;
   static uint8_t fade[768];
   for (int step = 1; step <= kSteps; step++) {
     if (step <= kFrames) pos = decode_frame(s.bytes, s.size, pos, host::display.display_memory);
-    build_white_fade(DATA_BLOB(anim_palette_bin).bytes, kBrightness[step], fade);
+    build_white_fade(DATA_BLOB(flash_anim_palette_bin).bytes, kBrightness[step], fade);
     fx::set_palette_block(fade, 0, 256);
     char name[32];
     std::snprintf(name, sizeof name, "anim_%02d", step);

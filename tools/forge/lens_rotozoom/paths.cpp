@@ -75,11 +75,14 @@ Bytes plan_lens_path() {
 // Rotozoomer
 // ---------------------------------------------------------------------------------------------
 
-// Texels per screen column at frame a: 2 at the start, in to 0.55 at the near stop, out again.
+// Texels per screen column at frame a: 2 at the start, in to 0.9 at the near stop, out again.
+// The stop keeps about one texel to a cell of the 160 x 100 grid: the picture's own pixels,
+// turned, rather than blocks of them blown up.
 static float roto_zoom(float a) {
-  if (a < 760) return 2047.0f / 1024 + (0.55f - 2047.0f / 1024) * smoothstep(a / 760);
-  if (a < 1000) return 0.55f - 0.03f * std::sin((a - 760) / 240 * kPi);
-  if (a < 1550) return 0.55f + (1.9f - 0.55f) * smoothstep((a - 1000) / 550);
+  constexpr float kNear = 0.9f;
+  if (a < 760) return 2047.0f / 1024 + (kNear - 2047.0f / 1024) * smoothstep(a / 760);
+  if (a < 1000) return kNear - 0.03f * std::sin((a - 760) / 240 * kPi);
+  if (a < 1550) return kNear + (1.9f - kNear) * smoothstep((a - 1000) / 550);
   return 1.9f + 1.5f * smoothstep((a - 1550) / 450);
 }
 
