@@ -391,7 +391,7 @@ static Image hall() {
   return shrink(colours_of(pic.data() + 784, 320 * 200, pic.data() + 16), 320, 0, 0, 320, 200);
 }
 
-// The glass lens over the hall: a magnified disc of blue glass with a bright rim.
+// The glass lens over the hall.
 static Image glass_lens(const Image& under) {
   auto at = [&](float x, float y) {
     int ix = std::clamp(static_cast<int>(x), 0, kPicW - 1),
@@ -399,16 +399,16 @@ static Image glass_lens(const Image& under) {
     return under[static_cast<size_t>(iy * kPicW + ix)];
   };
   return render([&](float x, float y) {
-    float cx = 96, cy = 46, r = 32;
-    float dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
-    if (d > r) return at(x, y) * 0.8f;
-    float k = d / r;
-    float mag = 0.45f + 0.3f * k * k;  // strongest in the middle
-    Rgb c = at(cx + dx * mag, cy + dy * mag);
-    c = mix(c, hex(0x3050e0), 0.45f) * (1.2f - 0.2f * k) +
-        hex(0xb0c8ff) * (0.5f * std::pow(k, 10.0f));
-    float highlight = std::exp(-((dx + 12) * (dx + 12) + (dy + 12) * (dy + 12)) / 30.0f);
-    return c + hex(0xffffff) * (0.45f * highlight);
+    // An oval lens as the part moves it over the hall: wider than tall, a little magnifying,
+    // tinted blue, the tint deepest towards its lower rim.
+    float cx = 100, cy = 40, rx = 38, ry = 27;
+    float dx = (x - cx) / rx, dy = (y - cy) / ry, k = std::sqrt(dx * dx + dy * dy);
+    if (k > 1) return at(x, y);
+    float mag = 0.8f + 0.15f * k * k;
+    Rgb c = at(cx + dx * rx * mag, cy + dy * ry * mag);
+    float deep = clamp01(0.5f + 0.5f * dy);
+    c = mix(c, hex(0x2040f0), 0.15f + 0.5f * deep * deep) * (1.0f + 0.2f * deep);
+    return c + hex(0xa0b8ff) * (0.35f * std::pow(k, 8.0f));
   });
 }
 
