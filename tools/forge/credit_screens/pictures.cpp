@@ -300,16 +300,16 @@ static Image star_in_red_glass() {
 // near rings wide and bright, the far ones closing on a dark mouth up and to the right.
 static Image dot_tunnel() {
   Image img(static_cast<size_t>(kPicW * kPicH), Rgb{0, 0, 0});
-  for (int ring = 26; ring >= 0; ring--) {
-    float z = 0.8f + static_cast<float>(ring) * 0.15f;
-    float cx = 112 - 52 / z, cy = 36 + 30 / z;
-    float radius = 72.0f / z;
-    float light = std::exp(-(z - 0.8f) * 0.45f);
-    Rgb col = hex(0xe8e8f0) * (0.2f + 0.9f * light);
-    for (int k = 0; k < 48; k++) {
-      float a = static_cast<float>(k) * 2 * kPi / 48 + 0.3f * z;
-      splat(&img, cx + std::cos(a) * radius * 1.3f, cy + std::sin(a) * radius,
-            std::fmax(1.1f / std::sqrt(z), 0.35f), col);
+  for (int ring = 40; ring >= 0; ring--) {
+    float z = 0.8f + static_cast<float>(ring) * 0.1f;
+    float cx = 106 - 44 / z, cy = 38 + 26 / z;
+    float radius = 66.0f / z;
+    float light = std::exp(-(z - 0.8f) * 0.4f);
+    Rgb col = hex(0xe8e8f0) * (0.3f + 0.8f * light);
+    for (int k = 0; k < 64; k++) {
+      float a = static_cast<float>(k) * 2 * kPi / 64 + 0.25f * z;
+      splat(&img, cx + std::cos(a) * radius * 1.6f, cy + std::sin(a) * radius,
+            std::fmax(0.8f / std::sqrt(z), 0.3f), col);
     }
   }
   return img;
