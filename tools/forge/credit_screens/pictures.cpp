@@ -465,7 +465,7 @@ static Image plasma_cube() {
   constexpr uint32_t kFaces[3][5] = {{0x3a0004, 0xb01008, 0xe85810, 0xf8c818, 0xfff4b0},
                                      {0x081060, 0x1030c8, 0x5a80e8, 0xc8d4f0, 0xf4f4ff},
                                      {0x300028, 0x801050, 0x20a040, 0x30f060, 0xa0ffa0}};
-  Camera cam = look_at({0, 0, -4.4f}, {0, 0, 0}, 0.42f);
+  Camera cam = look_at({0, 0, -3.7f}, {0, 0, 0}, 0.42f);
   auto scene = [](V3 p) {
     return Sample{sd_box(rotate(p, 0.65f, 0.55f), {0.85f, 0.85f, 0.85f}), 1};
   };
