@@ -38,7 +38,7 @@ out=capture
 mkdir -p "$out"
 if [ "$png" -eq 1 ]; then
   echo "play: $nodisplay: writing the demo as PNG frames and a WAV file to $out/"
-  "$build/zentrovia-capture" --stop-after-row 18:60 --png "$out/frames" --wav "$out/zentrovia.wav"
+  "$build/zentrovia-capture" --stop-after-row end_scroller:60 --png "$out/frames" --wav "$out/zentrovia.wav"
   echo "play: wrote $out/frames/frame_*.png ($(du -sh "$out/frames" | cut -f1)) and $out/zentrovia.wav"
   # The encoding --video gives: H.264 in limited-range BT.709 YUV 4:2:0, tagged so, AAC, and
   # the index at the front (as tools/capture/capture_video.cpp asks ffmpeg for it).
@@ -55,4 +55,4 @@ if ! command -v ffmpeg >/dev/null; then
   exit 1
 fi
 echo "play: $nodisplay: rendering the demo to $out/zentrovia.mp4 (a few minutes)"
-"$build/zentrovia-capture" --stop-after-row 18:60 --video "$out/zentrovia.mp4"  # says its size
+"$build/zentrovia-capture" --stop-after-row end_scroller:60 --video "$out/zentrovia.mp4"  # says its size

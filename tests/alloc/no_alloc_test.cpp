@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "host/host.h"
 #include "host/sequencer.h"
@@ -108,35 +109,38 @@ void on_frame(uint64_t k) {
   if (k >= watch.quit_frame) host::quit_flag = true;
 }
 
+// How long a row runs from its start, and whether looped: 4,000 frames reach into the next rows
+// of most.
 struct TableRun {
-  int row;
+  const char* row;
   bool loop;
   uint64_t frames;
+};
+constexpr TableRun kLongerRuns[] = {
+    {"credit_screens", true, 9000},  // the looped run back into the intro
+    {"hidden", false, 12000},        // the Hidden Part long
 };
 
 }  // namespace
 
 TEST(NoAlloc, NoRowAllocatesInItsFrameLoop) {
   if (!install_counter()) GTEST_SKIP() << "no allocation counter on this platform";
-  // Every row from its start (4,000 frames reach into the next rows of most), the whole normal
-  // run into the endless end scroller, the looped run back into row 0 and the Hidden Part long.
-  const TableRun runs[] = {
-      {0, false, 4000},  {1, false, 4000},  {2, false, 4000},  {3, false, 4000},
-      {4, false, 4000},  {5, false, 4000},  {6, false, 4000},  {7, false, 4000},
-      {8, false, 4000},  {9, false, 4000},  {10, false, 4000}, {11, false, 4000},
-      {12, false, 4000}, {13, false, 4000}, {14, false, 4000}, {15, false, 4000},
-      {16, false, 4000}, {17, true, 9000},  {18, false, 4000}, {20, false, 12000},
-  };
-  for (const TableRun& run : runs) {
+  // Every row with a part from its start, the whole normal run into the endless end scroller.
+  host::PartsTable table = parts::parts_table;
+  for (int32_t r = 0; r < static_cast<int32_t>(table.size()); r++) {
+    if (!table[r].entry) continue;
+    TableRun run = {table[r].name, false, 4000};
+    for (const TableRun& longer : kLongerRuns)
+      if (std::strcmp(longer.row, run.row) == 0) run = longer;
     SCOPED_TRACE(::testing::Message() << "start row " << run.row << (run.loop ? " looped" : ""));
     test::World world;
     watch = {};
     watch.quit_frame = run.frames;
     watch.row = -1;
     platform::headless::set_frame_hook(on_frame);
-    EXPECT_EQ(host::run_program({.start_row = run.row, .loop = run.loop, .window = true},
-                                parts::parts_table),
-              0);
+    EXPECT_EQ(
+        host::run_program({.start_row = r, .loop = run.loop, .window = true}, parts::parts_table),
+        0);
     platform::headless::set_frame_hook(nullptr);
     EXPECT_EQ(watch.late_allocs, 0u)
         << "first at frame " << watch.first_late_frame << " in row " << watch.first_late_row;

@@ -23,41 +23,54 @@ namespace {
 // The rows a run shows
 // ---------------------------------------------------------------------------------------------
 
+// The row of the parts table called name (the first of that name).
+int row(const char* name) { return host::row_named(parts::parts_table, name); }
+
+// The rows first .. last of the table, by their names.
+std::vector<int> rows_from(const char* first, const char* last) {
+  std::vector<int> rows;
+  for (int r = row(first); r <= row(last); r++) rows.push_back(r);
+  return rows;
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 struct RowsCase {
   const char* what;
-  int start;
+  const char* start;
   bool loop;
   std::vector<int> rows;
 };
 
 TEST(CaptureRows, EachStartShowsTheRowsTheSequencerWalks) {
   const RowsCase cases[] = {
-      {"a normal start runs into the end scroller",
-       0,
-       false,
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
-      {"a loop goes back to row 0 after the credits, never to the end scroller",
-       5,
-       true,
-       {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 0, 1, 2, 3, 4}},
-      {"the end scroller alone", 18, false, {18}},
-      {"the end scroller looped", 18, true, {18}},
-      {"an end marker shows nothing", 19, false, {}},
-      {"an end marker looped shows nothing", 19, true, {}},
-      {"the hidden part alone", 20, false, {20}},
-      {"the hidden part looped", 20, true, {20}},
+      {"a normal start runs into the end scroller", "intro", false,
+       rows_from("intro", "end_scroller")},
+      {"a loop goes back to the intro after the credits, never to the end scroller", "dot_tunnel",
+       true, rows_from("dot_tunnel", "credit_screens") + rows_from("intro", "polyhedra")},
+      {"the end scroller alone", "end_scroller", false, {row("end_scroller")}},
+      {"the end scroller looped", "end_scroller", true, {row("end_scroller")}},
+      {"an end marker shows nothing", "end", false, {}},
+      {"an end marker looped shows nothing", "end", true, {}},
+      {"the hidden part alone", "hidden", false, {row("hidden")}},
+      {"the hidden part looped", "hidden", true, {row("hidden")}},
   };
   for (const RowsCase& c : cases) {
     int rows[capture::kMaxRows];
-    int n = capture::rows_shown(c.start, c.loop, rows, capture::kMaxRows);
+    int n = capture::rows_shown(row(c.start), c.loop, rows, capture::kMaxRows);
     EXPECT_EQ(std::vector<int>(rows, rows + n), c.rows) << c.what;
   }
-  EXPECT_FALSE(capture::row_shown(0, false, 19)) << "an end marker";
-  EXPECT_FALSE(capture::row_shown(0, false, 20)) << "the hidden part from a normal start";
-  EXPECT_FALSE(capture::row_shown(0, true, 18)) << "the end scroller with --loop";
-  EXPECT_TRUE(capture::row_shown(8, true, 3)) << "a row before the start, looped";
-  EXPECT_FALSE(capture::row_shown(8, false, 3)) << "a row before the start";
-  EXPECT_EQ(capture::kEndScrollerRow, host::row_named(parts::parts_table, "end_scroller"));
+  EXPECT_FALSE(capture::row_shown(0, false, row("end"))) << "an end marker";
+  EXPECT_FALSE(capture::row_shown(0, false, row("hidden"))) << "the hidden part from row 0";
+  EXPECT_FALSE(capture::row_shown(0, true, row("end_scroller"))) << "the end scroller with --loop";
+  EXPECT_TRUE(capture::row_shown(row("landscape_scroller"), true, row("logo")))
+      << "a row before the start, looped";
+  EXPECT_FALSE(capture::row_shown(row("landscape_scroller"), false, row("logo")))
+      << "a row before the start";
+  EXPECT_EQ(capture::kEndScrollerRow, row("end_scroller"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -68,7 +81,7 @@ TEST(CaptureRows, EachStartShowsTheRowsTheSequencerWalks) {
 // at each frame.
 struct Watch {
   int shown_row = 0;
-  int64_t first[capture::kEndScrollerRow + 1];
+  int64_t first[capture::kMaxRows];
 };
 Watch watch;
 
@@ -90,7 +103,9 @@ TEST(CaptureRows, TheFirstFramesOfARunFromRowZeroAreTheProgressLinesOwn) {
   EXPECT_EQ(host::run_program({.window = true}, parts::parts_table), 0);
   for (int row = 0; row <= capture::kEndScrollerRow; row++)
     EXPECT_EQ(capture::first_frame_of_row(0, row), watch.first[row]) << "row " << row;
-  EXPECT_EQ(capture::first_frame_of_row(3, 5), -1) << "only a run from row 0 has its frames";
+  EXPECT_EQ(capture::first_frame_of_row(row("logo"), row("dot_tunnel")), -1)
+      << "only a run from row 0 has its frames";
+  EXPECT_EQ(capture::first_frame_of_row(0, row("hidden")), -1) << "a row a normal run never shows";
 }
 
 // ---------------------------------------------------------------------------------------------

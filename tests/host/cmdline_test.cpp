@@ -11,25 +11,25 @@ namespace {
 struct Case {
   std::vector<const char*> args;
   bool valid;
-  int start;
+  const char* start;  // the row's name
   bool loop, window;
 };
 
 TEST(CommandLine, FirstCharacterDecidesAndLaterArgumentsWin) {
   const Case cases[] = {
-      {{}, true, 0, false, false},
-      {{"W"}, true, 0, false, true},
-      {{"window"}, true, 0, false, true},
-      {{"-w"}, false, 0, false, false},
-      {{"/w"}, false, 0, false, false},
-      {{""}, false, 0, false, false},
-      {{"2", "F", "L"}, true, 3, true, false},
-      {{"3", "5"}, true, 18, false, false},
-      {{"4"}, true, 15, false, false},
-      {{"u"}, true, 20, false, false},
-      {{"U", "l", "w", "f"}, true, 20, true, false},
-      {{"2", "x", "W"}, false, 3, false, true},
-      {{"1"}, false, 0, false, false},
+      {{}, true, "intro", false, false},
+      {{"W"}, true, "intro", false, true},
+      {{"window"}, true, "intro", false, true},
+      {{"-w"}, false, "intro", false, false},
+      {{"/w"}, false, "intro", false, false},
+      {{""}, false, "intro", false, false},
+      {{"2", "F", "L"}, true, "logo", true, false},
+      {{"3", "5"}, true, "end_scroller", false, false},
+      {{"4"}, true, "vector_city", false, false},
+      {{"u"}, true, "hidden", false, false},
+      {{"U", "l", "w", "f"}, true, "hidden", true, false},
+      {{"2", "x", "W"}, false, "logo", false, true},
+      {{"1"}, false, "intro", false, false},
   };
   for (const Case& c : cases) {
     host::Options options;
@@ -42,7 +42,7 @@ TEST(CommandLine, FirstCharacterDecidesAndLaterArgumentsWin) {
               c.valid)
         << label;
     if (!c.valid) continue;
-    EXPECT_EQ(options.start_row, c.start) << label;
+    EXPECT_EQ(options.start_row, host::row_named(parts::parts_table, c.start)) << label;
     EXPECT_EQ(options.loop, c.loop) << label;
     EXPECT_EQ(options.window, c.window) << label;
   }

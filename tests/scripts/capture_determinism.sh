@@ -9,16 +9,16 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 for run in a b; do
-  "$cap" --start-row 0 --frames 420 --timeline "$tmp/$run.tsv" --wav "$tmp/$run.wav" \
+  "$cap" --start-row intro --frames 420 --timeline "$tmp/$run.tsv" --wav "$tmp/$run.wav" \
     --png "$tmp/$run" --png-frames 0,200-201,419 >/dev/null
 done
 cmp "$tmp/a.tsv" "$tmp/b.tsv"
 # Alone, the timeline works its hashes out from the index pixels and palettes (here and in the
 # 640x350 end scroller).
-"$cap" --start-row 0 --frames 420 --timeline "$tmp/c.tsv" 2>/dev/null
+"$cap" --start-row intro --frames 420 --timeline "$tmp/c.tsv" 2>/dev/null
 cmp "$tmp/a.tsv" "$tmp/c.tsv"
-"$cap" --start-row 18 --frames 300 --timeline "$tmp/d.tsv" --png "$tmp/d" --png-frames 0 >/dev/null
-"$cap" --start-row 18 --frames 300 --timeline "$tmp/e.tsv" 2>/dev/null
+"$cap" --start-row end_scroller --frames 300 --timeline "$tmp/d.tsv" --png "$tmp/d" --png-frames 0 >/dev/null
+"$cap" --start-row end_scroller --frames 300 --timeline "$tmp/e.tsv" 2>/dev/null
 cmp "$tmp/d.tsv" "$tmp/e.tsv"
 cmp "$tmp/a.wav" "$tmp/b.wav"
 for f in "$tmp"/a/*.png; do cmp "$f" "$tmp/b/$(basename "$f")"; done
@@ -27,7 +27,7 @@ for f in "$tmp"/a/*.png; do cmp "$f" "$tmp/b/$(basename "$f")"; done
 # 420 frames at 630 sample frames each, 4 bytes a frame, 80 header bytes.
 [ "$(stat -c %s "$tmp/a.wav")" -ge $((80 + 420 * 630 * 4)) ] || { echo "short WAV"; exit 1; }
 
-out=$("$cap" --start-row 20 --quit-at 30)
+out=$("$cap" --start-row hidden --quit-at 30)
 echo "$out"
 frames=$(echo "$out" | sed -n 's/.*exit after \([0-9-]*\) frames/\1/p')
 [ -n "$frames" ] && [ "$frames" -ge 0 ] && [ "$frames" -le 2 ] || { echo "quit took $frames frames"; exit 1; }

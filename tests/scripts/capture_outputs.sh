@@ -29,7 +29,7 @@ png_whole() { [ "$(tail -c 8 "$1" | head -c 4)" = IEND ]; }
 
 # ---- A write that fails: exit 1 naming the file, nothing cut under a final name.
 mkdir "$tmp/full" "$tmp/full/png"
-limited 60 --start-row 3 --frames 120 --png "$tmp/full/png" --png-frames 0,50,99 \
+limited 60 --start-row logo --frames 120 --png "$tmp/full/png" --png-frames 0,50,99 \
   --timeline "$tmp/full/t.tsv"
 [ "$rc" -eq 1 ] || { cat "$tmp/err"; fail "a PNG past the limit gave exit code $rc, not 1"; }
 grep -q "frame_000099.png: File too large" "$tmp/err" || { cat "$tmp/err"; fail "the PNG is not named with its reason"; }
@@ -38,14 +38,14 @@ for f in "$tmp"/full/png/*.png; do png_whole "$f" || fail "$f is cut"; done
 [ ! -e "$tmp/full/png/frame_000099.png" ] || fail "the failed PNG is there under its name"
 [ ! -e "$tmp/full/t.tsv" ] || fail "a failed run left its timeline"
 [ -z "$(temporaries "$tmp/full")" ] || fail "left behind: $(temporaries "$tmp/full")"
-limited 100 --start-row 3 --frames 200 --wav "$tmp/full/a.wav"
+limited 100 --start-row logo --frames 200 --wav "$tmp/full/a.wav"
 [ "$rc" -eq 1 ] && grep -q "a.wav: File too large" "$tmp/err" || { cat "$tmp/err"; fail "a WAV past the limit: exit $rc"; }
 [ ! -e "$tmp/full/a.wav" ] && [ -z "$(temporaries "$tmp/full")" ] || fail "the failed WAV left a file"
 echo "ok: a failed write ends the run with exit 1, names the file and the reason, leaves nothing cut"
 
 # The timeline's reason is the writer's own, not a stale one of the main thread.
 set +e
-"$cap" --start-row 3 --frames 300 --timeline /dev/full 2>"$tmp/err"
+"$cap" --start-row logo --frames 300 --timeline /dev/full 2>"$tmp/err"
 rc=$?
 set -e
 [ "$rc" -eq 1 ] && grep -q "/dev/full: No space left on device" "$tmp/err" ||
@@ -55,11 +55,11 @@ echo "ok: the timeline's failure gives its own reason"
 # ---- A file it would replace stays as it was when the new one fails.
 printf 'the old one\n' >"$tmp/keep.wav"
 cp "$tmp/keep.wav" "$tmp/keep.tsv"
-limited 100 --start-row 3 --frames 200 --wav "$tmp/keep.wav" --timeline "$tmp/keep.tsv"
+limited 100 --start-row logo --frames 200 --wav "$tmp/keep.wav" --timeline "$tmp/keep.tsv"
 [ "$rc" -eq 1 ] || fail "the failing re-capture gave exit $rc"
 [ "$(cat "$tmp/keep.wav")" = "the old one" ] && [ "$(cat "$tmp/keep.tsv")" = "the old one" ] ||
   fail "a failed capture destroyed the files it would replace"
-"$cap" --start-row 3 --frames 20 --wav "$tmp/keep.wav" 2>/dev/null
+"$cap" --start-row logo --frames 20 --wav "$tmp/keep.wav" 2>/dev/null
 [ "$(head -c 4 "$tmp/keep.wav")" = RIFF ] || fail "a complete capture did not replace the old file"
 echo "ok: an existing file is replaced only by a complete new one"
 
@@ -67,7 +67,7 @@ echo "ok: an existing file is replaced only by a complete new one"
 for sig in TERM INT HUP KILL; do
   d=$tmp/sig_$sig
   mkdir -p "$d/png"
-  "$cap" --start-row 3 --loop --png "$d/png" --wav "$d/a.wav" --timeline "$d/t.tsv" 2>/dev/null &
+  "$cap" --start-row logo --loop --png "$d/png" --wav "$d/a.wav" --timeline "$d/t.tsv" 2>/dev/null &
   pid=$!
   for _ in $(seq 200); do [ "$(find "$d/png" -name '*.png' | wc -l)" -ge 3 ] && break; sleep 0.05; done
   kill -"$sig" "$pid"
@@ -84,10 +84,10 @@ echo "ok: TERM, INT, HUP and KILL leave nothing cut under a final name"
 
 # ---- Two runs on the same names each leave a complete file: the one of the run that finished
 # last, the same as that run alone.
-"$cap" --start-row 3 --frames 400 --wav "$tmp/a.wav" --timeline "$tmp/a.tsv" 2>/dev/null
-"$cap" --start-row 8 --frames 300 --wav "$tmp/b.wav" --timeline "$tmp/b.tsv" 2>/dev/null
-"$cap" --start-row 3 --frames 400 --wav "$tmp/two.wav" --timeline "$tmp/two.tsv" 2>/dev/null &
-"$cap" --start-row 8 --frames 300 --wav "$tmp/two.wav" --timeline "$tmp/two.tsv" 2>/dev/null &
+"$cap" --start-row logo --frames 400 --wav "$tmp/a.wav" --timeline "$tmp/a.tsv" 2>/dev/null
+"$cap" --start-row landscape_scroller --frames 300 --wav "$tmp/b.wav" --timeline "$tmp/b.tsv" 2>/dev/null
+"$cap" --start-row logo --frames 400 --wav "$tmp/two.wav" --timeline "$tmp/two.tsv" 2>/dev/null &
+"$cap" --start-row landscape_scroller --frames 300 --wav "$tmp/two.wav" --timeline "$tmp/two.tsv" 2>/dev/null &
 wait
 { cmp -s "$tmp/a.wav" "$tmp/two.wav" || cmp -s "$tmp/b.wav" "$tmp/two.wav"; } &&
   { cmp -s "$tmp/a.tsv" "$tmp/two.tsv" || cmp -s "$tmp/b.tsv" "$tmp/two.tsv"; } ||
@@ -97,9 +97,9 @@ echo "ok: two concurrent runs leave a complete file"
 
 # ---- Closed standard descriptors: the run completes with exit 0, and its files are what they
 # would be (no message written into them on a reused descriptor).
-"$cap" --start-row 3 --frames 100 --quit-at 60 --wav "$tmp/open.wav" --timeline "$tmp/open.tsv" >/dev/null
+"$cap" --start-row logo --frames 100 --quit-at 60 --wav "$tmp/open.wav" --timeline "$tmp/open.tsv" >/dev/null
 set +e
-timeout 60 "$cap" --start-row 3 --frames 100 --quit-at 60 --wav "$tmp/closed.wav" \
+timeout 60 "$cap" --start-row logo --frames 100 --quit-at 60 --wav "$tmp/closed.wav" \
   --timeline "$tmp/closed.tsv" >&- 2>&- <&-
 rc=$?
 set -e

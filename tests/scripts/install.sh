@@ -91,9 +91,9 @@ echo "man pages: the capture tool's $(echo $options | wc -w) options and the dem
 
 # The installed capture tool, from another folder, records what the build tree's does.
 mkdir "$tmp/run"
-(cd "$tmp/run" && "$prefix/bin/zentrovia-capture" --start-row 3 --frames 12 --png png \
+(cd "$tmp/run" && "$prefix/bin/zentrovia-capture" --start-row logo --frames 12 --png png \
   --png-frames 0,11 --timeline installed.tsv --wav installed.wav) || fail "the installed capture tool failed"
-"$build/zentrovia-capture" --start-row 3 --frames 12 --timeline "$tmp/built.tsv" --wav "$tmp/built.wav" ||
+"$build/zentrovia-capture" --start-row logo --frames 12 --timeline "$tmp/built.tsv" --wav "$tmp/built.wav" ||
   fail "the build tree's capture tool failed"
 [ "$(ls "$tmp/run/png" | wc -l)" -eq 2 ] || fail "the installed capture tool wrote $(ls "$tmp/run/png" | wc -l) PNGs, not 2"
 cmp -s "$tmp/run/installed.tsv" "$tmp/built.tsv" || fail "the installed capture's timeline differs"

@@ -7,7 +7,7 @@ build=$1
 source "$(dirname "$0")/lib/golden.sh"
 capture logo 400
 
-r3=$(first_row 3)
-[ -n "$r3" ] || fail "the logo never showed"
-check "row 3" "$(hashes "$r3" 0 30 64 100 128 300)" "78d3965a193ae325 e97601619fb03521 42379673beb9c9d9 bf125fb77da77a01 af58a9a9ae23fd45 af58a9a9ae23fd45 "
+at_logo=$(first_row logo)
+[ -n "$at_logo" ] || fail "the logo never showed"
+check "logo" "$(hashes "$at_logo" 0 30 64 100 128 300)" "78d3965a193ae325 e97601619fb03521 42379673beb9c9d9 bf125fb77da77a01 af58a9a9ae23fd45 af58a9a9ae23fd45 "
 echo "logo: ok"

@@ -27,8 +27,8 @@ same() {
   echo "$name: identical ($(wc -c <"$tmp/native.out") bytes)"
 }
 
-same "rows 0-3" timeline --stop-after-row 4:0
-same "row 15" timeline --start-row 15 --frames 2500
+same "rows 0-3" timeline --stop-after-row polyhedra:0
+same "row 15" timeline --start-row vector_city --frames 2500
 same "song 0, 30 s" wav --song 0 --seconds 30
 same "song 1, 30 s" wav --song 1 --seconds 30
 echo "exactness: ok"

@@ -56,14 +56,15 @@ static Capture cap;
 
 static const char kUsage[] =
     "usage: zentrovia-capture [options]\n"
-    "  --start-row N      parts-table row to start at, 0-20 or its name (intro, logo, ...;\n"
-    "                     default 0; 19 ends at once)\n"
+    "  --start-row R      parts-table row to start at, its number or name (default 0, intro;\n"
+    "                     19, an end marker, ends at once): the rows are listed below\n"
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends; the end\n"
     "                     scroller runs until Escape: see --stop-after-row)\n"
     "  --quit-at N        press Escape at frame N, report how many frames the exit took\n"
-    "  --stop-after-row R:S  end the run S seconds after parts-table row R starts (18:60: the\n"
-    "                     whole sequence and a minute of the end scroller)\n"
+    "  --stop-after-row R:S  end the run S seconds after parts-table row R starts (row by\n"
+    "                     number or name; end_scroller:60: the whole sequence and a minute\n"
+    "                     of the end scroller)\n"
     "  --timeline FILE    per-frame TSV: frame ms part_row mode_w mode_h display_start order\n"
     "                     row ticks sync mark pixels_hash image_hash seq_row\n"
     "  --png DIR          PNGs of the presented picture (frame_NNNNNN.png)\n"
@@ -78,7 +79,10 @@ static const char kUsage[] =
     "                     that play at most 60)\n"
     "  --song N --seconds S --wav FILE [--start-order K]   render a built-in song\n"
     "  --module FILE --seconds S --wav FILE [--start-order K] render a module file\n"
-    "  --help, --version  this list; the program's name and version\n";
+    "  --list-rows        the rows below alone\n"
+    "  --help, --version  this list; the program's name and version\n"
+    "\n"
+    "Rows of the parts table (the player's key starts there too):\n";
 
 [[noreturn]] void usage_error(const char* what) {
   std::fprintf(stderr, "zentrovia-capture: %s\ntry 'zentrovia-capture --help'\n", what);
@@ -270,7 +274,11 @@ static int run(int argc, char** argv) {
   if (argc < 2) usage_error("say what to capture");
   switch (parse_command_line(argc, argv, &o, &song, &error)) {
     case ParseResult::ok: break;
-    case ParseResult::help: std::fputs(kUsage, stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+    case ParseResult::help:
+      std::fputs(kUsage, stdout);
+      print_rows(stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case ParseResult::list_rows: print_rows(stdout); return std::fflush(stdout) == 0 ? 0 : 1;
     case ParseResult::version:
       std::puts("zentrovia-capture " ZV_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;

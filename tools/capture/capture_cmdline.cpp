@@ -92,36 +92,42 @@ struct Parser {
     return true;
   }
 
-  // A row of the parts table by its name or its number (any but the final end marker).
-  bool row(int* out) {
-    const char* option = argv[i];
-    const char* v = value();
-    if (!v) return false;
-    int32_t named = host::row_named(parts::parts_table, v);
-    uint64_t last = parts::parts_table.size() - 2, n = 0;
-    if (named >= 0) {
+  // The last row a row option takes: any but the final end marker.
+  static uint64_t last_row() { return parts::parts_table.size() - 2; }
+
+  // A row of the parts table by its name or its number. false: neither.
+  static bool row_of(const std::string& v, int* out) {
+    int32_t named = host::row_named(parts::parts_table, v.c_str());
+    uint64_t n = 0;
+    if (named >= 0 && static_cast<uint64_t>(named) <= last_row()) {
       *out = named;
-    } else if (parse_number(v, 0, last, &n)) {
+    } else if (parse_number(v.c_str(), 0, last_row(), &n)) {
       *out = static_cast<int>(n);
     } else {
-      return fail(std::string(option) + " wants a row 0-" + std::to_string(last) +
-                  " or a row's name, not \"" + v + "\"");
+      return false;
     }
     return true;
   }
 
-  // "R:S", row 0-20 and seconds 0-3600.
+  bool row(int* out) {
+    const char* option = argv[i];
+    const char* v = value();
+    if (!v) return false;
+    if (!row_of(v, out))
+      return fail(std::string(option) + " wants a row 0-" + std::to_string(last_row()) +
+                  " or a row's name (--list-rows), not \"" + v + "\"");
+    return true;
+  }
+
+  // "R:S": row R by number or name, and seconds 0-3600.
   bool row_seconds(int* row, int* seconds) {
     const char* v = value();
     if (!v) return false;
     const char* colon = std::strchr(v, ':');
-    uint64_t r, sec;
-    if (!colon || !parse_number(std::string(v, colon).c_str(), 0, 20, &r) ||
-        !parse_number(colon + 1, 0, 3600, &sec))
-      return fail(
-          std::string("--stop-after-row wants ROW:SECONDS, row 0-20, seconds 0-3600, not \"") + v +
-          "\"");
-    *row = static_cast<int>(r);
+    uint64_t sec;
+    if (!colon || !row_of(std::string(v, colon), row) || !parse_number(colon + 1, 0, 3600, &sec))
+      return fail("--stop-after-row wants ROW:SECONDS, row 0-" + std::to_string(last_row()) +
+                  " or a row's name, seconds 0-3600, not \"" + v + "\"");
     *seconds = static_cast<int>(sec);
     return true;
   }
@@ -180,6 +186,8 @@ ParseResult parse_command_line(int argc, const char* const* argv, Options* o, So
       return ParseResult::help;
     } else if (is("--version")) {
       return ParseResult::version;
+    } else if (is("--list-rows")) {
+      return ParseResult::list_rows;
     } else {
       ok = p.fail(std::string("unknown option ") + a);
     }

@@ -30,7 +30,7 @@ struct Options {
   int stop_seconds = 0;
 };
 
-enum class ParseResult { ok, help, version, error };
+enum class ParseResult { ok, help, version, list_rows, error };
 
 // Parses argv[1..argc-1] into options and song. error: the message for ParseResult::error.
 // The pointers it stores point into argv.

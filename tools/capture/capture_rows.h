@@ -3,12 +3,13 @@
 // no end) and what the progress line counts.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 namespace capture {
 
-// The end scroller's row ("end_scroller" in the parts table, checked by the capture tests): it
-// runs until Escape, so a run that reaches it needs an end of its own.
-constexpr int kEndScrollerRow = 18;
+// The end scroller's row, the parts table's "end_scroller": it runs until Escape, so a run
+// that reaches it needs an end of its own.
+extern const int kEndScrollerRow;
 // Rows of the parts table the walks below look at, at most.
 constexpr int kMaxRows = 32;
 
@@ -23,5 +24,10 @@ bool row_shown(int start, bool loop, int row);
 // The frame on which row is first shown in a run from start; -1 when that frame is not known.
 // Known for the normal start (row 0), whose every row lands on a fixed frame.
 int64_t first_frame_of_row(int start, int row);
+
+// The rows --start-row and --stop-after-row take, one line each under a header: number, name,
+// the player's key, and the first frame and time of the row in a run from row 0 ("-" where
+// there is none).
+void print_rows(std::FILE* out);
 
 }  // namespace capture

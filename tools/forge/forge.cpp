@@ -74,6 +74,15 @@ static void remove_and_die(int sig) {
   raise(sig);
 }
 
+// Every generator of generators.h, in its order.
+struct Generator {
+  const char* name;
+  void (*run)();
+};
+#define ZV_GENERATOR_ROW(name) {#name, gen_##name},
+static const Generator kGenerators[] = {ZV_GENERATORS(ZV_GENERATOR_ROW)};
+#undef ZV_GENERATOR_ROW
+
 void write_named_file(const char* name, Bytes bytes) {
   int32_t size = named_file_size(name);
   if (size < 0) fail("a named file that is not in the manifest");
@@ -100,25 +109,6 @@ int main(int argc, char** argv) {
   }
   forge::output_dir = argv[1];
   mkdir(argv[1], 0755);
-  forge::gen_songs();
-  forge::gen_end_scroller();
-  forge::gen_intro();
-  forge::gen_flash_anim();
-  forge::gen_logo();
-  forge::gen_vector_a();
-  forge::gen_vector_city();
-  forge::gen_terrain();
-  forge::gen_bulge();
-  forge::gen_lens_rotozoom();
-  forge::gen_plasma();
-  forge::gen_landscape_scroller();
-  forge::gen_mirror_planes();
-  forge::gen_polyhedra();
-  forge::gen_dot_tunnel();
-  forge::gen_lattice_scroller();
-  forge::gen_picture_show();
-  forge::gen_credit_screens();
-  forge::gen_hidden();
-  forge::gen_icon();
+  for (const forge::Generator& g : forge::kGenerators) g.run();
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/forge/generators.h"  // every generator, declared
+
 namespace forge {
 
 using Bytes = std::vector<uint8_t>;
@@ -20,27 +22,7 @@ int32_t named_file_size(const char* name);
 // Stops the forge with a message (a generator found its own output invalid).
 [[noreturn]] void fail(const char* what);
 
-// ---- generators, one per asset family; each in its own gen_<part>.cpp
-void gen_songs();               // song0.tvk, song1.tvk
-void gen_end_scroller();        // end_scroller_font.bin, files/endscrol.txt
-void gen_intro();               // intro landscape, palette and font
-void gen_flash_anim();          // flash_anim_palette.bin, flash_anim_stream.bin
-void gen_logo();                // logo_picture.bin
-void gen_vector_a();            // the U2A scene and its picture
-void gen_vector_city();         // the U2E scene
-void gen_terrain();             // the height-map flight: maps, palette, path
-void gen_bulge();               // bulge_stretch_picture.bin
-Bytes paint_stretch_picture();  // its lava lamp, also seen small on the credit screens
-void gen_lens_rotozoom();       // hall picture, glass lens tables, lens and roto paths
-void gen_plasma();              // plasma_cube_blend_weights.bin
-void gen_landscape_scroller();  // landscape, text band and plot tables
-void gen_mirror_planes();       // quarter pictures, palette tables, troll.up
-void gen_polyhedra();           // polyhedra_drop_board_picture.bin
-void gen_dot_tunnel();          // dot_tunnel_path_a/b.bin, dot_tunnel_ring_shapes.bin
-void gen_lattice_scroller();    // lattice palette, background, text and cells
-void gen_picture_show();        // picture_show_picture.bin
-void gen_credit_screens();      // credit_screens_font.bin, credit_screens_pictures.bin
-void gen_hidden();              // hidden_text_pages.bin
-void gen_icon();                // icon_64.rgba (the window), icons/*.png (the desktop)
+// The lava lamp of the bulge's picture, also seen small on the credit screens.
+Bytes paint_stretch_picture();
 
 }  // namespace forge
