@@ -228,13 +228,13 @@ static Image flash_gate() {
     // The innermost octagon that holds the point paints it; its rim is a bright line.
     for (int i = 0; i < kRings; i++) {
       float size = 1.7f * std::pow(0.81f, static_cast<float>(i));
-      float turn = 0.09f * static_cast<float>(i);
+      float turn = 0.12f * static_cast<float>(i);
       float sector = std::fmod(a + turn + 8 * kPi, kPi / 4) - kPi / 8;
       float rr = r * std::cos(sector) / std::cos(kPi / 8);
       if (rr > size) break;
       float deep = static_cast<float>(i) / kRings;
       Rgb band = i & 1 ? hex(0x3c2684) : hex(0x1c1248);
-      band = mix(band, hex(0x9a5cc8), smooth(0.45f, 1.0f, deep));
+      band = mix(band, hex(0xb05ab0), smooth(0.4f, 1.0f, deep));
       c = (size - rr) < 0.012f + 0.01f * size ? mix(hex(0x6050c8), hex(0xe8a0ff), deep) : band;
     }
     for (const Spark& s : sparks) {
@@ -242,9 +242,9 @@ static Image flash_gate() {
       if (std::cos(off) > 0 && r > s.from && r < s.to && r * std::fabs(std::sin(off)) < 0.008f)
         c = mix(c, hex(0xf8f4ff), 0.8f);
     }
-    float core = std::exp(-r * 9.0f), halo = std::exp(-r * 4.0f);
-    c = c + hex(0xff9ad0) * (0.6f * halo);
-    return mix(c, hex(0xfff6dc), clamp01(core * 2.2f));
+    float core = std::exp(-r * 16.0f), halo = std::exp(-r * 7.0f);
+    c = c + hex(0xff8a9a) * (0.55f * halo);
+    return mix(c, hex(0xfff6dc), clamp01(core * 2.6f));
   });
 }
 
