@@ -4,6 +4,13 @@
 # carry all their data; nothing else is installed.
 include(GNUInstallDirs)
 
+# Windows: both programs and a plain-text README side by side in one folder (the zip).
+if(WIN32)
+  install(TARGETS zentrovia zentrovia-capture RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/README-windows.txt DESTINATION . RENAME README.txt)
+  return()
+endif()
+
 if(TARGET zentrovia)
   install(TARGETS zentrovia RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/dist/zentrovia.desktop

@@ -6,6 +6,17 @@
 # The package's own files are the component "deb", left out of a plain `cmake --install`; the
 # man pages as `cmake --install` puts them are the component "man", left out of the package.
 
+# Windows: `cpack -G ZIP` in the windows tree, zentrovia-<version>-windows-x64.zip with the
+# folder of the same name inside, the programs stripped.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME zentrovia)
+  set(CPACK_PACKAGE_FILE_NAME zentrovia-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 set(ZV_PACKAGE_MAINTAINER "Zentrovia++ developers <zentrovia@example.org>"
     CACHE STRING "The Maintainer field of the .deb package")
 

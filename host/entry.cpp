@@ -58,11 +58,15 @@ int run_program(const Options& options, PartsTable table) {
 }
 
 void open_standard_files() {
+#ifdef _WIN32
+  // The C library of Windows gives every process descriptors 0, 1 and 2.
+#else
   for (int fd = 0; fd <= 2; fd++) {
     if (fcntl(fd, F_GETFD) >= 0) continue;
     // open() takes the lowest free descriptor, which is this one.
     open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
   }
+#endif
 }
 
 // Whether an argument is --version: then the program says its name and version, and nothing

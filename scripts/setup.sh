@@ -3,7 +3,8 @@
 # builds the given CMake presets (default: release). The preset "player" alone needs only the
 # player's packages (and ffmpeg, for videos) and builds only the player and the capture tool;
 # the preset "web" alone (scripts/web.sh) only Emscripten and the build tools. With other
-# presets, "web" adds the browser tests' Chromium and its DevTools client.
+# presets, "web" adds the browser tests' Chromium and its DevTools client. "windows" adds
+# mingw-w64 and Wine (the Windows build, cpack -G ZIP in build/windows, tested under Wine).
 #   scripts/setup.sh [PRESET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,8 @@ PACKAGES=(
 )
 
 WEB_PACKAGES=(cmake ninja-build emscripten)   # the browser build (Debian's Emscripten 3.1.6)
+# The Windows build (mingw-w64, POSIX threads) and its tests under Wine on Xvfb.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-apps x11-utils unzip)
 WEB_TEST_PACKAGES=(chromium python3-websocket) # the browser tests: headless Chromium, DevTools client
 
 presets=("$@"); ((${#presets[@]})) || presets=(release)
@@ -34,6 +37,12 @@ if [ "${presets[*]}" = web ]; then
   PACKAGES=("${WEB_PACKAGES[@]}")
 elif [[ " ${presets[*]} " == *" web "* ]]; then
   PACKAGES+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
+fi
+
+if [ "${presets[*]}" = windows ]; then
+  PACKAGES=("${WINDOWS_PACKAGES[@]}")
+elif [[ " ${presets[*]} " == *" windows "* ]]; then
+  PACKAGES+=("${WINDOWS_PACKAGES[@]}")
 fi
 
 missing=()
@@ -45,7 +54,8 @@ if ((${#missing[@]})); then
   SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
   # The player's set and the browser build's alone take no recommended extras.
-  extra=(); [ "${presets[*]}" != player ] && [ "${presets[*]}" != web ] || extra=(--no-install-recommends)
+  extra=(); [ "${presets[*]}" != player ] && [ "${presets[*]}" != web ] &&
+    [ "${presets[*]}" != windows ] || extra=(--no-install-recommends)
   # env after sudo: sudo would drop the variables. No debconf warning that apt-utils is missing.
   $SUDO env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
     apt-get install -y -qq "${extra[@]}" "${missing[@]}" >/dev/null

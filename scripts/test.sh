@@ -2,10 +2,11 @@
 # test.sh -- sets everything up, then builds and runs the whole test suite under the release
 # and the asan (AddressSanitizer + UndefinedBehaviorSanitizer) presets; the clang preset is
 # built too, so a warning from either compiler fails the run, and the web preset (the browser
-# build), which the release tests web.* run under node and in headless Chromium.
+# build), which the release tests web.* run under node and in headless Chromium, and the
+# windows preset (mingw-w64), which the release tests windows.* run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh release asan clang web
+scripts/setup.sh release asan clang web windows
 # As many tests at once as CTEST_PARALLEL_LEVEL or CMAKE_BUILD_PARALLEL_LEVEL says (the same
 # limit as the build's), else one per core.
 jobs=${CTEST_PARALLEL_LEVEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}

@@ -10,6 +10,7 @@
 // per on_done until audio_close (the music engine's audio thread does this).
 #include <atomic>
 
+#include "platform/atomic_wait.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/platform.h"
@@ -64,7 +65,7 @@ void reset_audio() {
 static void wait_for_refills() {
   AudioData& a = audio_data;
   for (uint32_t q; (q = a.queued.load(std::memory_order_acquire)) < a.done + 2;)
-    a.queued.wait(q, std::memory_order_acquire);
+    platform::wait_while_equal(a.queued, q);
 }
 
 // Plays the frames due by now_ns: buffers while open, else silence.
@@ -121,7 +122,7 @@ void audio_queue(const int16_t* frames, uint32_t frame_count) {
   uint32_t q = a.queued.load(std::memory_order_relaxed);
   a.slots[q % headless::kSlots] = {frames, frame_count};
   a.queued.store(q + 1, std::memory_order_release);
-  a.queued.notify_all();
+  platform::wake_all(a.queued);
 }
 
 // On the main thread the clock is read first, so that a part spinning on the music lets virtual

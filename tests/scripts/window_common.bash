@@ -48,11 +48,12 @@ done
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
 
-# Starts a private Xvfb on a free display number and points DISPLAY at it.
+# Starts a private Xvfb on a free display number and points DISPLAY at it; $1: its size
+# (default 2048x1280).
 start_xvfb() {
   local fifo=$tmp/displayfd
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 2048x1280x24 -nolisten tcp -noreset 3>"$fifo" \
+  Xvfb -displayfd 3 -screen 0 "${1:-2048x1280}x24" -nolisten tcp -noreset 3>"$fifo" \
     >"$tmp/xvfb.log" 2>&1 </dev/null &
   xvfb_pid=$!
   local n

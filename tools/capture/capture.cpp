@@ -291,8 +291,13 @@ static int run(int argc, char** argv) {
     return render_song(song);
   }
   check_run(o);
+#ifdef ZV_NO_PNG_FOLDERS
+  if (o.png_dir)
+    usage_error("--png: this build writes no PNG frames (--timeline has their hashes)");
+#else
   if (o.png_dir && mkdir(o.png_dir, 0755) != 0 && errno != EEXIST)
     output_error("cannot make the PNG folder", o.png_dir);
+#endif
   if (o.video) video_start(o);
   if (o.png_dir) cap.scaled.assign(static_cast<size_t>(o.width) * o.height, 0);
   if (o.wav && !wav_open(&cap.wav, o.wav)) output_error("cannot write the WAV file", o.wav);

@@ -9,7 +9,11 @@
 namespace capture {
 
 constexpr int kMaxCleanups = 4;
+#ifdef _WIN32
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGBREAK};  // Ctrl+C, Ctrl+Break
+#else
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
 
 struct Cleanups {
   void (*run[kMaxCleanups])() = {};
@@ -39,6 +43,10 @@ void clean_up_on_exit(void (*cleanup)()) {
   for (int sig : kSignals) signal(sig, clean_up_and_die);
 }
 
+#ifdef _WIN32
+void ignore_broken_pipes() {}  // a write to a closed pipe fails there without a signal
+#else
 void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+#endif
 
 }  // namespace capture

@@ -1,6 +1,7 @@
 // capture_song.cpp -- zentrovia-capture --song / --module: a song rendered into a WAV file
 // without the demo, on the calling thread (no device, no audio thread), bit-identical each run.
 #include "tools/capture/capture_song.h"
+#include "tools/common/output_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,7 +28,7 @@ constexpr uint32_t kChunkFrames = 4096;  // frames rendered and written at a tim
 
 // Reads the whole file into bytes. false with a message on stderr.
 static bool read_module(const char* path, std::vector<uint8_t>* bytes) {
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = output::open_input(path);
   if (!f) {
     std::fprintf(stderr, "zentrovia-capture: cannot read the module file %s\n", path);
     return false;

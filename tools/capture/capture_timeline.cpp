@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "host/display.h"
+#include "platform/atomic_wait.h"
 #include "platform/platform.h"
 #include "tools/capture/capture_io.h"
 
@@ -110,7 +111,8 @@ static output::OutputFile closed_timeline;  // after timeline_close, until commi
 
 static void wait_hashed(const CopyHashes& h, uint64_t n) {
   const uint32_t want = static_cast<uint32_t>(n + 1);
-  for (uint32_t v; (v = h.done.load(std::memory_order_acquire)) != want;) h.done.wait(v);
+  for (uint32_t v; (v = h.done.load(std::memory_order_acquire)) != want;)
+    platform::wait_while_equal(h.done, v);
 }
 
 // Hashes a batch's copies, those kept as index pixels and palette several at a time. Each copy's
@@ -133,7 +135,7 @@ static void hash_batch(const Batch& b) {
                    ? PictureHashes{p.image_hash, fnv1a_sparse(p.index, p.index_bytes, kFnvBasis)}
                    : worked_out[k++];
     h.done.store(static_cast<uint32_t>(n + 1), std::memory_order_release);
-    h.done.notify_all();
+    platform::wake_all(h.done);
   }
 }
 

@@ -14,7 +14,85 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
+
 namespace output {
+
+// ---------------------------------------------------------------------------------------------
+// The file system's calls, with names in UTF-8
+// ---------------------------------------------------------------------------------------------
+
+#ifdef _WIN32
+// Windows takes names in UTF-16: each call converts its UTF-8 name into a buffer on the stack
+// (no allocation, so that removing the temporaries stays safe in a signal handler).
+struct WideName {
+  wchar_t text[PATH_MAX * 2];
+  bool ok;
+  explicit WideName(const char* name)
+      : ok(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, text, PATH_MAX * 2) > 0) {
+    if (!ok) text[0] = 0;
+  }
+};
+using FileStatus = struct _stat64;
+static int file_status(const char* name, FileStatus* st) {
+  WideName w(name);
+  return w.ok ? _wstat64(w.text, st) : (errno = EINVAL, -1);
+}
+static int create_new(const char* name) {
+  WideName w(name);
+  if (!w.ok) return errno = EINVAL, -1;
+  return _wopen(w.text, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
+}
+static void remove_name(const char* name) {
+  WideName w(name);
+  if (w.ok) DeleteFileW(w.text);
+}
+static FILE* open_in_place(const char* name) {
+  WideName w(name);
+  return w.ok ? _wfopen(w.text, L"wb") : (errno = EINVAL, nullptr);
+}
+// Replaces the final name at once; the data is on the disk before the call returns.
+static int move_onto(const char* from, const char* to) {
+  WideName f(from), t(to);
+  if (!f.ok || !t.ok) return errno = EINVAL, -1;
+  if (MoveFileExW(f.text, t.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  DWORD e = GetLastError();
+  errno = e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION ? EACCES
+          : e == ERROR_PATH_NOT_FOUND                              ? ENOENT
+          : e == ERROR_DISK_FULL                                   ? ENOSPC
+                                                                   : EIO;
+  return -1;
+}
+// The last folder separator in a name: Windows takes both.
+static const char* last_separator(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* back = std::strrchr(path, '\\');
+  return back > slash ? back : slash;
+}
+#else
+using FileStatus = struct stat;
+static int file_status(const char* name, FileStatus* st) { return stat(name, st); }
+static int create_new(const char* name) {
+  return open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // 0666 less the umask
+}
+static void remove_name(const char* name) { unlink(name); }
+static FILE* open_in_place(const char* name) { return std::fopen(name, "wb"); }
+static int move_onto(const char* from, const char* to) { return rename(from, to); }
+static const char* last_separator(const char* path) { return std::strrchr(path, '/'); }
+#endif
+
+FILE* open_input(const char* path) {
+#ifdef _WIN32
+  WideName w(path);
+  return w.ok ? _wfopen(w.text, L"rb") : (errno = EINVAL, nullptr);
+#else
+  return std::fopen(path, "rb");
+#endif
+}
 
 // ---------------------------------------------------------------------------------------------
 // The temporaries
@@ -34,7 +112,7 @@ static Temporaries temporaries;
 void output_remove_temporaries() {
   Temporaries& t = temporaries;
   for (int i = 0; i < kSlots; i++)
-    if (t.used[i].load()) unlink(t.names[i]);
+    if (t.used[i].load()) remove_name(t.names[i]);
 }
 
 // A free slot, taken; -1 when every slot is in use.
@@ -73,16 +151,16 @@ static void fill_suffix(char* suffix) {
 bool output_open(OutputFile* f, const char* path) {
   *f = OutputFile{};
   f->path = path;
-  struct stat st;
-  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+  FileStatus st;
+  if (file_status(path, &st) == 0 && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
       return false;
     }
-    f->file = std::fopen(path, "wb");  // a device or a pipe: written in place
+    f->file = open_in_place(path);  // a device or a pipe: written in place
     return f->file != nullptr;
   }
-  const char* slash = std::strrchr(path, '/');
+  const char* slash = last_separator(path);
   size_t dir_length = slash ? static_cast<size_t>(slash - path) + 1 : 0;
   const char* base = path + dir_length;
   if (!*base || dir_length + std::strlen(base) + 9 >= PATH_MAX) {
@@ -106,7 +184,7 @@ bool output_open(OutputFile* f, const char* path) {
   for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
     fill_suffix(suffix);
     temporaries.used[slot].store(true);
-    fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // 0666 less the umask
+    fd = create_new(name);
     if (fd < 0) temporaries.used[slot].store(false);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -114,7 +192,7 @@ bool output_open(OutputFile* f, const char* path) {
     int error = errno;
     if (fd >= 0) {
       close(fd);
-      unlink(name);
+      remove_name(name);
     }
     free_slot(slot);
     errno = error;
@@ -148,7 +226,7 @@ bool output_commit(OutputFile* f) {
     return false;
   }
   if (f->slot < 0) return true;
-  if (rename(temporaries.names[f->slot], f->path) != 0) {
+  if (move_onto(temporaries.names[f->slot], f->path) != 0) {
     output_discard(f);
     return false;
   }
@@ -162,7 +240,7 @@ void output_discard(OutputFile* f) {
   if (f->file) std::fclose(f->file);
   f->file = nullptr;
   if (f->slot >= 0) {
-    unlink(temporaries.names[f->slot]);
+    remove_name(temporaries.names[f->slot]);
     free_slot(f->slot);
   }
   f->slot = -1;

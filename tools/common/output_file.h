@@ -38,6 +38,9 @@ bool output_commit(OutputFile* f);
 // Closes the file if it is open and removes the temporary file. Keeps errno.
 void output_discard(OutputFile* f);
 
+// Opens a file to read in binary (its name in UTF-8 on every system); nullptr with errno set.
+FILE* open_input(const char* path);
+
 // Removes every temporary file not yet committed or discarded. Async-signal-safe (unlink
 // only), for signal handlers and exit.
 void output_remove_temporaries();
