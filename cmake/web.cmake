@@ -35,14 +35,18 @@ function(zv_web_programs)
   set_target_properties(zentrovia PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX .js)
   target_link_options(zentrovia PRIVATE ${ZV_WEB_LINK}
     -sENVIRONMENT=web,worker -sINITIAL_MEMORY=96MB -sPTHREAD_POOL_SIZE=4
-    -sTEXTDECODER=2)
-  # The page and the service worker for hosts that cannot send headers, copied as they are.
-  foreach(f index.html zentrovia-isolate.js)
-    add_custom_command(TARGET zentrovia POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${f} ${out}/${f})
-  endforeach()
+    -sTEXTDECODER=2 -sMODULARIZE -sEXPORT_NAME=createZentrovia)
+  # The page with the forge's icon inlined (Emscripten brings Python), and the service worker
+  # for hosts that cannot send headers, copied as it is.
+  find_program(ZV_PYTHON NAMES python3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  add_custom_command(TARGET zentrovia POST_BUILD
+    COMMAND ${ZV_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/web_page.py ${CMAKE_SOURCE_DIR}/web/index.html
+            ${CMAKE_SOURCE_DIR}/data/icons/zentrovia_64.png ${out}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/zentrovia-isolate.js
+            ${out}/zentrovia-isolate.js)
   set_property(TARGET zentrovia APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/zentrovia-isolate.js)
+    ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/zentrovia-isolate.js
+    ${CMAKE_SOURCE_DIR}/data/icons/zentrovia_64.png)
 
   # The capture tool for node: real files through node's own file system.
   target_sources(zentrovia-capture PRIVATE ${CMAKE_SOURCE_DIR}/tools/capture/no_spawn_web.cpp)

@@ -1,6 +1,8 @@
 // kit.cpp -- waits, palette read-back, stepping, the fade from white and crossfading.
 #include "fx/kit.h"
 
+#include <cstring>
+
 #include "fx/fx.h"
 #include "platform/platform.h"
 
@@ -72,6 +74,15 @@ void present_fade_from_white(uint8_t* work, const uint8_t* target, int32_t count
     for (int32_t i = 0; i < 3 * count; i++) work[i] = white_fade_component(k, steps, target[i]);
     present_palette(work, 0, count);
   }
+}
+
+void present_picture_from_white(const uint8_t* picture, int32_t rows, int32_t width,
+                                uint8_t* palette, uint8_t* work, int32_t count, int32_t steps) {
+  std::memset(palette, 0, 768);
+  if (picture_header(picture).colours <= 256) decode_picture_row(palette, -1, picture);
+  for (int32_t k = 0; k < rows; k++)
+    decode_picture_row(host::display.display_memory + k * width, k, picture);
+  present_fade_from_white(work, palette, count, steps);
 }
 
 void crossfade(uint8_t* out, const uint8_t* from, const uint8_t* to, int32_t bytes, int32_t k,

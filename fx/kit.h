@@ -84,6 +84,11 @@ inline uint8_t white_fade_component(int32_t k, int32_t steps, uint8_t t) {
 // steps + 1 fade frames from white to the count entries of target (6-bit triples, from entry
 // 0), each computed into work and shown with present_palette. Runs whatever quit_flag says.
 void present_fade_from_white(uint8_t* work, const uint8_t* target, int32_t count, int32_t steps);
+// A built-in run-length picture out of white: its rows x width pixels into display memory from
+// offset 0, its palette into palette (768 bytes, zero past the picture's colours), then
+// present_fade_from_white of the count entries through work.
+void present_picture_from_white(const uint8_t* picture, int32_t rows, int32_t width,
+                                uint8_t* palette, uint8_t* work, int32_t count, int32_t steps);
 
 // One crossfade: out = from + (to - from) * k / steps per component, truncated towards zero
 // (k 0 gives from, k == steps gives to).

@@ -6,6 +6,15 @@ namespace host {
 
 const char kOptionListCaption[] = "Zentrovia++ - Invalid Parameter(s)";
 
+const char kOptionListNotes[] =
+    "\n"
+    "Keys: Escape ends the demo; Alt+Enter or F11 switches between window and full-screen.\n"
+    "zentrovia --version prints the version.\n"
+    "Sound goes to SDL's default output; SDL_AUDIODRIVER chooses another\n"
+    "(SDL_AUDIODRIVER=pipewire, pulseaudio or alsa; dummy for none).\n"
+    "zentrovia-capture records the demo as a video, PNG frames or a WAV file\n"
+    "(zentrovia-capture --help).\n";
+
 // Letters count in either case; digits and other characters as they are.
 static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -85,10 +85,11 @@ int run_command_line(int argc, const char* const* argv, PartsTable table) {
   Options options;
   if (!parse_command_line(argc, argv, table, &options)) {
     const char* text = option_list_text(table);
-    // On stdout before the box, so that a terminal shows it while the box waits for OK.
-    std::printf("%s\n%s", kOptionListCaption, text);
+    std::printf("%s\n%s%s", kOptionListCaption, text, kOptionListNotes);
     std::fflush(stdout);
-    platform::message_box(kOptionListCaption, text);
+    // At a terminal the list is read there, and a box would hold the terminal until its OK; the
+    // box is for a start without one (the desktop's menu, a file manager).
+    if (isatty(1) != 1) platform::message_box(kOptionListCaption, text);
     return 0;
   }
   return run_program(options, table);

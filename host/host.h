@@ -31,6 +31,9 @@ bool parse_command_line(int argc, const char* const* argv, PartsTable table, Opt
 // buffer, rewritten by each call).
 const char* option_list_text(PartsTable table);
 extern const char kOptionListCaption[];
+// What follows the option list on stdout: the keys, --version, the sound output and the
+// capture tool (the box shows the list alone).
+extern const char kOptionListNotes[];
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Called first in main,
 // before anything opens a file: a program started with one of them closed would otherwise

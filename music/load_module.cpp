@@ -220,7 +220,7 @@ bool load_song(const uint8_t* bytes, int32_t size, int start_order) {
   bool has_pan_table = h[53] == 0xFC;
   if (!fits(im, 96, pan_table - 96 + (has_pan_table ? 32 : 0))) return false;
 
-  std::memset(g.order_list, 0xFF, sizeof g.order_list);
+  std::memset(g.order_list, kOrderEnd, sizeof g.order_list);
   std::memcpy(g.order_list, h + 96, g.order_count);
   std::memcpy(g.channel_settings, h + 64, 32);
 

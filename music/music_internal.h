@@ -25,6 +25,10 @@ constexpr int kMaxOrders = 256;
 constexpr uint32_t kTailSamples = 514;    // room after the last sample for the interpolation
 constexpr uint32_t kImageLimit = 992188;  // samples may not reach past this image offset
 constexpr int kHistorySize = 128;
+// Order-list entries that name no pattern: a marker the player skips, and the end of the song.
+constexpr uint8_t kOrderSkip = 0xFE, kOrderEnd = 0xFF;
+// An event's note without a note to start, the note off, and its volume column left empty.
+constexpr uint8_t kNoNote = 0xFF, kNoteOff = 0xFE, kNoVolume = 0xFF;
 // The period constant K = 14,317,056 x 65,536 / mixing rate.
 constexpr double kPeriodConstant = 14317056.0 * 65536.0 / kMixRate;
 
@@ -47,7 +51,7 @@ struct SampleSlot {
 };
 
 struct LoadedSong {
-  uint8_t order_list[kMaxOrders];  // entries past order_count read as 0xFF (end of song)
+  uint8_t order_list[kMaxOrders];  // entries past order_count read as kOrderEnd
   uint16_t order_count;
   uint16_t sample_count;
   uint16_t pattern_count;
@@ -139,7 +143,7 @@ struct PlayerChannel {
   uint8_t cut_count;
   uint8_t delay_count;
   uint8_t waveforms;  // vibrato in bits 1-3, tremolo in bits 5-7
-  uint8_t note;       // event: 0xFF none, 0xFE note off
+  uint8_t note;       // event: kNoNote, kNoteOff or a note
   uint8_t instrument;
   uint8_t volume_column;
   uint8_t command;  // a Command

@@ -58,7 +58,7 @@ static int read_event() {
     uint8_t w = next_byte();
     if (w == 0) return -1;
     int k = w & 31;
-    uint8_t note = 0xFF, instrument = 0, volume = 0xFF, command = 0, info = 0;
+    uint8_t note = kNoNote, instrument = 0, volume = kNoVolume, command = 0, info = 0;
     if (w & 0x20) {
       note = next_byte();
       instrument = next_byte();
@@ -75,7 +75,7 @@ static int read_event() {
     c.volume_column = volume;
     c.command = command;
     c.info = info;
-    if (note != 0xFF) c.last_note = note;
+    if (note != kNoNote) c.last_note = note;
     if (instrument != 0) c.current_instrument = instrument;
     return k;
   }
@@ -143,9 +143,9 @@ void clear_channels() {
     PlayerChannel& c = channels[k];
     c.number = static_cast<uint8_t>(k);
     c.tremor_on = 1;
-    c.note = 0xFF;
-    c.volume_column = 0xFF;
-    c.last_note = 0xFF;
+    c.note = kNoNote;
+    c.volume_column = kNoVolume;
+    c.last_note = kNoNote;
   }
 }
 
@@ -179,14 +179,14 @@ void start_note(int k) {
     c.sample_offset = c.last_offset;
   }
 
-  if (c.note == 0xFE) {
+  if (c.note == kNoteOff) {
     c.period = 0;
     set_step(c);
     c.current_volume = 0;
     c.porta_target = 0xFFFF;
     v.left_volume = v.right_volume = 0;
     voice_stop(v);
-  } else if (c.note != 0xFF) {
+  } else if (c.note != kNoNote) {
     // Tone portamento only retargets a sounding note; on a channel without one (base period 0)
     // the note starts as any other.
     bool porta =
@@ -212,7 +212,7 @@ void start_note(int k) {
     }
   }
 
-  if (c.volume_column != 0xFF) {
+  if (c.volume_column != kNoVolume) {
     c.base_volume = c.current_volume = static_cast<int8_t>(c.volume_column);
     set_voice_volume(c);
   }
@@ -223,7 +223,7 @@ void start_note(int k) {
 // ---------------------------------------------------------------------------------------------
 
 // Order entry at position i; positions past the list read as the end of the song.
-static uint8_t order_entry(int i) { return i < kMaxOrders ? song.order_list[i] : 0xFF; }
+static uint8_t order_entry(int i) { return i < kMaxOrders ? song.order_list[i] : kOrderEnd; }
 
 // The next playable order entry (the jump target if set); returns its first row.
 uint16_t advance_order() {
@@ -239,12 +239,12 @@ uint16_t advance_order() {
   uint8_t e;
   for (;;) {
     e = order_entry(next);
-    if (e == 0xFE) {
+    if (e == kOrderSkip) {
       next++;
       if (++markers > song.order_count) return 0;
-    } else if (e == 0xFF) {
+    } else if (e == kOrderEnd) {
       next = 0;
-      if (song.order_list[0] == 0xFF) return 0;
+      if (song.order_list[0] == kOrderEnd) return 0;
     } else {
       break;
     }
@@ -296,9 +296,9 @@ static void read_row() {
   PlayerState& p = player;
   for (int k = 0; k < kChannels; k++) {
     PlayerChannel& c = channels[k];
-    c.note = 0xFF;
+    c.note = kNoNote;
     c.instrument = 0;
-    c.volume_column = 0xFF;
+    c.volume_column = kNoVolume;
     c.command = kCmdNone;
     c.info = 0;
   }

@@ -81,8 +81,8 @@ int16_t music_sync_value() {
   if (!audible_record(&r)) return -32;
   uint32_t p = r.order;
   int16_t row = r.row;
-  bool next = p + 1 < kMaxOrders && song.order_list[p + 1] == 0xFE;
-  bool previous = p > 0 && song.order_list[p - 1] == 0xFE;
+  bool next = p + 1 < kMaxOrders && song.order_list[p + 1] == kOrderSkip;
+  bool previous = p > 0 && song.order_list[p - 1] == kOrderSkip;
   if (next && previous) return static_cast<int16_t>(row - 64);
   if (next) return row >= 32 ? static_cast<int16_t>(row - 64) : -32;
   if (previous) return row < 32 ? row : -32;

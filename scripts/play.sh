@@ -32,14 +32,14 @@ else
   nodisplay="no display"
 fi
 
-# The whole sequence, then 60 s of the end scroller (parts-table row 18), which runs until
+# The whole sequence, then 60 s of the end scroller (the parts-table row end_scroller), which runs until
 # Escape.
 out=capture
 mkdir -p "$out"
 if [ "$png" -eq 1 ]; then
   echo "play: $nodisplay: writing the demo as PNG frames and a WAV file to $out/"
+  # It says what it wrote: a line for the frames, one for the WAV.
   "$build/zentrovia-capture" --stop-after-row end_scroller:60 --png "$out/frames" --wav "$out/zentrovia.wav"
-  echo "play: wrote $out/frames/frame_*.png ($(du -sh "$out/frames" | cut -f1)) and $out/zentrovia.wav"
   # The encoding --video gives: H.264 in limited-range BT.709 YUV 4:2:0, tagged so, AAC, and
   # the index at the front (as tools/capture/capture_video.cpp asks ffmpeg for it).
   echo "play: a video of them, encoded as --video encodes:" \

@@ -24,6 +24,7 @@ PACKAGES=(
   desktop-file-utils man-db                   # the install test: the desktop file, the man pages
   clang-format-14                             # scripts/format.sh
   dpkg-dev file                               # the package test: cpack's dependency fields
+  strace                                      # the capture test that signals during its renames
 )
 
 WEB_PACKAGES=(cmake ninja-build emscripten)   # the browser build (Debian's Emscripten 3.1.6)

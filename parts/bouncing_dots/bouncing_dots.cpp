@@ -1,6 +1,7 @@
 // bouncing_dots.cpp -- 512 shaded balls fall and bounce over a grey floor, casting
 // shadows, while the swarm turns; one ball is re-launched every step, from a fountain, a ring, a
 // pulsing circle and at random; the picture fades in, flashes white and fades to black.
+#include <cstdint>
 #include <cstring>
 
 #include "fx/fx.h"
@@ -114,6 +115,86 @@ void set_up() {
   std::memcpy(s.floor_picture, d.display_memory, kFloorBytes);
 }
 
+// ---- the launch choreography: each cue re-launches the step's dot its own way, or moves the
+// palette, on the steps first..last
+
+namespace {
+
+constexpr int32_t kFromStart = INT32_MIN;
+
+// One step's launch: the dot re-launched, the step m, the phase counter a and the launch
+// height g.
+struct Launch {
+  Dot& dot;
+  int32_t m, a, g;
+};
+
+struct StepCue {
+  int32_t first, last;  // steps, both included
+  void (*run)(DotsState& s, const Launch& l, const StepCue& cue);
+};
+
+// The wobbling fountain.
+void fountain(DotsState&, const Launch& l, const StepCue&) {
+  l.dot.vy = 0;
+  l.dot.x = static_cast<int16_t>(sine(11 * l.a) * 40);
+  l.dot.y = static_cast<int16_t>(sine(13 * l.a + 256) * 10 - l.g);
+  l.dot.z = static_cast<int16_t>(sine(17 * l.a) * 40);
+}
+
+// The spinning ring.
+void ring(DotsState&, const Launch& l, const StepCue&) {
+  l.dot.y = static_cast<int16_t>(l.g);
+  l.dot.x = static_cast<int16_t>(sine(15 * l.a + 256) * 55);
+  l.dot.z = static_cast<int16_t>(sine(15 * l.a) * 55);
+  l.dot.vy = -260;
+}
+
+// The pulsing circle.
+void pulsing_circle(DotsState&, const Launch& l, const StepCue&) {
+  int32_t r = sine(l.m) / 8;
+  l.dot.y = 8000;
+  l.dot.x = static_cast<int16_t>(sine(66 * l.a + 256) * r);
+  l.dot.z = static_cast<int16_t>(sine(66 * l.a) * r);
+  l.dot.vy = -300;
+}
+
+// Anywhere; gravity fades away.
+void random_swarm(DotsState& s, const Launch& l, const StepCue&) {
+  l.dot.vy = 0;
+  l.dot.x = static_cast<int16_t>((draw_random() & 0x7FFF) - 16384);
+  l.dot.y = static_cast<int16_t>(8000 - ((static_cast<uint32_t>(draw_random()) >> 1) & 0x3FFF));
+  l.dot.z = static_cast<int16_t>((draw_random() & 0x7FFF) - 16384);
+  if (l.m > 1900 && l.m % 32 == 0 && s.gravity_level > 0) s.gravity_level--;
+}
+
+// The flash up to white.
+void flash_to_white(DotsState& s, const Launch& l, const StepCue& cue) {
+  int32_t k = l.m - cue.first;
+  for (int i = 0; i < 768; i += 3) {
+    int r = s.base_palette[i] + 3 * k, gr = s.base_palette[i + 1] + 3 * k,
+        b = s.base_palette[i + 2] + 4 * k;
+    s.work_palette[i] = static_cast<uint8_t>(r > 63 ? 63 : r);
+    s.work_palette[i + 1] = static_cast<uint8_t>(gr > 63 ? 63 : gr);
+    s.work_palette[i + 2] = static_cast<uint8_t>(b > 63 ? 63 : b);
+  }
+}
+
+// White down to black, two levels a step.
+void fade_to_black(DotsState& s, const Launch& l, const StepCue& cue) {
+  int32_t v = 63 - 2 * (l.m - cue.first);
+  std::memset(s.work_palette, v > 0 ? v : 0, sizeof s.work_palette);
+}
+
+// In step order; at most one runs a step. From kBlackStep on none does.
+const StepCue kStepCues[] = {
+    {kFromStart, kRingStep - 1, fountain},          {kRingStep, kCircleStep - 1, ring},
+    {kCircleStep, kRandomStep - 1, pulsing_circle}, {kRandomStep, kFlashStep - 1, random_swarm},
+    {kFlashStep, kFadeOutStep - 1, flash_to_white}, {kFadeOutStep, kBlackStep - 1, fade_to_black},
+};
+
+}  // namespace
+
 void step() {
   DotsState& s = state;
   s.bounce_keep = 13;
@@ -122,42 +203,8 @@ void step() {
   s.launch_cursor = (s.launch_cursor + 1) % s.dot_count;
   int32_t a = m == kRingStep ? 0 : s.phase;
   int32_t g = s.launch_height;
-
-  if (m < kRingStep) {  // the wobbling fountain
-    dot.vy = 0;
-    dot.x = static_cast<int16_t>(sine(11 * a) * 40);
-    dot.y = static_cast<int16_t>(sine(13 * a + 256) * 10 - g);
-    dot.z = static_cast<int16_t>(sine(17 * a) * 40);
-  } else if (m < kCircleStep) {  // the spinning ring
-    dot.y = static_cast<int16_t>(g);
-    dot.x = static_cast<int16_t>(sine(15 * a + 256) * 55);
-    dot.z = static_cast<int16_t>(sine(15 * a) * 55);
-    dot.vy = -260;
-  } else if (m < kRandomStep) {  // the pulsing circle
-    int32_t r = sine(m) / 8;
-    dot.y = 8000;
-    dot.x = static_cast<int16_t>(sine(66 * a + 256) * r);
-    dot.z = static_cast<int16_t>(sine(66 * a) * r);
-    dot.vy = -300;
-  } else if (m < kFlashStep) {  // anywhere; gravity fades away
-    dot.vy = 0;
-    dot.x = static_cast<int16_t>((draw_random() & 0x7FFF) - 16384);
-    dot.y = static_cast<int16_t>(8000 - ((static_cast<uint32_t>(draw_random()) >> 1) & 0x3FFF));
-    dot.z = static_cast<int16_t>((draw_random() & 0x7FFF) - 16384);
-    if (m > 1900 && m % 32 == 0 && s.gravity_level > 0) s.gravity_level--;
-  } else if (m < kFadeOutStep) {  // the flash up to white
-    int32_t k = m - kFlashStep;
-    for (int i = 0; i < 768; i += 3) {
-      int r = s.base_palette[i] + 3 * k, gr = s.base_palette[i + 1] + 3 * k,
-          b = s.base_palette[i + 2] + 4 * k;
-      s.work_palette[i] = static_cast<uint8_t>(r > 63 ? 63 : r);
-      s.work_palette[i + 1] = static_cast<uint8_t>(gr > 63 ? 63 : gr);
-      s.work_palette[i + 2] = static_cast<uint8_t>(b > 63 ? 63 : b);
-    }
-  } else if (m < kBlackStep) {  // white down to black
-    int32_t v = 4863 - 2 * m;
-    std::memset(s.work_palette, v > 0 ? v : 0, sizeof s.work_palette);
-  }
+  for (const StepCue& c : kStepCues)
+    if (m >= c.first && m <= c.last) c.run(s, {dot, m, a, g}, c);
 
   if (!(g < 4001)) s.launch_height = g - 100;
   s.rot_cos = static_cast<int16_t>(sine(s.angle + 256) * 64);

@@ -1,4 +1,4 @@
-// state.cpp -- three title pages out of black, then the landscape scrolls by under four
+// intro.cpp -- three title pages out of black, then the landscape scrolls by under four
 // pages of translucent credits. Follows the position marks of the music.
 #include <cstring>
 

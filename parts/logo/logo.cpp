@@ -37,11 +37,8 @@ void logo_part() {
   fx::wait_frames(kPreRoll, fx::OnQuit::finish);  // the part always runs to its end
   host::dac_set_write_index(0);
   for (int i = 0; i < 256 * 3; i++) host::dac_write(63);
-  std::memset(s.logo_palette, 0, sizeof s.logo_palette);
-  if (fx::picture_header(picture).colours <= 256)
-    fx::decode_picture_row(s.logo_palette, -1, picture);
-  for (int k = 0; k < kRows; k++) fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
-  fx::present_fade_from_white(s.logo_fade, s.logo_palette, kFadedEntries, kFadeSteps);
+  fx::present_picture_from_white(picture, kRows, kWidth, s.logo_palette, s.logo_fade, kFadedEntries,
+                                 kFadeSteps);
   fx::set_palette_block(s.logo_palette, 0, kFadedEntries);
 }
 

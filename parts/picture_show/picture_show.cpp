@@ -48,11 +48,8 @@ void picture_show_part() {
     for (int32_t i = 0; i < kFadedComponents; i++) host::dac_write(63);
   }
   for (int32_t t = 0; t < kPreRoll; t++) host::wait_frame();
-  if (fx::picture_header(picture).colours <= 256)
-    fx::decode_picture_row(s.show_palette, -1, picture);
-  for (int32_t k = 0; k < kRows; k++)
-    fx::decode_picture_row(d.display_memory + k * kWidth, k, picture);
-  fx::present_fade_from_white(s.show_fade, s.show_palette, kFadedEntries, kFadeInSteps);
+  fx::present_picture_from_white(picture, kRows, kWidth, s.show_palette, s.show_fade, kFadedEntries,
+                                 kFadeInSteps);
   int32_t held = 0;
   do {
     host::wait_frame();

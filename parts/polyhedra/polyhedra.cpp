@@ -160,7 +160,7 @@ void set_up_scene() {
       rgb[3 * i + c] = static_cast<uint8_t>(v < 63 ? v : 63);
     }
   fx::set_palette_block(rgb, 0, 256);
-  renderer.shade_mode = 9;
+  renderer.shade_mode = kShadeFull;
   host::wait_frame();
   std::memcpy(renderer.background_copy, host::display.display_memory, kPixels);
 }
@@ -172,45 +172,56 @@ namespace {
 constexpr int32_t kAlways = INT32_MAX;  // a cue that runs to the scene's end
 constexpr int32_t kFromStart = INT32_MIN;
 
+// A cue: what runs on the steps first..last. Its body is given the step and the cue itself, so
+// that it counts from the cue's own steps (step - cue.first, cue.last - step).
+struct Cue {
+  int32_t first, last;  // steps, both included
+  void (*run)(PolyhedraState& s, int32_t step, const Cue& cue);
+};
+
 // A wobbles in over 50 steps.
-void wobble_a(PolyhedraState& s, int32_t step) {
-  int32_t m = step - 900 < 50 ? step - 900 : 50;
+void wobble_a(PolyhedraState& s, int32_t step, const Cue& cue) {
+  int32_t n = step - cue.first + 1;  // the steps it has run, this one included
+  int32_t m = n < 50 ? n : 50;
   s.offset_a.x = sine(3 * step + 372) * m / 10;
   s.offset_a.y = sine(5 * step - 404) * m / 10;
   s.offset_a.z = (sine(4 * step + 496) / 2 + 128) * m / 16;
 }
 
 // B circles around A.
-void circle_b(PolyhedraState& s, int32_t step) {
+void circle_b(PolyhedraState& s, int32_t step, const Cue&) {
   s.offset_b.x = -sine(6 * step - 280);
   s.offset_b.y = -sine(7 * step - 156);
   s.offset_b.z = sine(8 * step - 32) + 128;
 }
 
-// B spirals away while A flies up.
-void spiral_b_away(PolyhedraState& s, int32_t step) {
-  int32_t k = step - 1736 < 1024 ? step - 1736 : 1024;
+// B spirals away, its spiral 64 steps wide at the start, while A flies up ever faster.
+void spiral_b_away(PolyhedraState& s, int32_t step, const Cue& cue) {
+  int32_t n = step - cue.first + 1;  // the steps it has run, this one included
+  int32_t k = n + 64 < 1024 ? n + 64 : 1024;
   s.offset_b.x = -(sine(6 * k) * k) / 40;
   s.offset_b.y = -(sine(7 * k) * k) / 40;
   s.offset_b.z = (sine(8 * k) + 128) * k / 40;
-  int32_t d = 1800 - step > -99 ? 1800 - step : -99;
+  int32_t d = -n > -99 ? -n : -99;
   s.offset_a.y -= d * d / 2;
 }
 
-void grow_b(PolyhedraState& s, int32_t) { s.scale_b = s.scale_b + 2 < 180 ? s.scale_b + 2 : 180; }
+void grow_b(PolyhedraState& s, int32_t, const Cue&) {
+  s.scale_b = s.scale_b + 2 < 180 ? s.scale_b + 2 : 180;
+}
 
-void shrink_both(PolyhedraState& s, int32_t) {
+void shrink_both(PolyhedraState& s, int32_t, const Cue&) {
   for (int32_t* scale : {&s.scale_a_x, &s.scale_a_z, &s.scale_a_y, &s.scale_b})
     if (*scale > 0) *scale -= 1;
 }
 
 // Once B is the larger, the faces are shaded by the other rule.
-void shade_by_size(PolyhedraState& s, int32_t) {
-  if (s.scale_b > s.scale_a_x) renderer.shade_mode = 10;
+void shade_by_size(PolyhedraState& s, int32_t, const Cue&) {
+  if (s.scale_b > s.scale_a_x) renderer.shade_mode = kShadeThreeQuarters;
 }
 
 // A falls and bounces, each bounce a little weaker; its spring takes the impact.
-void fall_and_bounce(PolyhedraState& s, int32_t) {
+void fall_and_bounce(PolyhedraState& s, int32_t, const Cue&) {
   s.drop_speed += 31;
   int32_t remembered = s.drop_y;
   s.drop_y += s.drop_speed / 40;
@@ -227,7 +238,7 @@ void fall_and_bounce(PolyhedraState& s, int32_t) {
 }
 
 // A settles to its hover height.
-void hover(PolyhedraState& s, int32_t) {
+void hover(PolyhedraState& s, int32_t, const Cue&) {
   if (s.drop_y > -2800) {
     s.drop_y -= 16;
   } else if (s.drop_y < -2800) {
@@ -236,7 +247,7 @@ void hover(PolyhedraState& s, int32_t) {
 }
 
 // A's squash spring: the scales follow it, its swing loses a sixth at each zero crossing.
-void squash_spring(PolyhedraState& s, int32_t) {
+void squash_spring(PolyhedraState& s, int32_t, const Cue&) {
   int32_t t = s.squash / 30;
   s.scale_a_y = 120 - t;
   s.scale_a_x = s.scale_a_z = 120 + t;
@@ -247,29 +258,29 @@ void squash_spring(PolyhedraState& s, int32_t) {
   s.squash_speed -= s.squash / 20;
 }
 
-void fade_out_board(PolyhedraState&, int32_t step) { fade_working_palette(764 - step); }
+// The board fades to black over the cue, level 63 on its first step, 0 on its last.
+void fade_out_board(PolyhedraState&, int32_t step, const Cue& cue) {
+  fade_working_palette(cue.last - step);
+}
 
 // The board is erased two rows a step from row 150.
-void erase_board_rows(PolyhedraState&, int32_t step) {
-  int32_t r = step - 690;
+void erase_board_rows(PolyhedraState&, int32_t step, const Cue& cue) {
+  int32_t r = 150 / 2 + step - cue.first;  // in pairs of rows
   std::memset(renderer.background_copy + 640 * r, 0, 640);
   std::memset(host::display.display_memory + 640 * r, 0, 640);
 }
 
-void take_red_palette(PolyhedraState&, int32_t) { make_red_palette(); }
+void take_red_palette(PolyhedraState&, int32_t, const Cue&) { make_red_palette(); }
 
-void show_base_palette(PolyhedraState& s, int32_t) {
+void show_base_palette(PolyhedraState& s, int32_t, const Cue&) {
   std::memcpy(s.working_palette, s.base_palette, sizeof s.working_palette);
 }
 
-void fade_to_black(PolyhedraState&, int32_t step) {
-  fade_working_palette(2133 - step > 0 ? 2133 - step : 0);
+// Everything fades to black, from level 63 on the cue's first step, and stays black.
+void fade_to_black(PolyhedraState&, int32_t step, const Cue& cue) {
+  int32_t level = 63 - (step - cue.first);
+  fade_working_palette(level > 0 ? level : 0);
 }
-
-struct Cue {
-  int32_t first, last;  // steps, both included
-  void (*run)(PolyhedraState& s, int32_t step);
-};
 
 // In the order they run within a step.
 const Cue kCues[] = {
@@ -290,7 +301,7 @@ void choreography_step() {
   s.spin_a = (s.spin_a + 32) % 10800;
   s.spin_b = (s.spin_b + 7) % 10800;
   for (const Cue& c : kCues)
-    if (s.step >= c.first && s.step <= c.last) c.run(s, s.step);
+    if (s.step >= c.first && s.step <= c.last) c.run(s, s.step, c);
 }
 
 void render_scene() {

@@ -277,7 +277,8 @@ uint16_t colour_face_shaded(int32_t facing, bool back_facing, uint16_t colour_wo
     if (s != 0) c.slot_in_use[s] = 0;
     return static_cast<uint16_t>(high | (blue ? 4 : 0));
   }
-  int32_t shade = renderer.shade_mode == 10 ? (facing >> 8) + (facing >> 9) : facing >> 7;
+  int32_t shade =
+      renderer.shade_mode == kShadeThreeQuarters ? (facing >> 8) + (facing >> 9) : facing >> 7;
   // A front face whose facing value overflowed its low 32 bits reads as unlit, not negative.
   shade = shade < 0 ? 0 : shade > 63 ? 63 : shade;
   uint8_t s = c.slot_of_key[key];

@@ -57,6 +57,10 @@ struct Point {
   int16_t x, y;
 };
 
+// How a lit face's shade follows its facing value (the mode's numbers are its own): the facing
+// >> 7, or three quarters of that (once polyhedron B is the larger).
+enum ShadeMode : uint8_t { kShadeFull = 9, kShadeThreeQuarters = 10 };
+
 struct TranslucentState {
   int16_t rotation[9];  // 1.15
   int32_t transformed[kMaxVertices][3];
@@ -69,7 +73,7 @@ struct TranslucentState {
   Toggle toggle_lists[2][kHalfEntries];
   int32_t current_half;
   uint8_t background_copy[kBackgroundBytes];
-  uint8_t shade_mode;           // 9 or 10 (0 after a reset, read as 9)
+  uint8_t shade_mode;           // a ShadeMode (0 after a reset, read as kShadeFull)
   const uint8_t* base_palette;  // the part's 16 RGB entries behind the shaded colour blocks
   // What the last end_frame did (tests, benchmarks).
   int32_t toggle_count;    // entries of this frame's list, end entries included

@@ -95,19 +95,19 @@ static void set_fullscreen(SDL_Window* w, bool full) {
 // window back as it was before: maximised, or at its own place and size. A program started in
 // full-screen leaves it for the window mode it would have started in (maximised).
 static void toggle_fullscreen(SDL_Window* w) {
-  WindowData& d = window_data;
-  if (!d.full_screen) {
-    d.was_maximised = (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0;
-    if (d.was_maximised) SDL_RestoreWindow(w);
-    SDL_GetWindowPosition(w, &d.windowed.x, &d.windowed.y);
-    SDL_GetWindowSize(w, &d.windowed.w, &d.windowed.h);
+  WindowData& win = window_data;
+  if (!win.full_screen) {
+    win.was_maximised = (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0;
+    if (win.was_maximised) SDL_RestoreWindow(w);
+    SDL_GetWindowPosition(w, &win.windowed.x, &win.windowed.y);
+    SDL_GetWindowSize(w, &win.windowed.w, &win.windowed.h);
     set_fullscreen(w, true);
     return;
   }
   set_fullscreen(w, false);
-  if (d.windowed.w > 0 && !d.was_maximised) {
-    SDL_SetWindowSize(w, d.windowed.w, d.windowed.h);
-    SDL_SetWindowPosition(w, d.windowed.x, d.windowed.y);
+  if (win.windowed.w > 0 && !win.was_maximised) {
+    SDL_SetWindowSize(w, win.windowed.w, win.windowed.h);
+    SDL_SetWindowPosition(w, win.windowed.x, win.windowed.y);
   } else {
     SDL_MaximizeWindow(w);
   }
@@ -115,20 +115,20 @@ static void toggle_fullscreen(SDL_Window* w) {
 
 // Shows or hides the pointer, calling SDL only when that changes.
 static void set_pointer_shown(bool shown) {
-  WindowData& d = window_data;
-  if (shown == d.pointer_shown) return;
-  d.pointer_shown = shown;
+  WindowData& win = window_data;
+  if (shown == win.pointer_shown) return;
+  win.pointer_shown = shown;
   SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 // The pointer as it should be now: hidden in full-screen, and in window mode once it has
 // rested for kPointerIdleNs; a movement shows it again.
 static void update_pointer(uint64_t now, bool moved) {
-  WindowData& d = window_data;
-  if (moved) d.pointer_moved_ns = now;
+  WindowData& win = window_data;
+  if (moved) win.pointer_moved_ns = now;
   // A movement taken after `now` was read is later than now: not at rest.
-  bool resting = now >= d.pointer_moved_ns && now - d.pointer_moved_ns >= kPointerIdleNs;
-  set_pointer_shown(!d.full_screen && !resting);
+  bool resting = now >= win.pointer_moved_ns && now - win.pointer_moved_ns >= kPointerIdleNs;
+  set_pointer_shown(!win.full_screen && !resting);
 }
 
 // Whether a key press asks for the other presentation: Alt+Enter or F11.
@@ -284,27 +284,28 @@ SDL_Window* sdl2::window() { return window_data.window; }
 // Pumps and hands out every pending event when the last pump is long enough ago. Without a
 // wait handler the events stay queued for poll_event.
 void sdl2::service_window_if_due(uint64_t now) {
-  WindowData& d = window_data;
+  WindowData& win = window_data;
   // The thread test comes first: other threads must not touch the rest of the record.
-  if (!pthread_equal(pthread_self(), d.main_thread) || !d.window || !d.wait_handler || d.servicing)
+  if (!pthread_equal(pthread_self(), win.main_thread) || !win.window || !win.wait_handler ||
+      win.servicing)
     return;
-  if (now - d.last_pump_ns < kServiceIntervalNs) return;
-  d.servicing = true;
-  if (d.lost) d.wait_handler(Event::close);
-  d.last_pump_ns = now;
+  if (now - win.last_pump_ns < kServiceIntervalNs) return;
+  win.servicing = true;
+  if (win.lost) win.wait_handler(Event::close);
+  win.last_pump_ns = now;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     Event ev = translate(e);
-    if (ev != Event::none && d.wait_handler) d.wait_handler(ev);
+    if (ev != Event::none && win.wait_handler) win.wait_handler(ev);
   }
   update_pointer(now, false);
-  d.servicing = false;
+  win.servicing = false;
 }
 
 // The same, reading the clock itself.
 void sdl2::service_window_if_due() {
-  WindowData& d = window_data;
-  if (!pthread_equal(pthread_self(), d.main_thread) || !d.window || !d.wait_handler) return;
+  WindowData& win = window_data;
+  if (!pthread_equal(pthread_self(), win.main_thread) || !win.window || !win.wait_handler) return;
   service_window_if_due(raw_clock_ns());
 }
 
@@ -340,36 +341,36 @@ static void hook_wayland_log() {
 
 // Starts SDL's video; false when no display can be opened.
 bool init() {
-  WindowData& d = window_data;
-  d.main_thread = pthread_self();
+  WindowData& win = window_data;
+  win.main_thread = pthread_self();
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   hook_wayland_log();
   wayland_quiet = true;
-  d.video = SDL_Init(SDL_INIT_VIDEO) == 0;
+  win.video = SDL_Init(SDL_INIT_VIDEO) == 0;
   wayland_quiet = false;
-  std::string why = d.video ? "" : SDL_GetError();
-  if (d.video && invisible_driver()) {
+  std::string why = win.video ? "" : SDL_GetError();
+  if (win.video && invisible_driver()) {
     why = std::string("only the invisible \"") + SDL_GetCurrentVideoDriver() + "\" video driver";
     SDL_Quit();
-    d.video = false;
+    win.video = false;
   }
-  if (!d.video)
+  if (!win.video)
     std::fprintf(stderr,
                  "zentrovia: no display could be opened (%s); to watch it without one, record "
                  "it: zentrovia-capture --stop-after-row 18:60 --video zentrovia.mp4\n",
                  why.empty() ? "no video device" : why.c_str());
-  return d.video;
+  return win.video;
 }
 
 // Closes the window if it is still there, then SDL itself.
 void shutdown() {
-  WindowData& d = window_data;
+  WindowData& win = window_data;
   window_destroy();
   // SDL_Quit would tear the window down all the same; after a lost connection only the rest.
-  if (d.video && d.display_lost) SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
-  if (d.video && !d.display_lost) SDL_Quit();
-  d.video = false;
+  if (win.video && win.display_lost) SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
+  if (win.video && !win.display_lost) SDL_Quit();
+  win.video = false;
 }
 
 // Gives the window the program's icon (on X11 the window's _NET_WM_ICON); a window without
@@ -390,67 +391,67 @@ static void set_icon(SDL_Window* w) {
 // window manager maximises; restoring gives the 1280x720 client back) or full-screen (desktop
 // sized, borderless); the screen saver stays off while it exists.
 bool window_create(bool fullscreen) {
-  WindowData& d = window_data;
-  if (!d.video || d.window) return false;
+  WindowData& win = window_data;
+  if (!win.video || win.window) return false;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   // An OpenGL window lets the renderer draw on the GPU without re-creating the window.
-  d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth,
-                              kClientHeight, flags | SDL_WINDOW_OPENGL);
-  if (!d.window)
-    d.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kClientWidth, kClientHeight, flags);
-  if (!d.window) return false;
-  set_icon(d.window);
-  d.lost = false;
-  d.no_window_manager = false;
-  watch_x_window(d.window);
+  win.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kClientWidth, kClientHeight, flags | SDL_WINDOW_OPENGL);
+  if (!win.window)
+    win.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kClientWidth, kClientHeight, flags);
+  if (!win.window) return false;
+  set_icon(win.window);
+  win.lost = false;
+  win.no_window_manager = false;
+  watch_x_window(win.window);
   if (fullscreen) {
-    set_fullscreen(d.window, true);
+    set_fullscreen(win.window, true);
   } else {
-    fit_client_to_pixels(d.window);
+    fit_client_to_pixels(win.window);
   }
-  SDL_ShowWindow(d.window);
-  if (!fullscreen) SDL_MaximizeWindow(d.window);
+  SDL_ShowWindow(win.window);
+  if (!fullscreen) SDL_MaximizeWindow(win.window);
   SDL_DisableScreenSaver();
-  SDL_RaiseWindow(d.window);
-  d.last_pump_ns = d.pointer_moved_ns = sdl2::raw_clock_ns();
+  SDL_RaiseWindow(win.window);
+  win.last_pump_ns = win.pointer_moved_ns = sdl2::raw_clock_ns();
   return true;
 }
 
 // Destroys the window (if any) and lets the screen saver back.
 void window_destroy() {
-  WindowData& d = window_data;
-  if (!d.window) return;
+  WindowData& win = window_data;
+  if (!win.window) return;
   // On a dead X connection SDL's teardown can wait for ever for the server's answer (the
   // window's unmapping): there is nothing left to tear down in the server.
-  if (d.display_lost) {
-    d.window = nullptr;
+  if (win.display_lost) {
+    win.window = nullptr;
     return;
   }
-  SDL_DestroyWindow(d.window);
+  SDL_DestroyWindow(win.window);
   // Tearing down a window that is already gone fails in X, and the failure arrives with the
   // next round trip: take it here, while the handler above is still in place (SDL puts the
   // default one back before it closes the display).
-  if (d.lost && !d.display_lost && x_sync) x_sync(x_display, 0);
-  d.window = nullptr;
+  if (win.lost && !win.display_lost && x_sync) x_sync(x_display, 0);
+  win.window = nullptr;
   SDL_EnableScreenSaver();
 }
 
 // The pointer shown or hidden now; from then on poll_event and the servicing keep it as
 // update_pointer says.
 void show_cursor(bool shown) {
-  WindowData& d = window_data;
-  d.pointer_shown = shown;
-  d.pointer_moved_ns = sdl2::raw_clock_ns();
+  WindowData& win = window_data;
+  win.pointer_shown = shown;
+  win.pointer_moved_ns = sdl2::raw_clock_ns();
   SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 // Takes at most one pending event and returns what it means to the player.
 Event poll_event() {
-  WindowData& d = window_data;
-  if (!d.video) return Event::none;
-  uint64_t now = d.last_pump_ns = sdl2::raw_clock_ns();
-  if (d.lost) return Event::close;
+  WindowData& win = window_data;
+  if (!win.video) return Event::none;
+  uint64_t now = win.last_pump_ns = sdl2::raw_clock_ns();
+  if (win.lost) return Event::close;
   SDL_Event e;
   bool got = SDL_PollEvent(&e);
   Event ev = got ? translate(e) : Event::none;

@@ -28,6 +28,7 @@ namespace platform::web {
 constexpr double kIdleWaitMs = 50;       // the service thread looks again at least this often
 constexpr double kSubstituteTickMs = 5;  // the substitute consumes every 5 ms
 constexpr double kCloseAnswerMs = 200;   // longest wait for the worklet to stop at a close
+constexpr uint64_t kFirstSoundNs = 300'000'000;  // longest hold for a new song's first sound
 
 struct AudioData {
   std::mutex lock;  // open, close and every on_done
@@ -43,6 +44,8 @@ struct AudioData {
   uint64_t substitute_base_ns = 0;
   uint64_t substitute_base = 0;
   uint32_t substitute_head = 0;  // frames of the head buffer consumed
+  // Set by an open with a running context: the demo thread holds until the song is heard.
+  bool awaiting_first_sound = false;
 };
 static AudioData audio;
 
@@ -108,6 +111,22 @@ static void service_main() {
   }
 }
 
+// A song opened on a running context reaches the loudspeaker only after the browser's output
+// latency. The demo thread holds (at its next clock read) until the song's first frame is
+// heard, so that a part counting frames from the song's start counts them with the sound, as
+// on a device without latency.
+void hold_for_first_sound() {
+  Shared& s = shared;
+  AudioData& a = audio;
+  if (!a.awaiting_first_sound || !on_demo_thread()) return;
+  a.awaiting_first_sound = false;
+  for (uint64_t start = raw_clock_ns(); raw_clock_ns() - start < kFirstSoundNs;) {
+    if (!load(s.audio_open) || load(s.substitute) || !load(s.audio_running)) return;
+    if (load(s.consumed) > load(s.latency_frames)) return;
+    block_ms(0.25);
+  }
+}
+
 void start_audio_service() {
   audio.stopping.store(false);
   audio.service = std::thread(service_main);
@@ -145,6 +164,7 @@ bool audio_open(AudioDoneFn on_done) {
   store(s.underruns, 0);
   store(s.audio_generation, load(s.audio_generation) + 1);
   store(s.audio_open, 1);
+  a.awaiting_first_sound = load(s.audio_running) && !load(s.substitute);
   return true;
 }
 

@@ -90,6 +90,9 @@ void block_ms(double ms);
 void publish_frame(const uint32_t* image, int mode_width, int mode_height, float blend,
                    uint32_t number);
 
+// Demo thread, at every clock read: after a song's open, waits until its first frame is heard.
+void hold_for_first_sound();
+
 // The audio service thread: started by init, ended by shutdown (audio_web.cpp).
 void start_audio_service();
 void stop_audio_service();

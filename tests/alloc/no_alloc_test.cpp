@@ -17,18 +17,20 @@
 #include "platform/headless/headless.h"
 #include "tests/world.h"
 
+// AddressSanitizer and ThreadSanitizer own malloc (a malloc of our own crashes TSan at load),
+// and both call the allocation hooks.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZV_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZV_SANITIZER_HOOKS 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZV_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZV_SANITIZER_HOOKS 1
 #endif
 
 static std::atomic<uint64_t> alloc_count{0};
 
-#if defined(ZV_ASAN)
+#if defined(ZV_SANITIZER_HOOKS)
 // The sanitizer runtime's allocation hooks (its header does not come with every compiler).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
                                                                              size_t),

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "tests/world.h"
 #include "tools/capture/capture_io.h"
+#include "tools/capture/capture_progress.h"
 #include "tools/capture/capture_rows.h"
 
 namespace {
@@ -71,6 +72,7 @@ TEST(CaptureRows, EachStartShowsTheRowsTheSequencerWalks) {
   EXPECT_FALSE(capture::row_shown(row("landscape_scroller"), false, row("logo")))
       << "a row before the start";
   EXPECT_EQ(capture::kEndScrollerRow, row("end_scroller"));
+  EXPECT_EQ(capture::kHiddenRow, row("hidden"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -106,6 +108,23 @@ TEST(CaptureRows, TheFirstFramesOfARunFromRowZeroAreTheProgressLinesOwn) {
   EXPECT_EQ(capture::first_frame_of_row(row("logo"), row("dot_tunnel")), -1)
       << "only a run from row 0 has its frames";
   EXPECT_EQ(capture::first_frame_of_row(0, row("hidden")), -1) << "a row a normal run never shows";
+}
+
+// The progress line's spans, up to the longest run --frames takes (4294967295 frames).
+TEST(CaptureProgress, SpansReadAsMinutesHoursAndDays) {
+  struct Case {
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {-3, "0:00.0"},          {0.04, "0:00.0"},         {59.96, "1:00.0"},
+      {3599.9, "59:59.9"},     {3599.96, "1:00:00.0"},   {36000 + 61.25, "10:01:01.3"},
+      {86399.9, "23:59:59.9"}, {86400, "1d 00:00:00.0"}, {4294967295.0 / 70, "710d 03:31:15.6"},
+  };
+  for (const Case& c : cases) {
+    char text[32];
+    capture::duration_text(text, sizeof text, c.seconds);
+    EXPECT_STREQ(text, c.text) << c.seconds << " s";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -62,17 +62,23 @@ TEST(Forge, DataMatchesSource) {
   fs::remove_all(out, ec);
 }
 
-// Options and a missing folder are usage errors: exit code 2, and no folder is made for them
-// (once "--help" became a folder named --help).
+// Options other than help and a missing folder are usage errors: exit code 2; help is exit 0;
+// and no folder is made for any of them (once "--help" became a folder named --help).
 TEST(Forge, OptionsAreUsageErrors) {
   char dir_template[] = "/tmp/zv-forge-args-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const fs::path cwd = dir_template;
-  for (const char* args : {"--help", "-h", "-", "''", "", "a b"}) {
-    const std::string command =
-        "cd " + cwd.string() + " && " ZV_BINARY_DIR "/zentrovia-forge " + args + " 2>/dev/null";
+  // Help asked for is given (exit 0); anything else that is not one folder is exit 2.
+  struct Case {
+    const char* args;
+    int code;
+  };
+  for (const Case& c : {Case{"--help", 0}, Case{"-h", 0}, Case{"-", 2}, Case{"--nonsense", 2},
+                        Case{"''", 2}, Case{"", 2}, Case{"a b", 2}}) {
+    const std::string command = "cd " + cwd.string() + " && " ZV_BINARY_DIR "/zentrovia-forge " +
+                                c.args + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.code) << command;
     EXPECT_TRUE(fs::is_empty(cwd)) << command << " wrote into its working folder";
   }
   std::error_code ec;

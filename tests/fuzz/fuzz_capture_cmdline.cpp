@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "parts/parts.h"
 #include "tools/capture/capture_cmdline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,13 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       capture::parse_command_line(static_cast<int>(argv.size()), argv.data(), &o, &song, &error);
   if (r == capture::ParseResult::error && error.empty()) __builtin_trap();
   if (r == capture::ParseResult::ok) {
-    bool sound = o.start_row >= 0 && o.start_row <= 20 && o.width >= 1 && o.width <= 8192 &&
+    // Any row but the closing end marker.
+    int last_row = static_cast<int>(parts::parts_table.size()) - 2;
+    bool sound = o.start_row >= 0 && o.start_row <= last_row && o.width >= 1 && o.width <= 8192 &&
                  o.height >= 1 && o.height <= 8192 && o.frames >= -1 &&
                  o.frames <= static_cast<int64_t>(capture::kMaxFrame) && o.quit_at >= -1 &&
                  o.quit_at <= static_cast<int64_t>(capture::kMaxFrame) && song.song >= -1 &&
                  song.song <= 1 && song.seconds >= 0 && song.seconds <= 3600 &&
                  song.start_order >= 0 && song.start_order <= 255 && o.fps >= 1 && o.fps <= 70 &&
-                 o.stop_row >= -1 && o.stop_row <= 20 && o.stop_seconds >= 0 &&
+                 o.stop_row >= -1 && o.stop_row <= last_row && o.stop_seconds >= 0 &&
                  o.stop_seconds <= 3600;
     for (auto& range : o.png_frames) sound &= range.first >= 0 && range.first <= range.second;
     if (!sound) __builtin_trap();

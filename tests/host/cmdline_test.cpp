@@ -1,6 +1,7 @@
 // cmdline_test.cpp -- the one-letter command line over the parts table's keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "host/host.h"
@@ -55,6 +56,10 @@ TEST(CommandLine, OptionListTextIsExact) {
       host::option_list_text(parts::parts_table),
       "Parameter List:\n\n2: Logo\n3: Zozid Oduzidi\n4: Vector Part II\n5: End Scrolling\n\n"
       "U: Hidden Part\n\nL: Looping\n\nW: Window Mode\nF: Fullscreen Mode\n");
+  // After the list on stdout: what a user at a terminal needs besides the options.
+  for (const char* needed :
+       {"Escape", "Alt+Enter", "F11", "--version", "SDL_AUDIODRIVER", "zentrovia-capture"})
+    EXPECT_NE(std::strstr(host::kOptionListNotes, needed), nullptr) << needed;
 }
 
 // Keys and names come from the table it is given: a key starts its row, a name finds it.

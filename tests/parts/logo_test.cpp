@@ -11,6 +11,7 @@
 #include "parts/logo/logo_internal.h"
 #include "parts/parts.h"
 #include "platform/headless/headless.h"
+#include "tests/parts/picture_rows.h"
 #include "tests/world.h"
 
 namespace {
@@ -22,20 +23,7 @@ TEST(Logo, BuiltInPictureRowsAre320PixelsOfTheFirst80Colours) {
   EXPECT_EQ(h.rows, 400);
   EXPECT_EQ(h.colours, 256);
   EXPECT_EQ(h.header_units, 49);
-  const uint8_t* p = pic + 784;
-  for (int r = 0; r < 400; r++) {
-    int n = p[0] | p[1] << 8, pixels = 0, top = 0;
-    for (int i = 2; i < n + 2; i++) {
-      int count = 1, value = p[i];
-      if (p[i] & 0x80) count = p[i] & 0x7F, value = p[++i];
-      pixels += count;
-      top = value > top ? value : top;
-    }
-    ASSERT_EQ(pixels, 320) << r;
-    ASSERT_LT(top, 80) << r;
-    p += n + 2;
-  }
-  EXPECT_EQ(p - pic, DATA_BLOB(logo_picture_bin).size);
+  EXPECT_TRUE(test::rows_fill_width(DATA_BLOB(logo_picture_bin), 320, 80));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "parts/parts.h"
 #include "parts/picture_show/picture_show_internal.h"
 #include "platform/headless/headless.h"
+#include "tests/parts/picture_rows.h"
 
 namespace {
 
@@ -34,20 +35,7 @@ TEST(PictureShow, BuiltInPictureRowsAre320PixelsOfTheFirst72Colours) {
   ASSERT_EQ(h.width, 320);
   ASSERT_EQ(h.rows, 400);
   ASSERT_EQ(h.colours, 256);
-  const uint8_t* p = pic.bytes + h.header_units * 16;
-  for (int r = 0; r < 400; r++) {
-    int n = p[0] | p[1] << 8, pixels = 0, top = 0;
-    for (int i = 2; i < n + 2; i++) {
-      int count = 1, value = p[i];
-      if (p[i] & 0x80) count = p[i] & 0x7F, value = p[++i];
-      pixels += count;
-      top = value > top ? value : top;
-    }
-    ASSERT_EQ(pixels, 320) << r;
-    ASSERT_LT(top, 72) << r;
-    p += n + 2;
-  }
-  EXPECT_EQ(p - pic.bytes, pic.size);
+  EXPECT_TRUE(test::rows_fill_width(pic, 320, 72));
 }
 
 std::vector<uint32_t> first_frame;

@@ -76,7 +76,7 @@ TEST_F(Polyhedra, ChoreographyAtItsCueSteps) {
   std::memset(mem(), 3, 64000);
   std::memset(poly::renderer.background_copy, 3, 64000);
   std::memcpy(poly::state.base_palette, poly::drop_board_palette, 48);
-  poly::renderer.shade_mode = 9;
+  poly::renderer.shade_mode = poly::kShadeFull;
   poly::PolyhedraState& s = poly::state;
   int32_t min_scale = 1000, max_scale = 0, shade_switch = 0, last_a = 0, last_b = 0;
   int32_t bounce_speed[3] = {}, bounces = 0;
@@ -93,7 +93,8 @@ TEST_F(Polyhedra, ChoreographyAtItsCueSteps) {
       min_scale = std::min({min_scale, s.scale_a_x, s.scale_a_y});
       max_scale = std::max({max_scale, s.scale_a_x, s.scale_a_y});
     }
-    if (!shade_switch && poly::renderer.shade_mode == 10) shade_switch = step;
+    if (!shade_switch && poly::renderer.shade_mode == poly::kShadeThreeQuarters)
+      shade_switch = step;
     if (s.scale_a_x > 4) last_a = step;
     if (step > 800 && s.scale_b > 4) last_b = step;
     if (step == 709) {
@@ -387,7 +388,7 @@ TEST_F(TranslucentRenderer, ColourSlotsAndParity) {
   std::memset(&colour_slots, 0, sizeof colour_slots);
   static const uint8_t base[48] = {0, 0, 0, 40, 8, 60};
   renderer.base_palette = base;
-  renderer.shade_mode = 9;
+  renderer.shade_mode = poly::kShadeFull;
   for (int k = 0; k < 15; k++)
     EXPECT_EQ(colour_face_shaded(64 * 128, false, static_cast<uint16_t>(0x4000 + 2 * (k + 1))),
               0x4000 + 16 * (k + 1));
@@ -400,7 +401,7 @@ TEST_F(TranslucentRenderer, ColourSlotsAndParity) {
   EXPECT_EQ(colour_slots.slot_in_use[2], 0);
   EXPECT_EQ(colour_face_shaded(256, false, 0x4032), 0x4010);  // slot 2 is free again
   // Shade mode 10 and blue faces: red + 0, green + shade / 2.
-  renderer.shade_mode = 10;
+  renderer.shade_mode = poly::kShadeThreeQuarters;
   colour_face_shaded(512 * 20, true, 0x4006);
   EXPECT_EQ(colour_face_shaded(512 * 20, false, 0x4006), 0x4020);  // slot 4, freed by key 4
   // shade (10240 >> 8) + (10240 >> 9) = 60: red 10 + 0, green 2 + 30, blue 15 + 60 capped.

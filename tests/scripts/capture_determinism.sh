@@ -32,7 +32,8 @@ echo "$out"
 frames=$(echo "$out" | sed -n 's/.*exit after \([0-9-]*\) frames/\1/p')
 [ -n "$frames" ] && [ "$frames" -ge 0 ] && [ "$frames" -le 2 ] || { echo "quit took $frames frames"; exit 1; }
 
-for bad in "--frames" "--frames x" "--start-row 21" "--size 0x0" "--bogus"; do
+past=$(("$("$cap" --list-rows | tail -1 | awk '{ print $1 }')" + 1))  # the closing end marker
+for bad in "--frames" "--frames x" "--start-row $past" "--size 0x0" "--bogus"; do
   set +e
   # shellcheck disable=SC2086
   "$cap" $bad >/dev/null 2>"$tmp/err"

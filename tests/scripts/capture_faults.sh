@@ -23,8 +23,10 @@ expect() {
   echo "ok '$*' -> $rc: $(head -1 "$tmp/err")"
 }
 
-# Numbers: ranges are checked before narrowing; nothing may trail a number.
-for bad in 4294967295 2147483648 4294967275 21 -1 +3 " 3" 3x "" 99999999999999999999999 nosuch Logo; do
+# Numbers: ranges are checked before narrowing; nothing may trail a number. The table's last
+# row (an end marker) is past the range.
+past=$(("$("$cap" --list-rows | tail -1 | awk '{ print $1 }')" + 1))
+for bad in 4294967295 2147483648 4294967275 "$past" -1 +3 " 3" 3x "" 99999999999999999999999 nosuch Logo; do
   expect 2 "start-row" --start-row "$bad"
 done
 expect 2 "frames" --frames 18446744073709551617
@@ -52,7 +54,11 @@ expect 2 "never shows row 3" --start-row 20 --stop-after-row 3:1
 # A run into the end scroller with no end of its own.
 expect 2 "stop-after-row 18:60" --size 1920x1080
 expect 2 "stop-after-row 18:60" --start-row 18 --wav "$tmp/a.wav"
-[ ! -e "$tmp/a.wav" ] || { echo "FAIL: a refused run left its WAV"; exit 1; }
+expect 2 "stop-after-row 18:60" --start-row end_scroller --loop --wav "$tmp/a.wav"
+# The hidden part, which loops until Escape, with --loop or without.
+expect 2 "stop-after-row 20:60" --start-row 20 --wav "$tmp/a.wav"
+expect 2 "stop-after-row 20:60" --start-row hidden --loop --timeline "$tmp/a.tsv"
+[ ! -e "$tmp/a.wav" ] && [ ! -e "$tmp/a.tsv" ] || { echo "FAIL: a refused run left its output"; exit 1; }
 # A video larger than H.264 encoders take in bounded memory; PNG frames may be larger.
 expect 2 "4096x2304" --size 8192x8192 --video "$tmp/big.mp4" --frames 1
 expect 2 "4096x2304" --size 4098x2304 --video "$tmp/big.mp4" --frames 1
@@ -89,6 +95,13 @@ PATH=$tmp/noff "$cap" --frames 10 --video "$tmp/noff.mp4" 2>"$tmp/err" || rc=$?
 [ "$rc" -eq 2 ] && grep -q "needs ffmpeg, which is not installed" "$tmp/err" ||
   { echo "FAIL: no ffmpeg gave exit code $rc:"; cat "$tmp/err"; exit 1; }
 [ -z "$(find "$tmp" -maxdepth 1 -name '*noff.mp4*')" ] || { echo "FAIL: no ffmpeg, yet a file"; exit 1; }
+# An ffmpeg that is there but cannot be started is no missing package: exit 1 with the reason.
+printf 'not a program' >"$tmp/noff/ffmpeg"
+rc=0
+PATH=$tmp/noff "$cap" --frames 10 --video "$tmp/noff.mp4" 2>"$tmp/err" || rc=$?
+[ "$rc" -eq 1 ] && grep -qx "zentrovia-capture: cannot start ffmpeg for $tmp/noff.mp4: Permission denied" "$tmp/err" ||
+  { echo "FAIL: an ffmpeg that cannot start gave exit code $rc:"; cat "$tmp/err"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '*noff.mp4*')" ] || { echo "FAIL: ffmpeg not started, yet a file"; exit 1; }
 
 # Video: ffmpeg stand-ins on PATH. "early" takes a few frames and exits 3; "slow" runs until
 # killed. Each run gets its own TMPDIR, which must be empty afterwards.
@@ -148,6 +161,70 @@ grep -q "^  ffmpeg: Error writing trailer" "$tmp/err" || { echo "FAIL: ffmpeg's 
 [ "$(cat "$tmp/keep.mp4")" = "the old video" ] || { echo "FAIL: a failed capture destroyed the video it would replace"; exit 1; }
 [ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the failed encoding left its file"; exit 1; }
 [ -z "$(ls -A "$tmp/t4")" ] || { echo "FAIL: left behind: $(ls "$tmp/t4")"; exit 1; }
+# ffmpeg's own words reach the user whatever descriptors the tool starts with: none past 2
+# (its log in memory then lands on 3, where the audio goes), or 3-9 taken.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+echo "fake failing" >&2
+exit 1
+SH
+mkdir "$tmp/t5"
+for open_fds in none 3-9; do
+  (
+    if [ $open_fds = none ]; then exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; else
+      exec 3</dev/null 4</dev/null 5</dev/null 6</dev/null 7</dev/null 8</dev/null 9</dev/null; fi
+    PATH=$tmp/bin:$PATH TMPDIR=$tmp/t5 expect 1 "^  ffmpeg: fake failing\$" \
+      --start-row 3 --frames 200 --video "$tmp/v.mp4"
+  )
+done
+# An encoder that stops reading, or never reads, is stopped and named; the run does not hang
+# (the timeout in expect is the guard). Whatever it started goes with it.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+[ -z "$FAKE" ] || echo "Could not write header for output file #0: No space left on device" >&2
+sleep 1000 &
+echo $! >"${0%/*}/sleeper"
+wait
+SH
+# Once it has said an error, a second without progress is enough.
+mkdir "$tmp/t6s"
+FAKE=said PATH=$tmp/bin:$PATH TMPDIR=$tmp/t6s expect 1 "^zentrovia-capture: ffmpeg took none of the frames for 1 s while encoding $tmp/v.mp4, and was stopped\$" \
+  --start-row 3 --frames 200 --video "$tmp/v.mp4"
+grep -q "^  ffmpeg: Could not write header" "$tmp/err" || { echo "FAIL: the stopped ffmpeg's reason not shown"; cat "$tmp/err"; exit 1; }
+mkdir "$tmp/t6"
+PATH=$tmp/bin:$PATH TMPDIR=$tmp/t6 expect 1 "^zentrovia-capture: ffmpeg took none of the frames for 5 s while encoding $tmp/v.mp4, and was stopped\$" \
+  --start-row 3 --frames 200 --video "$tmp/v.mp4"
+# (Killed, it may stay a zombie where nothing reaps orphans.)
+alive() { case "$(ps -o stat= -p "$1")" in "" | Z*) return 1 ;; esac; }
+for _ in $(seq 50); do alive "$(cat "$tmp/bin/sleeper")" || break; sleep 0.1; done
+! alive "$(cat "$tmp/bin/sleeper")" || { echo "FAIL: what the encoder started still runs"; exit 1; }
+[ -z "$(ls -A "$tmp/t6")" ] && [ ! -e "$tmp/v.mp4" ] || { echo "FAIL: a stopped encoder left a file"; exit 1; }
+[ -z "$(find "$tmp" -maxdepth 1 -name '.v.mp4.*')" ] || { echo "FAIL: a stopped encoder left its output"; exit 1; }
+# Exit 0 is not enough: an encoder that says errors, or leaves its file unfinished, fails the
+# run, and the video it would replace stays. $1 of the stand-in: what it writes, silently (an
+# outline that ends too soon: its size says 64 bytes), or a whole outline and an error.
+cat >"$tmp/bin/ffmpeg" <<'SH'
+#!/bin/sh
+cat >/dev/null
+for last; do :; done
+out=${last#file:}
+box() { printf "\\000\\000\\000\\$(printf %o "$1")$2"; }
+case "$FAKE" in
+  cut) { box 16 ftypisom; printf '\000\000\002\000'; box 64 moov; } >"$out" ;;
+  said) { box 8 ftyp; box 16 moov; box 8 mvhd; box 8 mdat; } >"$out"
+        echo "Error writing trailer of $last: No space left on device" >&2 ;;
+esac
+exit 0
+SH
+for fake in cut:"left $tmp/keep.mp4 unfinished (cut short" said:"reported errors while encoding $tmp/keep.mp4"; do
+  mkdir "$tmp/t7${fake%%:*}"
+  FAKE=${fake%%:*} PATH=$tmp/bin:$PATH TMPDIR=$tmp/t7${fake%%:*} expect 1 "^zentrovia-capture: ffmpeg exited with status 0 but ${fake#*:}" \
+    --start-row 3 --frames 50 --video "$tmp/keep.mp4"
+  [ "$(cat "$tmp/keep.mp4")" = "the old video" ] || { echo "FAIL: an unfinished video replaced the old one"; exit 1; }
+  [ -z "$(find "$tmp" -maxdepth 1 -name '.keep.mp4.*')" ] || { echo "FAIL: the unfinished video was left"; exit 1; }
+done
+grep -q "^  ffmpeg: Error writing trailer" "$tmp/err" || { echo "FAIL: ffmpeg's error not shown"; cat "$tmp/err"; exit 1; }
+
 # Killed in the middle of the run.
 cat >"$tmp/bin/ffmpeg" <<'SH'
 #!/bin/sh

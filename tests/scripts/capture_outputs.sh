@@ -107,4 +107,22 @@ set -e
 cmp -s "$tmp/open.wav" "$tmp/closed.wav" && cmp -s "$tmp/open.tsv" "$tmp/closed.tsv" ||
   fail "with closed descriptors the outputs differ"
 echo "ok: closed descriptors 0-2"
+
+# ---- Each output of a run that succeeded says what it wrote, in one line (the video's is
+# tested with the encoder); a run that failed says nothing of the kind.
+mkdir "$tmp/said"
+"$cap" --start-row 3 --frames 70 --timeline "$tmp/said/t.tsv" --png "$tmp/said/png" \
+  --png-frames 5,20-29 --size 320x200 --wav "$tmp/said/a.wav" >"$tmp/out"
+"$cap" --song 1 --seconds 2 --wav "$tmp/said/song.wav" >>"$tmp/out"
+mb() { awk -v b="$(cat "$@" | wc -c)" 'BEGIN { printf "%.1f", b / 1e6 }'; }
+wav_s=$(awk -v b="$(stat -c %s "$tmp/said/a.wav")" 'BEGIN { printf "%.1f", (b - 80) / 4 / 44100 }')
+printf '%s\n' "wrote $tmp/said/t.tsv: 70 frames, $(mb "$tmp/said/t.tsv") MB" \
+  "wrote $tmp/said/png/frame_000005.png to frame_000029.png: 11 PNG frames, 320x200, $(mb "$tmp"/said/png/*) MB" \
+  "wrote $tmp/said/a.wav: $wav_s s of 44,100 Hz 16-bit stereo, $(mb "$tmp/said/a.wav") MB" \
+  "wrote $tmp/said/song.wav: 2.0 s of 44,100 Hz 16-bit stereo, 0.4 MB" >"$tmp/want"
+diff "$tmp/want" "$tmp/out" || fail "the success lines are not what was written"
+[ "$(wc -l <"$tmp/said/t.tsv")" -eq 71 ] || fail "the timeline is not the 70 frames it says"
+limited 60 --start-row 3 --frames 70 --png "$tmp/said/png2" --wav "$tmp/said/b.wav"
+[ "$rc" -eq 1 ] && [ ! -s "$tmp/out" ] || fail "a failed run gave exit $rc and said: $(cat "$tmp/out")"
+echo "ok: a line for each output written"
 echo "capture_outputs: ok"

@@ -6,11 +6,9 @@
 set -euo pipefail
 build=$1
 src=$2
+source "$(dirname "$0")/lib/golden.sh"
 cap=$build/zentrovia-capture
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
+capture logo 40  # the timeline of the numbered run below, and $tmp
 "$cap" --list-rows >"$tmp/rows"
 # The rows the player's keys start at, and the two rows without a normal first frame.
 for want in "3 logo 2 7208" "8 landscape_scroller 3" "15 vector_city 4" "18 end_scroller 5" \
@@ -24,9 +22,8 @@ sed -n '/^\.SH ROWS/,/^\.SH /p' "$src/dist/zentrovia-capture.1" |
 diff -u "$tmp/rows" "$tmp/man" >&2 || fail "the man page's rows differ from --list-rows"
 
 # A name and its number are the same row.
-"$cap" --start-row logo --frames 40 --timeline "$tmp/named.tsv" >/dev/null
 "$cap" --start-row 3 --frames 40 --timeline "$tmp/numbered.tsv" >/dev/null
-cmp -s "$tmp/named.tsv" "$tmp/numbered.tsv" || fail "--start-row logo is not row 3"
+cmp -s "$tmp/t.tsv" "$tmp/numbered.tsv" || fail "--start-row logo is not row 3"
 "$cap" --start-row credit_screens --stop-after-row end_scroller:0 --timeline "$tmp/named.tsv" \
   >/dev/null
 "$cap" --start-row 17 --stop-after-row 18:0 --timeline "$tmp/numbered.tsv" >/dev/null

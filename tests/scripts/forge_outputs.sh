@@ -47,4 +47,28 @@ kill -TERM "$pid"
 wait "$pid" 2>/dev/null && fail "the forge killed by TERM exited 0"
 all_whole "$tmp/sig"
 echo "ok: SIGTERM leaves only whole files"
+# Help is asked for and given (exit 0, on stdout); any other option is a usage error.
+"$forge" --help >"$tmp/out" || fail "--help gave exit $?"
+grep -q "^usage: zentrovia-forge OUTDIR" "$tmp/out" || fail "--help printed: $(cat "$tmp/out")"
+rc=0; "$forge" --nonsense 2>/dev/null || rc=$?
+[ "$rc" -eq 2 ] || fail "an unknown option gave exit $rc, not 2"
+
+# Into a missing folder below one that cannot be written: the reason is the failed mkdir's.
+# Root writes anywhere, so it gets a read-only mount (when it may mount).
+mkdir "$tmp/ro"
+if [ "$(id -u)" -ne 0 ]; then
+  chmod 555 "$tmp/ro"
+  reason="Permission denied"
+elif mount -t tmpfs -o ro,size=64k tmpfs "$tmp/ro" 2>/dev/null; then
+  trap 'umount "$tmp/ro" 2>/dev/null; rm -rf "$tmp"' EXIT
+  reason="Read-only file system"
+fi
+if [ -n "${reason-}" ]; then
+  rc=0; "$forge" "$tmp/ro/new/sub" 2>"$tmp/err" || rc=$?
+  [ "$rc" -eq 1 ] && grep -qx "zentrovia-forge: cannot make the folder $tmp/ro/new: $reason" "$tmp/err" ||
+    { cat "$tmp/err"; fail "a folder that cannot be made gave exit $rc without its reason"; }
+  echo "ok: a folder that cannot be made is named with its reason"
+else
+  echo "skipped: no folder root cannot write (no mount)"
+fi
 echo "forge_outputs: ok"

@@ -4,8 +4,8 @@
 # the tests' own build and never in the source tree, and runs each briefly
 # from seeds of the built-in data: the run-length picture decoder, the 3D scene loader and
 # renderer, the animation stream decoder, the flash animation decoder and the capture's command
-# line. ZV_FUZZ_SECONDS per target (default 4); ZV_FUZZ_TARGETS picks some. Skips with a message
-# when clang-14 is not installed.
+# line. ZV_FUZZ_SECONDS per target (default 4); ZV_FUZZ_TARGETS picks some. Skips (exit 77,
+# reported as skipped) outside the release tree and when clang-14 is not installed.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$2
@@ -13,11 +13,11 @@ seconds=${ZV_FUZZ_SECONDS:-4}
 targets=${ZV_FUZZ_TARGETS:-"fuzz_picture fuzz_scene fuzz_anim_stream fuzz_flash_anim fuzz_capture_cmdline"}
 if [[ "$(basename "$build")" != release && -z "${ZV_FUZZ_SECONDS:-}" ]]; then
   echo "fuzz_decoders: skipped in $(basename "$build"), runs with the release tests"
-  exit 0
+  exit 77  # CTest's skip code (tests/CMakeLists.txt)
 fi
 if ! command -v clang++-14 >/dev/null; then
   echo "fuzz_decoders: skipped, clang++-14 is not installed"
-  exit 0
+  exit 77
 fi
 fuzz_build=$build/fuzz
 cmake -S "$src" --preset fuzz -B "$fuzz_build" >/dev/null

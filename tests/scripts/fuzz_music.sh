@@ -3,8 +3,8 @@
 # address and undefined-behaviour sanitizers) in BUILD/fuzz, beside the tests' own build and
 # never in the source tree, and runs it for a bounded time: 30 s, or ZV_FUZZ_SECONDS. The seeds
 # are the whole built-in songs (-max_len above their size) and song 0 broken so that each of the
-# loader's refusals is reached (checked here through zentrovia-capture --module). Skips with a
-# message when clang-14 is not installed.
+# loader's refusals is reached (checked here through zentrovia-capture --module). Skips (exit 77,
+# reported as skipped) outside the release tree and when clang-14 is not installed.
 set -euo pipefail
 build=$1
 src=$2
@@ -12,11 +12,11 @@ seconds=${ZV_FUZZ_SECONDS:-30}
 if [[ "$(basename "$build")" != release && -z "${ZV_FUZZ_SECONDS:-}" ]]; then
   # The fuzz binary carries its own sanitizers: one run per suite (the release one) is enough.
   echo "fuzz_music: skipped in $(basename "$build"), runs with the release tests"
-  exit 0
+  exit 77  # CTest's skip code (tests/CMakeLists.txt)
 fi
 if ! command -v clang++-14 >/dev/null; then
   echo "fuzz_music: skipped, clang++-14 is not installed"
-  exit 0
+  exit 77
 fi
 fuzz_build=$build/fuzz
 cmake -S "$src" --preset fuzz -B "$fuzz_build" >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # window_cmdline.sh -- start-up outside the demo proper: an invalid argument (--help too) prints
-# the option list on stdout and shows it in a message box (dismissed here with Return), with no
-# demo window, exit code 0; without a display the option list still goes to stdout (exit 0),
+# the option list and the notes after it on stdout and shows the list in a message box
+# (dismissed here with Return), with no demo window, exit code 0; at a terminal the list is
+# printed there and no box holds it; without a display the list still goes to stdout (exit 0),
 # --version prints the name and version alone, and the demo itself ends at once with exit code
 # -3 (253) and one line saying how to capture instead.
 set -euo pipefail
@@ -22,6 +23,13 @@ L: Looping
 
 W: Window Mode
 F: Fullscreen Mode
+
+Keys: Escape ends the demo; Alt+Enter or F11 switches between window and full-screen.
+zentrovia --version prints the version.
+Sound goes to SDL's default output; SDL_AUDIODRIVER chooses another
+(SDL_AUDIODRIVER=pipewire, pulseaudio or alsa; dummy for none).
+zentrovia-capture records the demo as a video, PNG frames or a WAV file
+(zentrovia-capture --help).
 " >"$tmp/expected.out"
 
 # Each bad command line: the message box, no demo window, Return dismisses it, exit code 0.
@@ -37,6 +45,18 @@ for args in "-w" "W x" "/2" "L 2 window q" "" "--help"; do
   cmp -s "$tmp/cmdline.out" "$tmp/expected.out" || { cat "$tmp/cmdline.out"; fail "'$args' printed another text"; }
   echo "'$args': option list on stdout and in a message box, exit code 0"
 done
+
+# At a terminal: the same text there, no box, and the terminal is free at once.
+start=$(now)
+set +e
+timeout 20 script -qec "$demo --help" /dev/null >"$tmp/tty.out" </dev/null
+rc=$?
+set -e
+[ "$rc" -eq 0 ] || fail "--help at a terminal gave exit code $rc (a box waiting for OK?)"
+[ -z "$(find_window "$caption")" ] || fail "--help at a terminal showed the message box"
+tr -d '\r' <"$tmp/tty.out" | cmp -s - "$tmp/expected.out" ||
+  { cat -v "$tmp/tty.out"; fail "--help at a terminal printed another text"; }
+echo "'--help' at a terminal: the option list there, no box, after $(ms_since "$start") ms"
 
 # No display at all.
 unset DISPLAY

@@ -1,22 +1,31 @@
 #!/usr/bin/python3
 """browser_test.py -- the page in headless Chromium, served by scripts/web_server.py.
 
-  virtual clock   the canvas's 640x400 image after a fixed number of 70 Hz frames hashes to
+  virtual clock   the page's 640x400 image after a fixed number of 70 Hz frames hashes to
                   the native capture's image_hash of that frame (rows 0, 1, 4 and 15), and the
-                  scaled picture on a 1280x800 canvas is within 2 per channel of the native
-                  software presenter's PNG of the same frame;
-  real time       20 s from the start: the worklet consumed >= 95 % of the sample frames due,
-                  with no underrun, the canvas changed, F toggles full-screen both ways without
-                  ending the demo, and Escape ends it (exit code 0);
+                  page's scaled picture at 1280x800 (a screenshot) is within 2 per channel of
+                  the native software presenter's PNG of the same frame;
+  real time       19 s from the logo on: the worklet consumed >= 95 % of the sample frames
+                  due in the last 15 s, with no underrun; across the song change after the logo the picture shows
+                  what the native capture shows at the music position heard then (within 2
+                  frames, before and after the change); F toggles full-screen both ways
+                  without ending the demo, and Escape ends it (exit code 0);
+  screens         at 320x320, 667x340 and 390x844 (a phone, by touch) and 1280x800 (a mouse)
+                  the start screen is no wider than the viewport and its Play button can be
+                  scrolled to and tapped; while it plays, a tap or a mouse move shows Stop and
+                  Full-screen, they hide again after 2 s, and Stop ends the demo;
+  play again      after the end, "Play again" plays at once from the module already loaded
+                  (the same frame as the first time; the module downloaded once);
   full-screen     leaving full-screen by the browser's own hand (Escape there) ends the demo;
-  serving         without the isolation headers and without the service worker the page says
-                  why it cannot play; with the service worker it isolates itself and plays
-                  exactly (the static host's way).
+  serving         where it cannot run (no headers and the service worker refused, plain http
+                  on an address other than localhost, no WebAssembly threads) the page says
+                  which in one sentence and offers no Play; with the service worker it
+                  isolates itself and plays exactly (the static host's way), also after a
+                  hard reload.
 
 Skipped (77) without the web build, Chromium or python3-websocket.
     browser_test.py BUILD SOURCE   (BUILD: the native release tree; SOURCE/build/web the web one)
 """
-import base64
 import os
 import subprocess
 import sys
@@ -30,7 +39,11 @@ SKIP = 77
 # (page's start parameter, the capture's start row, 70 Hz frame, the row it shows)
 FRAMES = [("", 0, 3000, 0), ("", 0, 6608, 1), ("", 0, 7737, 4), ("4", 15, 1500, 15)]
 SCALED = ("4", 15, 1500, 1280, 800)  # the scaled picture: start, row, frame, canvas size
-REAL_TIME_S = 20
+REAL_TIME_S = 15
+SONG_CHANGE_S = 4
+# The real-time run: from the logo (page start 2, row 3; song 0) into the polyhedra (row 4,
+# song 1, first shown at native frame 162); its frames up to SYNC_FRAMES are compared.
+SYNC_START, SYNC_ROW, SYNC_FRAMES = "2", 3, 1300
 
 
 def fail(message):
@@ -59,14 +72,6 @@ def virtual_page(b, url, start, frame):
     b.wait(f"zv.shownFrame === {frame} && zv.state === 'ended'", 120)
 
 
-def canvas_rgba(b):
-    return base64.b64decode(b.eval(
-        "(() => { const c = document.getElementById('screen');"
-        " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data; let s = '';"
-        " for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
-        " return btoa(s); })()"))
-
-
 def test_virtual_clock(url, capture, tmp):
     from cdp import Browser
     import png
@@ -88,25 +93,34 @@ def test_virtual_clock(url, capture, tmp):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         w, h, want = png.read_rgb(os.path.join(pngs, f"frame_{frame:06d}.png"))
         virtual_page(b, url, start, frame)
-        got = canvas_rgba(b)
-        if len(got) != 4 * w * h:
-            fail(f"the canvas is not {w}x{h}")
-        worst = max(max(abs(got[4 * i + c] - want[3 * i + c]) for c in range(3)) for i in range(w * h))
+        b.eval("document.getElementById('start').hidden = true")  # the end's box over it
+        time.sleep(0.2)
+        gw, gh, got = b.screenshot()
+        if (gw, gh) != (w, h):
+            fail(f"the page is {gw}x{gh}, not {w}x{h}")
+        worst = max(abs(g - n) for g, n in zip(got, want))
         if worst > 2:
-            fail(f"the {w}x{h} canvas differs from the software presenter by up to {worst}")
-        print(f"virtual clock: the {w}x{h} canvas within {worst} of the software presenter")
+            open(os.path.join(os.environ.get("ZV_KEEP", tmp), "page.rgb"), "wb").write(got)
+            fail(f"the {w}x{h} page differs from the software presenter by up to {worst}")
+        print(f"virtual clock: the {w}x{h} page within {worst} of the software presenter")
 
 
-def test_real_time(url):
+def test_real_time(url, capture, tmp):
     from cdp import Browser
+    from heard import native_pictures, sync_offsets
+    native = native_pictures(capture, SYNC_ROW, SYNC_FRAMES, os.path.join(tmp, "sync.tsv"), (0, 1))
+    change = min(v[0] for v in native.values() if v[2] == 1)
     with Browser(1280, 800) as b:
-        b.open(url)
+        b.open(f"{url}?start={SYNC_START}")
         b.wait("zv.state === 'ready'", 60)
+        b.eval("zv.trace = true")
         b.click("#play")
         b.wait("zv.audio() && zv.audio().consumed > 0", 30)
+        time.sleep(SONG_CHANGE_S)  # the consumer's count starts again with the new song
         a0, t0, h0 = b.eval("zv.audio()"), time.monotonic(), b.eval("zv.canvasHash()")
         time.sleep(REAL_TIME_S)
         a1, t1, h1 = b.eval("zv.audio()"), time.monotonic(), b.eval("zv.canvasHash()")
+        traced, heard = b.eval("zv.traced"), b.eval("zv.heard()")
         share = (a1["consumed"] - a0["consumed"]) / ((t1 - t0) * 44100)
         if a1["context"] != "running" or a1["substitute"]:
             fail(f"the audio context is {a1['context']} (substitute {a1['substitute']})")
@@ -117,6 +131,19 @@ def test_real_time(url):
         if h0 == h1:
             fail("the canvas did not change")
         print(f"real time: {100 * share:.1f} % of {t1 - t0:.1f} s consumed, 0 underruns, canvas changed")
+
+        offsets = sync_offsets(traced, heard, native)
+        for side, part in (("before", [o for f, o in offsets if f < change]),
+                           ("after", [o for f, o in offsets if f >= change])):
+            if len(part) < 20:
+                fail(f"{side} the song change only {len(part)} pictures could be placed")
+            mean = sum(part) / len(part)
+            # One tick (1.4 frames) of the position's rounding comes on top of each picture's.
+            if abs(mean) > 2 or max(abs(o) for o in part) > 2 + 1.4:
+                fail(f"{side} the song change the picture leads the sound by {mean:+.2f} frames "
+                     f"(from {min(part):+.2f} to {max(part):+.2f})")
+            print(f"real time: {side} the song change the picture leads the sound by {mean:+.2f} "
+                  f"frames ({len(part)} pictures, {min(part):+.2f} to {max(part):+.2f})")
 
         b.key("f", "KeyF", 70)
         b.wait("document.fullscreenElement !== null", 10)
@@ -130,6 +157,87 @@ def test_real_time(url):
         if b.eval("zv.exitCode") != 0 or b.eval("Atomics.load(zv.shared, 57)") != 1:
             fail(f"Escape ended with {b.eval('zv.exitCode')}")
         print("real time: F toggled full-screen both ways; Escape ended the demo (exit 0)")
+
+
+# (width, height, a phone's touch screen)
+SCREENS = [(320, 320, True), (667, 340, True), (390, 844, True), (1280, 800, False)]
+
+
+def test_screens(url):
+    from cdp import Browser
+    rect = "(s => {{ const r = document.querySelector(s).getBoundingClientRect();" \
+           " return [r.left, r.top, r.right, r.bottom]; }})('{}')"
+    for width, height, touch in SCREENS:
+        with Browser(width, height, mobile=touch) as b:
+            b.open(url + "?clock=virtual&start=5")  # the end scroller runs until stopped
+            b.wait("zv.state === 'ready'", 60)
+            wide = b.eval("[document.documentElement.scrollWidth, innerWidth]")
+            box, title = b.eval(rect.format("#start .box")), b.eval(rect.format("h1"))
+            if wide[0] > wide[1] or box[0] < 0 or box[2] > width or title[0] < 0 or title[2] > width:
+                fail(f"{width}x{height}: the page is {wide[0]} wide, the box {box}, the title {title}")
+            # A finger (or the wheel) scrolls until Play is in sight.
+            for _ in range(20):
+                left, top, right, bottom = b.eval(rect.format("#play"))
+                if bottom <= height:
+                    break
+                if touch:
+                    b.swipe(width // 2, height * 3 // 4, height // 4)
+                else:
+                    b.wheel(width // 2, height // 2, 120)
+                time.sleep(0.3)
+            x, y = (left + right) / 2, (top + bottom) / 2
+            if bottom > height or b.eval(f"document.elementFromPoint({x}, {y}).id") != "play":
+                fail(f"{width}x{height}: Play cannot be reached (at {top:.0f}-{bottom:.0f})")
+            if touch:
+                b.tap(x, y)
+            else:
+                b.click("#play")
+            b.wait("zv.state === 'playing' && zv.shownFrame > 0", 30)
+            shown = "document.getElementById('controls').classList.contains('shown')"
+            stop = b.eval(rect.format("#stop"))
+            sx, sy = (stop[0] + stop[2]) / 2, (stop[1] + stop[3]) / 2
+            if touch:
+                b.tap(width // 2, height // 3)
+            else:
+                b.call("Input.dispatchMouseEvent", type="mouseMoved", x=width // 2, y=height // 3)
+            b.wait(shown, 5)
+            time.sleep(2.6)
+            if b.eval(shown) or b.eval(f"document.elementFromPoint({sx}, {sy}).id") == "stop":
+                fail(f"{width}x{height}: the controls still show (or take taps) after 2.6 s")
+            if touch:
+                b.tap(sx, sy)  # the first tap only shows them
+                b.wait(shown, 5)
+                if b.eval("zv.state") != "playing":
+                    fail(f"{width}x{height}: a tap on the hidden controls stopped the demo")
+                b.tap(sx, sy)
+            else:
+                b.call("Input.dispatchMouseEvent", type="mouseMoved", x=sx, y=sy)
+                b.wait(shown, 5)
+                b.click("#stop")
+            b.wait("zv.state === 'ended'", 15)
+            if b.eval("zv.exitCode") != 0:
+                fail(f"{width}x{height}: Stop ended with {b.eval('zv.exitCode')}")
+        print(f"screens: {width}x{height} ({'touch' if touch else 'mouse'}): fits, Play reached, "
+              "the controls show and hide, Stop ends it")
+
+
+def test_play_again(url, capture, tmp):
+    from cdp import Browser
+    start, row, frame, _ = FRAMES[-1]
+    _, want = native_frame(capture, row, frame, tmp)
+    with Browser(1280, 800) as b:
+        virtual_page(b, url, start, frame)
+        b.click("#play")  # now "Play again"
+        b.wait("zv.state === 'playing'", 10)
+        b.wait(f"zv.shownFrame === {frame} && zv.state === 'ended'", 120)
+        got = b.eval("zv.imageHash()")
+        fetched = b.eval("performance.getEntriesByType('resource')"
+                         ".filter((e) => e.name.endsWith('/zentrovia.wasm')).length")
+        if got != want or b.eval("zv.exitCode") != 0:
+            fail(f"the second play showed {got} (native {want}), exit {b.eval('zv.exitCode')}")
+        if fetched != 1:
+            fail(f"the module was fetched {fetched} times")
+        print("play again: the second play exact, the module fetched once")
 
 
 def test_fullscreen_left_by_browser(url):
@@ -146,15 +254,30 @@ def test_fullscreen_left_by_browser(url):
         print("full-screen: leaving it by the browser's hand ended the demo")
 
 
+# Pages that cannot run, and what they must say: (server isolation, service worker, address
+# host, a script run before the page's, words the message must hold).
+CANNOT_RUN = [
+    (False, False, "127.0.0.1", None, ["refused", "Cross-Origin-Embedder-Policy: require-corp"]),
+    (True, True, "zentrovia.test", None, ["plain http", "https://"]),
+    (True, True, "127.0.0.1", "delete self.SharedArrayBuffer;", ["no WebAssembly threads"]),
+]
+
+
 def test_serving(build, capture, tmp):
     from cdp import Browser, Server
-    with Server(build, isolation=False, shim=False) as url, Browser() as b:
-        b.open(url)
-        b.wait("zv.state === 'unsupported'", 30)
-        text = b.eval("document.getElementById('line').textContent")
-        if "Cross-Origin-Embedder-Policy" not in text or b.eval("!document.getElementById('play').hidden"):
-            fail(f"without isolation the page says: {text!r}")
-        print("serving: without the headers the page says why it cannot play")
+    for isolation, shim, host, before, words in CANNOT_RUN:
+        with Server(build, isolation=isolation, shim=shim) as url, \
+                Browser(args=["--host-resolver-rules=MAP zentrovia.test 127.0.0.1"]) as b:
+            if before:
+                b.call("Page.addScriptToEvaluateOnNewDocument", source=before)
+            b.open(url.replace("127.0.0.1", host))
+            b.wait("zv.state === 'unsupported'", 30)
+            text = b.eval("document.getElementById('line').textContent")
+            buttons = b.eval("['play', 'fullscreen'].filter((id) => !document.getElementById(id).hidden)")
+            if any(w not in text for w in words) or buttons:
+                fail(f"{host}, isolation {isolation}, worker {shim}: the page says {text!r} "
+                     f"with {buttons} shown")
+            print(f"serving: {text}")
     start, row, frame, _ = FRAMES[0]
     _, want = native_frame(capture, row, frame, tmp)
     with Server(build, isolation=False, shim=True) as url, Browser() as b:
@@ -162,6 +285,11 @@ def test_serving(build, capture, tmp):
         if not b.eval("self.crossOriginIsolated") or b.eval("zv.imageHash()") != want:
             fail("with the service worker the page is not isolated or not exact")
         print("serving: without the headers the service worker isolates the page; exact")
+        for _ in range(2):  # a hard reload passes the worker by; the page goes through it again
+            b.call("Page.reload", ignoreCache=True)
+            time.sleep(0.5)
+            b.wait("zv.state === 'ready' && self.crossOriginIsolated", 30)
+        print("serving: after two hard reloads the page is isolated and ready again")
 
 
 def main():
@@ -183,7 +311,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         with Server(web) as url:
             test_virtual_clock(url, capture, tmp)
-            test_real_time(url)
+            test_real_time(url, capture, tmp)
+            test_screens(url)
+            test_play_again(url, capture, tmp)
             test_fullscreen_left_by_browser(url)
         test_serving(web, capture, tmp)
     print("browser: ok")

@@ -52,10 +52,11 @@ def chromium_path():
 
 
 class Browser:
-    """One headless Chromium with a fresh profile, and its first tab."""
+    """One headless Chromium with a fresh profile, and its first tab; mobile: a phone's
+    viewport (the page's viewport tag applies, touch events)."""
 
-    def __init__(self, width=1280, height=800):
-        self.width, self.height = width, height
+    def __init__(self, width=1280, height=800, mobile=False, args=()):
+        self.width, self.height, self.mobile, self.extra = width, height, mobile, list(args)
         self.next_id = 0
 
     def __enter__(self):
@@ -64,7 +65,7 @@ class Browser:
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--autoplay-policy=no-user-gesture-required", "--mute-audio",
                 f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
-                f"--window-size={self.width},{self.height}", "about:blank"]
+                f"--window-size={self.width},{self.height}", *self.extra, "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to run as root inside its sandbox
         self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -89,7 +90,9 @@ class Browser:
         self.call("Page.enable")
         self.call("Runtime.enable")
         self.call("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height,
-                  deviceScaleFactor=1, mobile=False)
+                  deviceScaleFactor=1, mobile=self.mobile)
+        if self.mobile:
+            self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         return self
 
     def __exit__(self, *exc):
@@ -145,6 +148,31 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left",
                       clickCount=1)
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y) in CSS pixels."""
+        for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
+            self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def swipe(self, x, y0, y1, steps=12):
+        """A finger drawn from (x, y0) to (x, y1): the page scrolls by y0 - y1."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y0}])
+        for i in range(1, steps + 1):
+            y = y0 + (y1 - y0) * i / steps
+            self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def wheel(self, x, y, dy):
+        self.call("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=dy)
+
+    def screenshot_png(self):
+        import base64
+        return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+
+    def screenshot(self):
+        """The page as shown: (width, height, bytes R, G, B per pixel)."""
+        import png
+        return png.decode_rgb(self.screenshot_png(), "screenshot")
 
     def key(self, key, code, key_code):
         for kind in ("keyDown", "keyUp"):

@@ -49,6 +49,9 @@ struct Capture {
   WavWriter wav{};
   std::vector<uint32_t> scaled;
   int64_t frames_seen = 0;  // video frames reported so far
+  int64_t timeline_lines = 0;
+  int64_t pngs = 0, first_png = -1, last_png = -1;  // PNG frames written, their numbers
+  double png_bytes = 0;
   int64_t stop_frame = -1;  // --stop-after-row: the first frame not captured, once known
   bool failed = false;
 };
@@ -60,7 +63,7 @@ static const char kUsage[] =
     "                     19, an end marker, ends at once): the rows are listed below\n"
     "  --loop             loop the sequence\n"
     "  --frames N         70 Hz frames to capture (default: until the sequence ends; the end\n"
-    "                     scroller runs until Escape: see --stop-after-row)\n"
+    "                     scroller and the hidden part run until Escape: see --stop-after-row)\n"
     "  --quit-at N        press Escape at frame N, report how many frames the exit took\n"
     "  --stop-after-row R:S  end the run S seconds after parts-table row R starts (row by\n"
     "                     number or name; end_scroller:60: the whole sequence and a minute\n"
@@ -169,6 +172,7 @@ static void on_frame(uint64_t k) {
                     music::music_sync_value(),
                     music::position_mark()};
     timeline_frame(f);
+    c.timeline_lines++;
     if (timeline_failed() && !c.failed)
       output_failed("cannot write the timeline file", o.timeline, timeline_error());
   }
@@ -180,8 +184,14 @@ static void on_frame(uint64_t k) {
     char path[4096];
     std::snprintf(path, sizeof path, "%s/frame_%06llu.png", o.png_dir,
                   static_cast<unsigned long long>(k));
-    if (!write_png(path, c.scaled.data(), o.width, o.height) && !c.failed)
-      output_failed("cannot write", path, errno);
+    struct stat st;
+    if (!write_png(path, c.scaled.data(), o.width, o.height)) {
+      if (!c.failed) output_failed("cannot write", path, errno);
+    } else {
+      if (c.pngs++ == 0) c.first_png = static_cast<int64_t>(k);
+      c.last_png = static_cast<int64_t>(k);
+      if (stat(path, &st) == 0) c.png_bytes += static_cast<double>(st.st_size);
+    }
   }
   // The video scales and converts its frames itself, a band of rows at a time.
   if (want_video) write_video_frame(pic);
@@ -207,19 +217,27 @@ static void check_run(const Options& o) {
     std::string why = "a run from row " + std::to_string(o.start_row) +
                       (o.loop ? " with --loop" : "") + " never shows row " +
                       std::to_string(o.stop_row);
-    if (o.stop_row == 19)
+    if (!parts::parts_table[o.stop_row].entry)
       why += " (an end marker, no part)";
-    else if (o.stop_row == 20)
-      why += " (the hidden part: --start-row 20 alone shows it)";
+    else if (!row_shown(0, false, o.stop_row))
+      why += std::string(" (the ") + parts::parts_table[o.stop_row].name + " part: --start-row " +
+             std::to_string(o.stop_row) + " alone shows it)";
     else if (o.stop_row == kEndScrollerRow && o.loop)
       why += " (--loop goes back to row 0 before it)";
     usage_error(("--stop-after-row " + std::to_string(o.stop_row) + ": " + why).c_str());
   }
-  bool ends = o.frames >= 0 || o.quit_at >= 0 || o.stop_row >= 0 || o.loop;
-  if (!ends && row_shown(o.start_row, false, kEndScrollerRow))
+  bool ends = o.frames >= 0 || o.quit_at >= 0 || o.stop_row >= 0;
+  // With --loop a run from before the end scroller goes back to row 0 first; one from the end
+  // scroller stays there.
+  if (!ends && row_shown(o.start_row, o.loop, kEndScrollerRow))
     usage_error(
         "this run reaches the end scroller, which runs until Escape: give it an end "
         "(--stop-after-row 18:60, --frames or --quit-at)");
+  // The Hidden Part loops until Escape, and --loop changes nothing there.
+  if (!ends && row_shown(o.start_row, o.loop, kHiddenRow))
+    usage_error(
+        "this run shows the hidden part, which runs until Escape: give it an end "
+        "(--stop-after-row 20:60, --frames or --quit-at)");
   if (!o.timeline && !o.png_dir && !o.wav && !o.video)
     std::fputs(
         "zentrovia-capture: no --video, --png, --wav or --timeline: nothing will be "
@@ -254,6 +272,9 @@ static bool finish_outputs() {
   if (!wav_finish(&c.wav) && ok) output_failed("cannot write the WAV file", o.wav, c.wav.error);
   ok = !c.failed;
   ok = video_finish(!ok) && ok;
+  // The renames are the last step, and a signal waits until they are done: an interrupted run
+  // never leaves some of its outputs beside earlier files of the others.
+  hold_signals();
   if (ok && !timeline_commit()) output_failed("cannot write the timeline file", o.timeline, errno);
   if (!c.failed && ok && !wav_commit(&c.wav))
     output_failed("cannot write the WAV file", o.wav, c.wav.error);
@@ -264,7 +285,30 @@ static bool finish_outputs() {
     wav_discard(&c.wav);
     video_discard();
   }
+  release_signals();
   return ok;
+}
+
+// A line on stdout for each output of a run that succeeded.
+static void say_what_was_written(const Options& o) {
+  const Capture& c = cap;
+  struct stat st;
+  auto megabytes = [&](const char* path) {
+    return stat(path, &st) == 0 ? static_cast<double>(st.st_size) / 1e6 : 0.0;
+  };
+  if (o.timeline)
+    std::printf("wrote %s: %lld frames, %.1f MB\n", o.timeline,
+                static_cast<long long>(c.timeline_lines), megabytes(o.timeline));
+  if (o.png_dir && c.pngs == 0) std::printf("wrote no PNG frames into %s\n", o.png_dir);
+  if (o.png_dir && c.pngs > 0)
+    std::printf("wrote %s/frame_%06lld.png to frame_%06lld.png: %lld PNG frames, %dx%d, %.1f MB\n",
+                o.png_dir, static_cast<long long>(c.first_png), static_cast<long long>(c.last_png),
+                static_cast<long long>(c.pngs), o.width, o.height, c.png_bytes / 1e6);
+  if (o.wav) print_wav_written(&c.wav);
+  if (o.video)
+    std::printf("wrote %s: %lld frames at %d fps, %dx%d, %.1f MB\n", o.video,
+                static_cast<long long>(video_frames()), o.fps, o.width, o.height,
+                megabytes(o.video));
 }
 
 static int run(int argc, char** argv) {
@@ -324,12 +368,7 @@ static int run(int argc, char** argv) {
   else if (o.quit_at >= 0)
     std::printf("quit at frame %lld never came: the run ended at frame %lld\n",
                 static_cast<long long>(o.quit_at), static_cast<long long>(end_frame));
-  if (o.video && ok) {
-    struct stat st;
-    double mb = stat(o.video, &st) == 0 ? static_cast<double>(st.st_size) / 1e6 : 0;
-    std::printf("wrote %s: %lld frames at %d fps, %dx%d, %.1f MB\n", o.video,
-                static_cast<long long>(video_frames()), o.fps, o.width, o.height, mb);
-  }
+  if (ok) say_what_was_written(o);
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "zentrovia-capture: cannot write to the standard output: %s\n",
                  std::strerror(errno));

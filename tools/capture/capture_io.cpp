@@ -395,4 +395,10 @@ bool wav_commit(WavWriter* w) {
 
 void wav_discard(WavWriter* w) { output::output_discard(&w->out); }
 
+void print_wav_written(const WavWriter* w) {
+  double bytes = static_cast<double>(kWavHeaderBytes + w->frames * 4);
+  std::printf("wrote %s: %.1f s of 44,100 Hz 16-bit stereo, %.1f MB\n", w->out.path,
+              static_cast<double>(w->frames) / 44100, bytes / 1e6);
+}
+
 }  // namespace capture

@@ -122,5 +122,8 @@ bool wav_finish(WavWriter* w);
 bool wav_commit(WavWriter* w);
 // Removes what was written.
 void wav_discard(WavWriter* w);
+// The line on stdout that says what a committed WAV file holds ("wrote PATH: 12.3 s of
+// 44,100 Hz 16-bit stereo, 2.2 MB").
+void print_wav_written(const WavWriter* w);
 
 }  // namespace capture

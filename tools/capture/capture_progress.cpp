@@ -38,12 +38,18 @@ static uint64_t wall_ns() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-// m:ss.s of a number of seconds.
-static void clock_text(char* out, size_t size, double seconds) {
-  if (seconds < 0) seconds = 0;
+void duration_text(char* out, size_t size, double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  if (seconds > 1e15) seconds = 1e15;  // a speed near 0: a long wait, and no overflow
   int64_t tenths = static_cast<int64_t>(seconds * 10 + 0.5);
-  std::snprintf(out, size, "%lld:%02lld.%lld", static_cast<long long>(tenths / 600),
-                static_cast<long long>(tenths / 10 % 60), static_cast<long long>(tenths % 10));
+  long long t = tenths % 10, s = tenths / 10 % 60, m = tenths / 600 % 60;
+  long long h = tenths / 36000 % 24, d = tenths / 864000;
+  if (tenths < 36000)
+    std::snprintf(out, size, "%lld:%02lld.%lld", m, s, t);
+  else if (d == 0)
+    std::snprintf(out, size, "%lld:%02lld:%02lld.%lld", h, m, s, t);
+  else
+    std::snprintf(out, size, "%lldd %02lld:%02lld:%02lld.%lld", d, h, m, s, t);
 }
 
 static void show_progress(int64_t done, uint64_t now) {
@@ -51,13 +57,13 @@ static void show_progress(int64_t done, uint64_t now) {
   double wall = static_cast<double>(now - p.start_ns) / 1e9;
   double virtual_s = static_cast<double>(done) / 70.0;
   double speed = wall > 0 ? virtual_s / wall : 0;
-  char at[32], line[192];
-  clock_text(at, sizeof at, virtual_s);
+  char at[32], line[224];
+  duration_text(at, sizeof at, virtual_s);
   if (p.total > 0) {
     char of[32], left[32];
-    clock_text(of, sizeof of, static_cast<double>(p.total) / 70.0);
-    clock_text(left, sizeof left,
-               speed > 0 ? static_cast<double>(p.total - done) / 70.0 / speed : 0);
+    duration_text(of, sizeof of, static_cast<double>(p.total) / 70.0);
+    duration_text(left, sizeof left,
+                  speed > 0 ? static_cast<double>(p.total - done) / 70.0 / speed : 0);
     std::snprintf(line, sizeof line,
                   "frame %lld of %lld (%lld%%), %s of %s, %.1fx real time, %s left",
                   static_cast<long long>(done), static_cast<long long>(p.total),

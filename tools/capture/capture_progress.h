@@ -2,6 +2,7 @@
 // many), virtual time, speed against real time, time left; rewritten a few times a second on
 // stderr, and only when stderr is a terminal.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace capture {
@@ -18,5 +19,9 @@ void progress_frame(uint64_t k, int row);
 // The last state (done, at most the total), and the line ended, so that what follows starts
 // on a line of its own.
 void progress_end(int64_t done);
+
+// A span of seconds as the line shows it, to a tenth: m:ss.s under an hour, h:mm:ss.s under a
+// day, then whole days before it ("710d 03:31:15.6"); negative spans are 0.
+void duration_text(char* out, size_t size, double seconds);
 
 }  // namespace capture

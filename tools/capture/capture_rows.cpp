@@ -10,6 +10,7 @@
 namespace capture {
 
 const int kEndScrollerRow = host::row_named(parts::parts_table, "end_scroller");
+const int kHiddenRow = host::row_named(parts::parts_table, "hidden");
 
 // The first frame of each row in a run from row 0, by the row's name (with or without --loop:
 // the loop goes back before the end scroller). The parts end on music cues, so these come only

@@ -10,6 +10,8 @@ namespace capture {
 // The end scroller's row, the parts table's "end_scroller": it runs until Escape, so a run
 // that reaches it needs an end of its own.
 extern const int kEndScrollerRow;
+// The Hidden Part's row, "hidden": it too runs until Escape, with --loop or without.
+extern const int kHiddenRow;
 // Rows of the parts table the walks below look at, at most.
 constexpr int kMaxRows = 32;
 

@@ -9,6 +9,11 @@ namespace capture {
 // Up to four cleanups, run in the order they were given.
 void clean_up_on_exit(void (*cleanup)());
 
+// Between these, SIGINT, SIGTERM and SIGHUP wait: one that comes meanwhile takes its course at
+// the release. Around the steps that must all be done or none (the outputs' renames).
+void hold_signals();
+void release_signals();
+
 // A pipe whose reader has gone is an error of the writes, told and handled, not a signal.
 void ignore_broken_pipes();
 

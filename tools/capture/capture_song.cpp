@@ -114,7 +114,8 @@ int render_song(const SongRender& r) {
                  std::strerror(wav.error));
     return 1;
   }
-  return 0;
+  print_wav_written(&wav);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace capture

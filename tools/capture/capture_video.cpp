@@ -8,10 +8,19 @@
 // bytes, so once a frame has gone in whole, ffmpeg has read every byte of the frame before it,
 // whose buffer is then free again. Where the pipe cannot be made that small, or vmsplice is
 // refused, the frames are written (copied) instead.
+//
+// No writer waits on a pipe without end: the pipes are written without blocking, and a writer
+// waits for room with poll, woken when the other writer fails. An encoder that takes nothing
+// for kStallSeconds (a second once it has said an error) has stopped: a full disk leaves
+// ffmpeg waiting for audio it will never need while the frames' pipe is full, or a program
+// never reads. It is killed with its process group, and the run fails. An encoder that exits
+// with 0 has succeeded only when it said no error and the file it wrote is whole (its boxes or
+// elements fill it exactly, the index among them).
 #include "tools/capture/capture_video.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,6 +33,8 @@
 #endif
 
 #include <strings.h>
+#include <time.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +44,7 @@
 #include <vector>
 
 #include "present/presenter.h"
+#include "tools/capture/capture_container.h"
 #include "tools/capture/capture_errors.h"
 #include "tools/capture/capture_signals.h"
 #include "tools/common/output_file.h"
@@ -70,6 +82,13 @@ constexpr size_t kAudioFrameBytes = 4;  // 16-bit stereo
 constexpr int kAudioRate = 44100;
 // The largest pipe asked for: the default limit of an unprivileged process (1 MiB).
 constexpr int kMaxPipe = 1 << 20;
+// An encoder that takes no byte of a stream for this long, while a writer has bytes for it,
+// has stopped. ffmpeg reads a frame for every frame it encodes, well under a second even at
+// 4096x2304 on two cores. Once it has said an error the run fails anyway (a good run says
+// none), and a second is enough.
+constexpr int kStallSeconds = 5, kStallAfterErrorSeconds = 1;
+// How often a writer that waits for room looks whether ffmpeg said something.
+constexpr int kStallCheckMs = 200;
 
 // What the main thread and the two writers share, under the mutex.
 struct Feed {
@@ -84,6 +103,8 @@ struct Feed {
   size_t audio_head = 0, audio_used = 0;
   bool closing = false;  // no more frames or audio: the writers end when they are sent
   int error = 0;         // errno of the first failed write; then nothing more is sent
+  bool stalled = false;  // the failure: the encoder took nothing for stall_seconds
+  int stall_seconds = 0;
   const char* failed_stream = nullptr;  // "frames" or "audio", what the failed write carried
 };
 // Made when the output opens and never destroyed: a writer may still wait on it while the
@@ -103,6 +124,8 @@ struct Video {
   size_t frame_bytes = 0, stride = 0;  // a frame's bytes, and its buffer's in whole pages
   int video_fd = -1, audio_fd = -1;    // the pipes' write ends
   int log_fd = -1;                     // ffmpeg's messages, in memory
+  int wake_fd = -1;                    // readable once a writer failed: the other stops waiting
+  int wake_signal_fd = -1;             // its write end
   bool splice = false;                 // frames go in by reference
   uint8_t* buffers = nullptr;          // kBuffers frames of frame_bytes, page-aligned
   uint8_t* audio = nullptr;            // kAudioRing bytes
@@ -117,6 +140,16 @@ static Video video;
 // The frames in the encoder's own format
 // ---------------------------------------------------------------------------------------------
 
+// ThreadSanitizer's runtime is not up yet when the loader runs the ifunc resolver of a
+// target_clones function, and the resolver's instrumented code crashes the program at load.
+#if defined(__SANITIZE_THREAD__)
+#define ZV_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZV_THREAD_SANITIZER 1
+#endif
+#endif
+
 // Full-range RGB to limited-range ("tv") BT.709 YUV, 16.16: Y from 16 to 235, Cb and Cr around
 // 128 from 16 to 240. Each row's coefficients sum to the full scale (Y) or to 0 (Cb, Cr).
 constexpr int32_t kYr = 11966, kYg = 40254, kYb = 4064;
@@ -127,7 +160,7 @@ constexpr int32_t kVr = 28784, kVg = -26145, kVb = -2639;
 // chroma pair per 2 x 2 block from the block's mean colour. Plain loops over whole rows, which
 // the compiler turns into vector code (eight pixels a step where the processor has AVX2). A band
 // of a frame's rows starting at an even row fills its own rows of each plane.
-#if defined(__x86_64__) && defined(__linux__)
+#if defined(__x86_64__) && defined(__linux__) && !defined(ZV_THREAD_SANITIZER)
 __attribute__((target_clones("avx2", "default")))
 #endif
 static void
@@ -166,18 +199,29 @@ struct ChildFiles {
 };
 
 // Starts args[0] from PATH with the given files and the default SIGPIPE (this process ignores
-// it).
+// it), in a process group of its own, so that a stopped encoder is killed with whatever it
+// started. false with errno set when it could not be started.
+//
+// The file actions run in order in the child: a source at 0-3 would be overwritten by an
+// earlier action, or overwrite a target a later one reads (ffmpeg's messages on fd 3 went into
+// the audio pipe). So every source is first copied above 3, whatever this process holds.
 static bool spawn(std::vector<std::string>& args, const ChildFiles& files, pid_t* pid) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int lifted[3] = {-1, -1, -1};
+  auto source = [&](int fd, int i) {
+    if (fd < 0 || fd > 3) return fd;
+    return lifted[i] = fcntl(fd, F_DUPFD_CLOEXEC, 4);
+  };
+  int in_fd = source(files.in_fd, 0), fd3 = source(files.fd3, 1), log_fd = source(files.log_fd, 2);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  if (files.in_fd >= 0) posix_spawn_file_actions_adddup2(&fa, files.in_fd, 0);
-  if (files.fd3 >= 0) posix_spawn_file_actions_adddup2(&fa, files.fd3, 3);
+  if (in_fd >= 0) posix_spawn_file_actions_adddup2(&fa, in_fd, 0);
+  if (fd3 >= 0) posix_spawn_file_actions_adddup2(&fa, fd3, 3);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  if (files.log_fd >= 0)
-    posix_spawn_file_actions_adddup2(&fa, files.log_fd, 2);
+  if (log_fd >= 0)
+    posix_spawn_file_actions_adddup2(&fa, log_fd, 2);
   else
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attr;
@@ -186,10 +230,16 @@ static bool spawn(std::vector<std::string>& args, const ChildFiles& files, pid_t
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  int rc = posix_spawnp(pid, argv[0], &fa, &attr, argv.data(), environ);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  bool lost = (files.in_fd >= 0 && in_fd < 0) || (files.fd3 >= 0 && fd3 < 0) ||
+              (files.log_fd >= 0 && log_fd < 0);
+  int rc = lost ? errno : posix_spawnp(pid, argv[0], &fa, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
+  for (int fd : lifted)
+    if (fd >= 0) close(fd);
+  errno = rc;
   return rc == 0;
 }
 
@@ -235,17 +285,19 @@ static void show_ffmpeg_log() {
   }
 }
 
+// Whether ffmpeg said anything: at its level "error", every line is an error, and a good run
+// says nothing.
+static bool ffmpeg_said_something() {
+  struct stat st;
+  return video.log_fd >= 0 && fstat(video.log_fd, &st) == 0 && st.st_size > 0;
+}
+
 // A pipe whose ends are close-on-exec (ffmpeg gets only its own, as 0 or 3, and sees the end of
-// the data) and above 3, so that putting the read end at 0 or 3 never finds it there already.
+// the data), and whose write end does not block: the writers wait for room in poll.
 static bool make_pipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  for (int i = 0; i < 2; i++) {
-    if (fds[i] > 3) continue;
-    int moved = fcntl(fds[i], F_DUPFD_CLOEXEC, 4);
-    close(fds[i]);
-    fds[i] = moved;
-  }
-  return fds[0] >= 0 && fds[1] >= 0;
+  int flags = fcntl(fds[1], F_GETFL);
+  return flags >= 0 && fcntl(fds[1], F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
 // The pipe's size: as near to bytes as the system makes it without going over, when at most
@@ -270,37 +322,86 @@ static int size_pipe(int fd, int bytes, bool at_most) {
 
 // The first failed write ends both streams: the main thread hears of it at its next frame or
 // audio, and neither writer waits for the other any more.
-static void write_failed(const char* stream, int error) {
+// stall_seconds: how long the encoder took nothing, when that is the failure (ETIMEDOUT).
+static void write_failed(const char* stream, int error, int stall_seconds) {
   Feed& f = *feed;
   std::lock_guard<std::mutex> lock(f.m);
-  if (!f.error) f.error = error, f.failed_stream = stream;
+  if (!f.error) {
+    f.error = error, f.failed_stream = stream;
+    f.stalled = error == ETIMEDOUT;
+    f.stall_seconds = stall_seconds;
+    char byte = 1;
+    while (write(video.wake_signal_fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
   f.to_main.notify_all();
   f.to_video.notify_all();
   f.to_audio.notify_all();
 }
 
-// Puts n bytes of one frame into the pipe; false with errno set when it would not take them.
-static bool send_frame(const uint8_t* p, size_t n) {
-  Video& v = video;
+static int64_t monotonic_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Waits until the pipe fd takes bytes again, or its reader has gone (the next write says so).
+// false with errno set: ETIMEDOUT when the encoder took nothing for too long since since_ms
+// (*seconds: how long), ECANCELED when the other writer failed. The pipe is looked at once
+// more past the time, so that a run stopped meanwhile (Ctrl+Z) finds the room made since.
+static bool wait_for_room(int fd, int64_t since_ms, int* seconds) {
+  for (;;) {
+    *seconds = ffmpeg_said_something() ? kStallAfterErrorSeconds : kStallSeconds;
+    int64_t left = since_ms + *seconds * 1000 - monotonic_ms();
+    int wait_ms = left <= 0 ? 0 : left < kStallCheckMs ? static_cast<int>(left) : kStallCheckMs;
+    pollfd p[2] = {{fd, POLLOUT, 0}, {video.wake_fd, POLLIN, 0}};
+    int r = poll(p, 2, wait_ms);
+    if (r < 0 && errno != EINTR) return false;
+    if (r > 0 && p[1].revents) {
+      errno = ECANCELED;
+      return false;
+    }
+    if (r > 0 && p[0].revents) return true;
+    if (left <= 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+  }
+}
+
+// Puts n bytes into the pipe fd, by reference when splice is set; false with errno set when
+// the pipe would not take them (ECANCELED: the other writer failed).
+static bool send_bytes(int fd, const uint8_t* p, size_t n, bool* splice, int* stall_seconds) {
+  int64_t since = monotonic_ms();  // when the pipe last took bytes
   while (n > 0) {
     ssize_t w;
 #ifdef __linux__
-    if (v.splice) {
+    if (*splice) {
       iovec io{const_cast<uint8_t*>(p), n};
-      w = vmsplice(v.video_fd, &io, 1, 0);
-      if (w < 0 && errno != EINTR && errno != EPIPE) {
-        v.splice = false;  // refused here: the bytes are written from now on
+      w = vmsplice(fd, &io, 1, SPLICE_F_NONBLOCK);
+      if (w < 0 && errno != EINTR && errno != EPIPE && errno != EAGAIN) {
+        *splice = false;  // refused here: the bytes are written from now on
         continue;
       }
     } else
 #endif
-      w = write(v.video_fd, p, n);
+      w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EAGAIN) {
+      if (!wait_for_room(fd, since, stall_seconds)) return false;
+      continue;
+    }
     if (w < 0) return false;
     p += w;
     n -= static_cast<size_t>(w);
+    since = monotonic_ms();
   }
   return true;
+}
+
+// The writer's failure, unless it only stopped for the other's.
+static void writer_failed(const char* stream, int error, int stall_seconds) {
+  if (error != ECANCELED) write_failed(stream, error, stall_seconds);
 }
 
 static void* run_video_writer(void*) {
@@ -315,7 +416,8 @@ static void* run_video_writer(void*) {
       if (f.error || f.queued == 0) break;
       b = f.queue[f.queue_head];
     }
-    bool ok = send_frame(v.buffers + b * v.stride, v.frame_bytes);
+    int stall = 0;
+    bool ok = send_bytes(v.video_fd, v.buffers + b * v.stride, v.frame_bytes, &v.splice, &stall);
     int error = errno;
     {
       std::lock_guard<std::mutex> lock(f.m);
@@ -327,7 +429,7 @@ static void* run_video_writer(void*) {
       f.to_main.notify_all();
     }
     if (!ok) {
-      write_failed("frames", error);
+      writer_failed("frames", error, stall);
       break;
     }
   }
@@ -347,15 +449,15 @@ static void* run_audio_writer(void*) {
       head = f.audio_head;
       n = f.audio_used < kAudioRing - head ? f.audio_used : kAudioRing - head;
     }
-    ssize_t w = write(v.audio_fd, v.audio + head, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) {
-      write_failed("audio", errno);
+    bool copy = false;
+    int stall = 0;
+    if (!send_bytes(v.audio_fd, v.audio + head, n, &copy, &stall)) {
+      writer_failed("audio", errno, stall);
       break;
     }
     std::lock_guard<std::mutex> lock(f.m);
-    f.audio_head = (head + static_cast<size_t>(w)) % kAudioRing;
-    f.audio_used -= static_cast<size_t>(w);
+    f.audio_head = (head + n) % kAudioRing;
+    f.audio_used -= n;
     f.to_main.notify_all();
   }
   close(v.audio_fd);
@@ -393,7 +495,7 @@ static void stop_encoder() {
   pid_t pid = v.pid;
   if (pid < 0) return;
   v.pid = -1;
-  kill(pid, SIGKILL);
+  kill(-pid, SIGKILL);  // its process group: whatever it started goes too
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
   output::output_remove_temporaries();
@@ -406,6 +508,24 @@ static bool video_stopped() {
   v.running = false;
   v.stopped = true;
   return false;
+}
+
+// Whether the file ffmpeg finished is whole; else why not. An output written in place (a
+// device) cannot be read back: there ffmpeg's word is all there is.
+static bool output_whole(std::string* why) {
+  Video& v = video;
+  if (v.out.slot < 0) return true;
+  int fd = open(output::output_written_path(&v.out), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    *why = std::string("cannot be read back: ") + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  Container c = std::strcmp(v.format, "matroska") == 0 ? Container::matroska : Container::mp4;
+  bool whole = container_whole(fd, st.st_size, c, why);
+  close(fd);
+  return whole;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,8 +567,10 @@ void video_start(const Options& o) {
   v.audio = static_cast<uint8_t*>(std::malloc(kAudioRing));
   if (!v.audio) output_error("cannot make the audio buffer for", o.video);
   v.band.assign(static_cast<size_t>(kBandRows) * o.width, 0);
-  int frames[2], audio[2];
-  if (!make_pipe(frames) || !make_pipe(audio)) output_error("cannot open a pipe to", "ffmpeg");
+  int frames[2], audio[2], wake[2];
+  if (!make_pipe(frames) || !make_pipe(audio) || pipe2(wake, O_CLOEXEC) != 0)
+    output_error("cannot open a pipe to", "ffmpeg");
+  v.wake_fd = wake[0], v.wake_signal_fd = wake[1];
   // By reference only where the pipe holds no more than a frame; the audio's as large as the
   // system lets, as room for what the encoder has not asked for yet.
   int pipe_bytes = size_pipe(frames[1], static_cast<int>(v.frame_bytes), true);
@@ -486,8 +608,12 @@ void video_start(const Options& o) {
   // The encoder's own start is the test that ffmpeg is there (posix_spawnp tells when it is not
   // on PATH): a run of its own to ask would cost the capture's start as much again.
   if (!spawn(args, files, &v.pid)) {
+    int error = errno;
     output::output_discard(&v.out);
-    usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
+    if (error == ENOENT)
+      usage_error("--video needs ffmpeg, which is not installed (apt-get install ffmpeg)");
+    errno = error;
+    output_error("cannot start ffmpeg for", o.video);
   }
   close(frames[0]);
   close(audio[0]);
@@ -583,21 +709,46 @@ bool video_finish(bool failed) {
   pthread_join(v.audio_writer, nullptr);
   if (f.error && !failed) v.stopped = true;  // else the run had ended already
   v.running = false;
+  // An encoder that took nothing for so long would not end of itself.
+  if (f.stalled) kill(-v.pid, SIGKILL);
   std::string how;
   int code = wait_for(v.pid, &how);
   v.pid = -1;
-  if (code != 0 && (v.stopped || !failed)) {
+  // Exit status 0 is not enough: a full disk at the trailer leaves a file cut short, and
+  // ffmpeg says so but exits with 0.
+  std::string why;
+  bool judged_bad = false;
+  if (code == 0 && !failed && !v.stopped) {
+    if (ffmpeg_said_something())
+      why = "reported errors while encoding " + std::string(v.output);
+    else if (!output_whole(&why))
+      why = "left " + std::string(v.output) + " unfinished (" + why + ")";
+    judged_bad = !why.empty();
+  }
+  if (f.stalled && v.stopped) {
+    std::fprintf(stderr,
+                 "zentrovia-capture: ffmpeg took none of the %s for %d s while encoding %s, and "
+                 "was stopped\n",
+                 f.failed_stream, f.stall_seconds, v.output);
+    show_ffmpeg_log();
+  } else if (code != 0 && (v.stopped || !failed)) {
     std::fprintf(stderr, "zentrovia-capture: ffmpeg %s while encoding %s\n", how.c_str(), v.output);
     show_ffmpeg_log();
   } else if (code == 0 && v.stopped) {
     std::fprintf(stderr, "zentrovia-capture: ffmpeg stopped taking the %s of %s: %s\n",
                  f.failed_stream, v.output, std::strerror(f.error));
+    show_ffmpeg_log();
+  } else if (judged_bad) {
+    std::fprintf(stderr,
+                 "zentrovia-capture: ffmpeg exited with status 0 but %s: the video is not kept\n",
+                 why.c_str());
+    show_ffmpeg_log();
   }
   std::free(v.buffers);
   std::free(v.audio);
   v.buffers = v.audio = nullptr;
   // A run that failed elsewhere cut the frames off: what ffmpeg says of that is no news.
-  if (code != 0 || failed || v.stopped) {
+  if (code != 0 || failed || v.stopped || judged_bad) {
     output::output_discard(&v.out);
     return false;
   }

@@ -2,7 +2,8 @@
 // as they come, each through a pipe of its own fed by a thread of its own, into the output
 // under a temporary name beside it, renamed when the run succeeded. The frames are scaled and
 // converted a band of rows at a time into a small ring of frame buffers that go into the pipe
-// by reference. ffmpeg's messages are kept in memory, shown only when it fails of itself.
+// by reference. ffmpeg's messages are kept in memory, shown only when it fails of itself; an
+// encoder that takes nothing for seconds is stopped, and its exit status is not taken alone.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,8 @@ bool video_frame(const uint32_t* image, int mode_width, int mode_height, float b
 // (with a message) once the encoder stopped taking audio.
 bool video_audio(const int16_t* frames, uint32_t count);
 // Ends the frames and the audio and waits for the encoder; false when it failed (with a
-// message and ffmpeg's last lines) or failed is set (the run failed elsewhere: nothing more is
+// message and ffmpeg's last lines: it exited with an error, was stopped, said an error, or
+// left a file that is not whole) or failed is set (the run failed elsewhere: nothing more is
 // said), and then the output's temporary file is gone.
 bool video_finish(bool failed);
 // The frames sent to the encoder.

@@ -41,10 +41,24 @@ void fail(const char* what) {
   std::exit(1);
 }
 
+// A folder that could not be made, and why: the reason a file below it then cannot be written
+// (the open would only say that the folder is missing).
+struct FolderFailure {
+  std::string path;
+  int error = 0;
+};
+static FolderFailure folder_failure;
+
+// Makes the folder unless it is there; the first one that cannot be made is kept, with why.
+static void make_folder(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return;
+  if (!folder_failure.error) folder_failure = {path, errno};
+}
+
 // Creates every folder on the way to path.
 static void make_parents(const std::string& path) {
   for (size_t i = 1; i < path.size(); i++)
-    if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+    if (path[i] == '/') make_folder(path.substr(0, i));
 }
 
 // The file's name and why it could not be written; exit 1.
@@ -58,7 +72,15 @@ void write_file(const char* path, const Bytes& bytes) {
   std::string full = output_dir + "/" + path;
   make_parents(full);
   output::OutputFile f;
-  if (!output::output_open(&f, full.c_str())) write_failed(full, errno);
+  if (!output::output_open(&f, full.c_str())) {
+    int error = errno;
+    if (error == ENOENT && folder_failure.error) {
+      std::fprintf(stderr, "zentrovia-forge: cannot make the folder %s: %s\n",
+                   folder_failure.path.c_str(), std::strerror(folder_failure.error));
+      std::exit(1);
+    }
+    write_failed(full, error);
+  }
   if (std::fwrite(bytes.data(), 1, bytes.size(), f.file) != bytes.size()) {
     int error = errno;
     output::output_discard(&f);
@@ -100,15 +122,20 @@ void write_named_file(const char* name, Bytes bytes) {
 int main(int argc, char** argv) {
   std::atexit(output::output_remove_temporaries);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, forge::remove_and_die);
-  // An option (--help, -h, ...) is never taken for the output folder.
+  static const char kUsage[] =
+      "usage: zentrovia-forge OUTDIR\n"
+      "Writes every file of the demo's built-in data below OUTDIR (normally data/).\n";
+  // Help asked for is no error; any other option is never taken for the output folder.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
-    std::fprintf(stderr,
-                 "usage: zentrovia-forge OUTDIR\n"
-                 "Writes every file of the demo's built-in data below OUTDIR (normally data/).\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   forge::output_dir = argv[1];
-  mkdir(argv[1], 0755);
+  forge::make_parents(forge::output_dir + "/");  // the folder itself and every one above
   for (const forge::Generator& g : forge::kGenerators) g.run();
   return 0;
 }

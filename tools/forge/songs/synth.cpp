@@ -106,6 +106,17 @@ static void remove_mean(std::vector<double>& v) {
   for (size_t n = 0; n < v.size(); n++) v[n] -= sum / weight * bump(n);
 }
 
+// The instrument record of rendered samples.
+static Instrument instrument(const char* name, const std::vector<double>& out, double peak,
+                             uint32_t c2spd, uint8_t volume) {
+  Instrument in;
+  in.name = name;
+  in.samples = to_8bit(out, peak);
+  in.c2spd = c2spd;
+  in.volume = volume;
+  return in;
+}
+
 // Chooses loop length, root cycles and C2SPD so that the root sounds kMiddleC at C-4.
 static LoopLayout layout_for(const LoopedTone& t) {
   LoopLayout l;
@@ -168,13 +179,9 @@ static Instrument render_looped(const char* name, const LoopedTone& t,
       }
     }
   }
-  Instrument in;
-  in.name = name;
-  in.samples = to_8bit(out, peak);
+  Instrument in = instrument(name, out, peak, l.c2spd, volume);
   in.loop_begin = l.attack;
   in.loop_end = total;
-  in.c2spd = l.c2spd;
-  in.volume = volume;
   return in;
 }
 
@@ -215,12 +222,7 @@ static Instrument render_decaying(const char* name, double rate_wanted, double s
     out[n] *= static_cast<double>(n) / (rate / 500);
   fade_tail(out, rate / 50);
   remove_mean(out);
-  Instrument in;
-  in.name = name;
-  in.samples = to_8bit(out, peak);
-  in.c2spd = rate;
-  in.volume = volume;
-  return in;
+  return instrument(name, out, peak, rate, volume);
 }
 
 // A one-shot drawn sample by sample by `f(t, noise)` at the given rate.
@@ -234,12 +236,7 @@ static Instrument render_shot(const char* name, uint32_t rate, double seconds, u
     out[n] *= static_cast<double>(n) / (rate / 2000);
   fade_tail(out, rate / 100);
   remove_mean(out);
-  Instrument in;
-  in.name = name;
-  in.samples = to_8bit(out, peak);
-  in.c2spd = rate;
-  in.volume = volume;
-  return in;
+  return instrument(name, out, peak, rate, volume);
 }
 
 // Harmonics 1..n of a waveform: saw (all, 1/h), square (odd, 1/h), with a roll-off power.
@@ -364,45 +361,37 @@ static Instrument sweep_down(const char* name) {
 }
 
 // ---- tonal
+// The shapes of the looped tones, in LoopedTone's fields: wanted C2SPD, loop seconds, cycle
+// step, attack and rise seconds, sustain, low-pass corner at the start and from the loop on.
+// clang-format off
+constexpr LoopedTone kBassTone    = {33000, 0.25, 1,  0.18,  0.003, 0.75, 16, 4.5};
+constexpr LoopedTone kSubTone     = {16744, 0.1,  1,  0.06,  0.004, 0.85, 40, 40};
+constexpr LoopedTone kPadTone     = {22000, 1.0,  20, 0.45,  0.4,   1.0,  40, 40};  // corner: bright
+constexpr LoopedTone kStringsTone = {22000, 1.0,  1,  0.3,   0.28,  1.0,  6,  6};
+constexpr LoopedTone kChoirTone   = {22000, 1.0,  1,  0.35,  0.3,   1.0,  40, 40};
+constexpr LoopedTone kLeadTone    = {16000, 0.5,  1,  0.08,  0.004, 0.8,  20, 9};
+constexpr LoopedTone kChipTone    = {16744, 0.05, 1,  0.003, 0.002, 1.0,  40, 40};
+// clang-format on
+
 // Bass: a saw (or square) and a detuned saw with a closing low-pass, plus the octave below.
 static Instrument bass_saw(const char* name, bool square) {
-  LoopedTone t;
-  t.rate = 33000;
-  t.loop_seconds = 0.25;
-  t.attack_seconds = 0.18;
-  t.rise_seconds = 0.003;
-  t.sustain = 0.75;
-  t.cutoff_start = 16;
-  t.cutoff_end = 4.5;
   std::vector<Voice> v;
   add_harmonics(v, 1, 1.0, 0, 60, square, 1.0);
   add_harmonics(v, 1, 0.5, 1, 60, false, 1.0);
   v.push_back({0.5, 0.45, 0});
-  return render_looped(name, t, v, 63, 118);
+  return render_looped(name, kBassTone, v, 63, 118);
 }
 
 // Sub bass: nearly a sine, with a little of the second and third harmonic.
 static Instrument bass_sub(const char* name) {
-  LoopedTone t;
-  t.rate = 16744;
-  t.loop_seconds = 0.1;
-  t.attack_seconds = 0.06;
-  t.rise_seconds = 0.004;
-  t.sustain = 0.85;
   std::vector<Voice> v = {{1, 1.0, 0}, {2, 0.28, 0}, {3, 0.12, 0}, {4, 0.05, 0}};
-  return render_looped(name, t, v, 62, 120);
+  return render_looped(name, kSubTone, v, 62, 120);
 }
 
 // Chord pad: three tones (root, third, fifth) of three detuned saw voices each.
 static Instrument chord_pad(const char* name, double third, double bright, uint8_t volume) {
-  LoopedTone t;
-  t.rate = 22000;
-  t.loop_seconds = 1.0;
-  t.cycle_step = 20;
-  t.attack_seconds = 0.45;
-  t.rise_seconds = 0.4;
-  t.cutoff_start = bright;
-  t.cutoff_end = bright;
+  LoopedTone t = kPadTone;
+  t.cutoff_start = t.cutoff_end = bright;
   std::vector<Voice> v;
   const double tones[3] = {1.0, third, 1.5};
   for (double r : tones)
@@ -413,25 +402,13 @@ static Instrument chord_pad(const char* name, double third, double bright, uint8
 
 // Strings: five detuned saws, darkened, with a slow bow.
 static Instrument strings(const char* name) {
-  LoopedTone t;
-  t.rate = 22000;
-  t.loop_seconds = 1.0;
-  t.attack_seconds = 0.3;
-  t.rise_seconds = 0.28;
-  t.cutoff_start = 6;
-  t.cutoff_end = 6;
   std::vector<Voice> v;
   for (int d = -2; d <= 2; d++) add_harmonics(v, 1, 1.0 - 0.12 * std::abs(d), d, 60, false, 1.0);
-  return render_looped(name, t, v, 56, 110);
+  return render_looped(name, kStringsTone, v, 56, 110);
 }
 
 // Choir: harmonics shaped by the formants of an open vowel, three detuned voices.
 static Instrument choir(const char* name) {
-  LoopedTone t;
-  t.rate = 22000;
-  t.loop_seconds = 1.0;
-  t.attack_seconds = 0.35;
-  t.rise_seconds = 0.3;
   std::vector<Voice> v;
   // Formants of an open vowel, at C-4.
   auto formant = [](double hz) {
@@ -441,35 +418,22 @@ static Instrument choir(const char* name) {
   for (int d = -1; d <= 1; d++)
     for (int h = 1; h <= 36; h++)
       v.push_back({1.0 * h, (d == 0 ? 1.0 : 0.7) * formant(h * kMiddleC) / std::sqrt(h), d});
-  return render_looped(name, t, v, 52, 110);
+  return render_looped(name, kChoirTone, v, 52, 110);
 }
 
 // Lead: a square (or saw) with detuned saw voices and a filter that settles after the attack.
 static Instrument lead(const char* name, bool saw, int voices) {
-  LoopedTone t;
-  t.rate = 16000;
-  t.loop_seconds = 0.5;
-  t.attack_seconds = 0.08;
-  t.rise_seconds = 0.004;
-  t.sustain = 0.8;
-  t.cutoff_start = 20;
-  t.cutoff_end = 9;
   std::vector<Voice> v;
   for (int k = 0; k < voices; k++)
     add_harmonics(v, 1, k == 0 ? 1.0 : 0.6, k == 0 ? 0 : (k % 2 ? k : -k), 30, !saw && k == 0, 1.0);
-  return render_looped(name, t, v, 54, 112);
+  return render_looped(name, kLeadTone, v, 54, 112);
 }
 
 // A pure square with a short loop (chip sound for arpeggio commands).
 static Instrument chip(const char* name) {
-  LoopedTone t;
-  t.rate = 16744;
-  t.loop_seconds = 0.05;
-  t.attack_seconds = 0.003;
-  t.rise_seconds = 0.002;
   std::vector<Voice> v;
   add_harmonics(v, 1, 1.0, 0, 25, true, 1.0);
-  return render_looped(name, t, v, 40, 100);
+  return render_looped(name, kChipTone, v, 40, 100);
 }
 
 // Pluck: a plucked string; the high harmonics die first.
