@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "tools/forge/credit_screens/credit_screens.h"
 #include "tools/forge/credit_screens/look.h"
+#include "tools/forge/greetings.h"
 #include "tools/forge/intro/intro.h"
 #include "tools/forge/landscape_scroller/landscape_scroller.h"
 #include "tools/forge/lattice_scroller/lattice_scroller.h"
@@ -375,7 +377,9 @@ static Image landscape_scroller() {
   Image small =
       shrink(colours_of(picture.data(), picture.size(), palette.data()), 320, 0, 0, 320, 200);
   Canvas letters = make_canvas(kPicW, kPicH);
-  render_text_span(&letters, kSansBold, "HAIL VORKELUND", 18, 150, 0, 12, 2.0f);
+  // The band's own greeting: the group it hails.
+  std::string hail = "HAIL " + greetings::group_caps(greetings::kLandscapeHail);
+  render_text_span(&letters, kSansBold, hail.c_str(), 18, 150, 0, 12, 2.0f);
   return render([&](float x, float y) {
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
     Rgb c = small[static_cast<size_t>(iy * kPicW + ix)];
