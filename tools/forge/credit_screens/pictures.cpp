@@ -377,6 +377,7 @@ static Image landscape_scroller() {
   Image small =
       shrink(colours_of(picture.data(), picture.size(), palette.data()), 320, 0, 0, 320, 200);
   Canvas letters = make_canvas(kPicW, kPicH);
+  // The band's own greeting: the group it hails.
   const std::string hail = "HAIL " + greetings::group_caps(greetings::kLandscapeHail);
   render_text_span(&letters, kSansBold, hail.c_str(), 18, 150, 0, 12, 2.0f);
   return render([&](float x, float y) {
