@@ -15,7 +15,7 @@ void BM_LatticeFrame(benchmark::State& state) {
   lattice::LatticeState& s = lattice::state;
   s = {};
   if (state.range(0)) {  // the grid as the scroll fills it, text everywhere
-    const uint8_t* text = DATA_BLOB(lattice_scroller_text_bin).bytes;
+    const uint8_t* text = DATA_BLOB(lattice_scroller_lattice_text_bin).bytes;
     lattice::state.text_column = 0;
     for (int t = 0; t < lattice::kGridColumns; t++) lattice::feed_column(text);
   }
@@ -30,7 +30,7 @@ BENCHMARK(BM_LatticeFrame)->Arg(0)->Arg(1);
 
 // The shift and feed of every third frame.
 void BM_LatticeFeed(benchmark::State& state) {
-  const uint8_t* text = DATA_BLOB(lattice_scroller_text_bin).bytes;
+  const uint8_t* text = DATA_BLOB(lattice_scroller_lattice_text_bin).bytes;
   lattice::state = {};
   for (auto _ : state) {
     lattice::feed_column(text);

@@ -17,7 +17,7 @@ namespace mp = parts::mirror_planes;
 void build_planes() {
   mp::MirrorPlanesState& s = mp::state;
   mp::build_tables();
-  const uint8_t* band = DATA_BLOB(mirror_planes_band_picture_bin).bytes;
+  const uint8_t* band = DATA_BLOB(mirror_planes_band_planes_picture_bin).bytes;
   static uint8_t source[mp::kSlotBytes];
   for (int k = 0; k < 3; k++) {
     for (int y = 0; y < mp::kSourceRows; y++)

@@ -53,8 +53,8 @@ void build_glyph_table(const uint8_t* font) {
 
 void prepare_credits() {
   CreditScreensState& s = state;
-  build_glyph_table(DATA_BLOB(credit_screens_font_bin).bytes);
-  std::memcpy(s.credit_pictures, DATA_BLOB(credit_screens_pictures_bin).bytes,
+  build_glyph_table(DATA_BLOB(credit_screens_credits_font_bin).bytes);
+  std::memcpy(s.credit_pictures, DATA_BLOB(credit_screens_credit_pictures_bin).bytes,
               sizeof s.credit_pictures);
   for (int32_t k = 0; k < kCreditScreens; k++) {
     uint8_t* palette = s.credit_pictures + k * kPictureBytes + 16;
@@ -71,7 +71,7 @@ void prepare_credits() {
 
 void draw_credit_text(const char* text) {
   CreditScreensState& s = state;
-  const uint8_t* font = DATA_BLOB(credit_screens_font_bin).bytes;
+  const uint8_t* font = DATA_BLOB(credit_screens_credits_font_bin).bytes;
   const char* line = text;
   for (int32_t j = 0; j < kMaxLines && (j == 0 || *line); j++) {
     int32_t w = 0;

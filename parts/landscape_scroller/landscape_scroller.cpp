@@ -38,11 +38,11 @@ const uint16_t* plot_table_end(const uint16_t* table) {
 
 void start_band() {
   LandscapeScrollerState& s = state;
-  const uint8_t* text = DATA_BLOB(landscape_scroller_text_bin).bytes;
+  const uint8_t* text = DATA_BLOB(landscape_scroller_vuori_text_bin).bytes;
   for (int i = 0; i < kBandRows * kTextColumns; i++)
     s.vuori_cells[i] = static_cast<uint8_t>(text[i] ? text[i] + kTextCellBase : 0);
   s.plot_tables[0] =
-      reinterpret_cast<const uint16_t*>(DATA_BLOB(landscape_scroller_plot_tables_bin).bytes);
+      reinterpret_cast<const uint16_t*>(DATA_BLOB(landscape_scroller_vuori_plot_tables_bin).bytes);
   for (int p = 1; p < kPlotTables; p++) s.plot_tables[p] = plot_table_end(s.plot_tables[p - 1]);
   std::memset(s.vuori_buffer, 0, sizeof s.vuori_buffer);
   for (int r = 0; r < kBandRows; r++)
@@ -55,7 +55,7 @@ void start_band() {
 void plot_frame(int p) {
   LandscapeScrollerState& s = state;
   uint8_t* mem = host::display.display_memory;
-  const uint8_t* picture = DATA_BLOB(landscape_scroller_picture_bin).bytes;
+  const uint8_t* picture = DATA_BLOB(landscape_scroller_vuori_picture_bin).bytes;
   const uint16_t* t = s.plot_tables[p];
   for (int i = 0; i < kCells; i++) {
     int n = *t++;
@@ -91,7 +91,7 @@ static void step_entries(int count) {
 
 // The landscape palette with the sky entries 0..31 and 128..159 black.
 static void copy_without_sky(uint8_t* out) {
-  std::memcpy(out, DATA_BLOB(landscape_scroller_palette_bin).bytes, 768);
+  std::memcpy(out, DATA_BLOB(landscape_scroller_vuori_palette_bin).bytes, 768);
   std::memset(out, 0, 32 * 3);
   std::memset(out + 128 * 3, 0, 32 * 3);
 }
@@ -109,7 +109,8 @@ void landscape_scroller_part() {
 
   // Set-up: the picture, a black palette, the landscape without its sky as the first target.
   start_band();
-  std::memcpy(d.display_memory, DATA_BLOB(landscape_scroller_picture_bin).bytes, kScreenBytes);
+  std::memcpy(d.display_memory, DATA_BLOB(landscape_scroller_vuori_picture_bin).bytes,
+              kScreenBytes);
   for (uint32_t& entry : d.palette) entry = 0;
   copy_without_sky(s.target_palette);
   std::memset(s.current_palette, 0, sizeof s.current_palette);
@@ -120,7 +121,7 @@ void landscape_scroller_part() {
     step_entries(256);
     host::present_frame();
   }
-  std::memcpy(s.target_palette, DATA_BLOB(landscape_scroller_palette_bin).bytes, 768);
+  std::memcpy(s.target_palette, DATA_BLOB(landscape_scroller_vuori_palette_bin).bytes, 768);
   copy_without_sky(s.current_palette);
   show_entries(0, 256);
 

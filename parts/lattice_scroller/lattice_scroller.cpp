@@ -25,15 +25,15 @@ LatticeState state;
 
 const uint8_t* cell_sets(int phase) {
   switch (phase) {
-    case 0: return DATA_BLOB(lattice_scroller_cells_0_bin).bytes;
-    case 1: return DATA_BLOB(lattice_scroller_cells_1_bin).bytes;
-    default: return DATA_BLOB(lattice_scroller_cells_2_bin).bytes;
+    case 0: return DATA_BLOB(lattice_scroller_lattice_cells_0_bin).bytes;
+    case 1: return DATA_BLOB(lattice_scroller_lattice_cells_1_bin).bytes;
+    default: return DATA_BLOB(lattice_scroller_lattice_cells_2_bin).bytes;
   }
 }
 
 void draw_cells(int phase) {
   const uint8_t* sets = cell_sets(phase);
-  const uint8_t* background = DATA_BLOB(lattice_scroller_background_bin).bytes;
+  const uint8_t* background = DATA_BLOB(lattice_scroller_lattice_background_bin).bytes;
   const uint8_t* grid = state.cell_grid;
   uint8_t* screen = host::display.display_memory;
   for (int i = 0; i < kCells; i++) {
@@ -87,9 +87,10 @@ void lattice_scroller_part() {
   if (!fx::wait_until([] { return music::music_sync_value() >= 1; })) return;
   uint16_t start_order = music::audible_order();
 
-  std::memcpy(s.fade_goal, DATA_BLOB(lattice_scroller_palette_bin).bytes, sizeof s.fade_goal);
+  std::memcpy(s.fade_goal, DATA_BLOB(lattice_scroller_lattice_palette_bin).bytes,
+              sizeof s.fade_goal);
   std::memset(d.palette, 0, sizeof d.palette);
-  std::memcpy(d.display_memory, DATA_BLOB(lattice_scroller_background_bin).bytes, 64000);
+  std::memcpy(d.display_memory, DATA_BLOB(lattice_scroller_lattice_background_bin).bytes, 64000);
 
   // Fade-in; the grid is empty, so the cells only put the background back.
   for (int f = 0; f < kFadeInFrames; f++) {
@@ -121,7 +122,7 @@ void lattice_scroller_part() {
     }
     draw_cells(phase);
     if (phase == kPhases - 1) {
-      feed_column(DATA_BLOB(lattice_scroller_text_bin).bytes);
+      feed_column(DATA_BLOB(lattice_scroller_lattice_text_bin).bytes);
       phase = 0;
     } else {
       phase++;

@@ -43,16 +43,16 @@ static uint16_t rdu16(const uint8_t* p) {
 // ---------------------------------------------------------------------------------------------
 
 const uint8_t* picture_palette() {
-  return DATA_BLOB(lens_rotozoom_picture_bin).bytes + kHeaderBytes;
+  return DATA_BLOB(lens_rotozoom_lens_picture_bin).bytes + kHeaderBytes;
 }
 const uint8_t* picture_pixels() {
-  return DATA_BLOB(lens_rotozoom_picture_bin).bytes + kHeaderBytes + kPaletteBytes;
+  return DATA_BLOB(lens_rotozoom_lens_picture_bin).bytes + kHeaderBytes + kPaletteBytes;
 }
 LensTables builtin_lens_tables() {
-  return {DATA_BLOB(lens_rotozoom_rim_table_bin).bytes,
-          DATA_BLOB(lens_rotozoom_band_table_bin).bytes,
-          DATA_BLOB(lens_rotozoom_core_table_bin).bytes,
-          DATA_BLOB(lens_rotozoom_restore_table_bin).bytes};
+  return {DATA_BLOB(lens_rotozoom_lens_rim_table_bin).bytes,
+          DATA_BLOB(lens_rotozoom_lens_band_table_bin).bytes,
+          DATA_BLOB(lens_rotozoom_lens_core_table_bin).bytes,
+          DATA_BLOB(lens_rotozoom_lens_restore_table_bin).bytes};
 }
 
 void build_tables(const uint8_t* palette, const uint8_t* pixels) {

@@ -260,7 +260,7 @@ void mirror_planes_part() {
   build_tables();
   fx::wait_until([] { return start_cue(music::music_sync_value()); });
   uint32_t t0 = music::audible_tick_count();
-  const uint8_t* band = DATA_BLOB(mirror_planes_band_picture_bin).bytes;
+  const uint8_t* band = DATA_BLOB(mirror_planes_band_planes_picture_bin).bytes;
   for (int k = 0; k < 3; k++) {
     uint8_t source[kSlotBytes];
     for (int y = 0; y < kSourceRows; y++)

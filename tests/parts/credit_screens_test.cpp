@@ -45,13 +45,14 @@ TEST(CreditScreens, GlyphTableWalksTheFontColumns) {
     EXPECT_EQ(s.glyph_offset[static_cast<uint8_t>(c.ch)], c.offset) << c.ch;
     EXPECT_EQ(s.glyph_width[static_cast<uint8_t>(c.ch)], c.width) << c.ch;
   }
-  build_glyph_table(DATA_BLOB(credit_screens_font_bin).bytes);  // the built-in table for the rest
+  build_glyph_table(
+      DATA_BLOB(credit_screens_credits_font_bin).bytes);  // the built-in table for the rest
 }
 
 // The built-in font: every one of the 47 glyphs has columns, in charset order, with empty
 // columns between them, below the space's columns.
 TEST(CreditScreens, BuiltInFontHoldsEveryGlyphInOrder) {
-  build_glyph_table(DATA_BLOB(credit_screens_font_bin).bytes);
+  build_glyph_table(DATA_BLOB(credit_screens_credits_font_bin).bytes);
   const CreditScreensState& s = state;
   int32_t end = 0;
   for (const char* p = kCreditsCharset; *p; p++) {
@@ -78,7 +79,7 @@ void ink_span(int32_t top, int32_t* first, int32_t* last) {
 // A line is centred on its width counting 2 columns after every character (a space, a
 // character without a glyph); an empty first line keeps its place, so the text starts at 58.
 TEST(CreditScreens, LinesAreCentredOnTheirWidthAndKeepTheirPlaces) {
-  build_glyph_table(DATA_BLOB(credit_screens_font_bin).bytes);
+  build_glyph_table(DATA_BLOB(credit_screens_credits_font_bin).bytes);
   const CreditScreensState& s = state;
   auto w = [&](char ch) { return s.glyph_width[static_cast<uint8_t>(ch)] + 2; };
   std::memset(state.credit_text_image, 0, sizeof s.credit_text_image);
@@ -136,7 +137,7 @@ TEST(CreditScreens, OneScreenSlidesInHoldsAndSlidesOut) {
   // At rest: picture pixel (x, y) + 16 on rows 2y and 2y + 1 from column 80.
   draw_credit_frame(0, 0);
   const uint8_t* pic =
-      DATA_BLOB(credit_screens_pictures_bin).bytes + 4 * kPictureBytes + kPictureHeader;
+      DATA_BLOB(credit_screens_credit_pictures_bin).bytes + 4 * kPictureBytes + kPictureHeader;
   for (int32_t y = 0; y < 100; y += 33)
     for (int32_t x = 0; x < 160; x += 7) {
       ASSERT_EQ(host::display.display_memory[2 * y * 320 + 80 + x], pic[y * 160 + x] + 16);
@@ -154,7 +155,7 @@ TEST(CreditScreens, PalettesAreReworkedOncePerProgramRun) {
   for (int run = 0; run < 3; run++) parts::credit_screens_part();
   host::quit_flag = false;
   EXPECT_EQ(platform::headless::last_picture().presents, 0u);
-  const uint8_t* original = DATA_BLOB(credit_screens_pictures_bin).bytes;
+  const uint8_t* original = DATA_BLOB(credit_screens_credit_pictures_bin).bytes;
   for (int32_t k = 0; k < kCreditScreens; k++) {
     const uint8_t* was = original + k * kPictureBytes + 16;
     const uint8_t* now = state.credit_pictures + k * kPictureBytes + 16;
@@ -168,7 +169,7 @@ TEST(CreditScreens, PalettesAreReworkedOncePerProgramRun) {
 // The built-in pictures: the picture header with 160 x 100 and no pixel of 240 or more (which
 // would show through the grey ramp); every line of every text fits the screen.
 TEST(CreditScreens, BuiltInPicturesAndTextsFit) {
-  data::Blob blob = DATA_BLOB(credit_screens_pictures_bin);
+  data::Blob blob = DATA_BLOB(credit_screens_credit_pictures_bin);
   ASSERT_EQ(blob.size, kCreditScreens * kPictureBytes);
   for (int32_t k = 0; k < kCreditScreens; k++) {
     const uint8_t* p = blob.bytes + k * kPictureBytes;
@@ -177,7 +178,7 @@ TEST(CreditScreens, BuiltInPicturesAndTextsFit) {
     EXPECT_EQ(p[8] | p[9] << 8, 49);
     for (int32_t i = 0; i < 16000; i++) ASSERT_LT(p[kPictureHeader + i], 240) << k;
   }
-  build_glyph_table(DATA_BLOB(credit_screens_font_bin).bytes);
+  build_glyph_table(DATA_BLOB(credit_screens_credits_font_bin).bytes);
   for (const char* text : kCreditTexts) {
     int32_t lines = 0;
     for (const char* line = text; line == text || *line; line += std::strlen(line) + 1, lines++) {

@@ -21,7 +21,7 @@ using namespace parts::landscape_scroller;
 // Every offset lies on the screen (rows 26..199), none twice in a table, at most 17 a cell,
 // and the three tables fill the blob exactly.
 TEST(LandscapeScroller, PlotTablesStayOnTheScreen) {
-  data::Blob blob = DATA_BLOB(landscape_scroller_plot_tables_bin);
+  data::Blob blob = DATA_BLOB(landscape_scroller_vuori_plot_tables_bin);
   const uint16_t* t = reinterpret_cast<const uint16_t*>(blob.bytes);
   const uint16_t* end = reinterpret_cast<const uint16_t*>(blob.bytes + blob.size);
   int covered = 0;
@@ -46,14 +46,14 @@ TEST(LandscapeScroller, PlotTablesStayOnTheScreen) {
 // Picture indices 1..120 (no text value wraps past 255); the sky and its lighter twin as the
 // palette's entries say; entries 160..255 repeat 32..127.
 TEST(LandscapeScroller, PictureAndPaletteKeepTheirRanges) {
-  const uint8_t* pic = DATA_BLOB(landscape_scroller_picture_bin).bytes;
+  const uint8_t* pic = DATA_BLOB(landscape_scroller_vuori_picture_bin).bytes;
   for (int i = 0; i < kScreenBytes; i++) {
     ASSERT_GE(pic[i], 1) << i;
     ASSERT_LE(pic[i], 120) << i;
   }
-  const uint8_t* pal = DATA_BLOB(landscape_scroller_palette_bin).bytes;
+  const uint8_t* pal = DATA_BLOB(landscape_scroller_vuori_palette_bin).bytes;
   EXPECT_EQ(0, std::memcmp(pal + 160 * 3, pal + 32 * 3, 96 * 3));
-  const uint8_t* text = DATA_BLOB(landscape_scroller_text_bin).bytes;
+  const uint8_t* text = DATA_BLOB(landscape_scroller_vuori_text_bin).bytes;
   for (int i = 0; i < kBandRows * kTextColumns; i++) ASSERT_LE(text[i], 7) << i;
 }
 
@@ -61,7 +61,7 @@ TEST(LandscapeScroller, PictureAndPaletteKeepTheirRanges) {
 // come in, and the last word must have travelled well down the road by then, out of its far,
 // small end (the last 90 cells). So the text ends by column 330.
 TEST(LandscapeScroller, TheGreetingEndsInTimeToBeRead) {
-  const uint8_t* text = DATA_BLOB(landscape_scroller_text_bin).bytes;
+  const uint8_t* text = DATA_BLOB(landscape_scroller_vuori_text_bin).bytes;
   int last = -1;
   for (int r = 0; r < kBandRows; r++)
     for (int c = 0; c < kTextColumns; c++)
@@ -79,7 +79,7 @@ TEST(LandscapeScroller, PlotWritesPictureIndexPlusCellAndScrollsInPhaseTwo) {
   s.vuori_buffer[0] = 200;  // a value that wraps: picture index + 200
   std::memset(s.vuori_buffer + 1, 0, kCells - 1);
   s.vuori_buffer[kCellsPerRow + 1] = 5;  // row 1's second cell
-  const uint8_t* pic = DATA_BLOB(landscape_scroller_picture_bin).bytes;
+  const uint8_t* pic = DATA_BLOB(landscape_scroller_vuori_picture_bin).bytes;
   for (int p = 0; p < 2; p++) plot_frame(p);
   for (int p = 0; p < 2; p++) {
     const uint16_t* t = s.plot_tables[p];

@@ -61,9 +61,9 @@ TEST(LatticeScroller, ShiftFeedsTextColumnsAndRepeatsColumn390) {
 // and no pixel in two cells or two phases: the three phases interleave.
 TEST(LatticeScroller, CellSetsInterleaveOnTheVisiblePage) {
   std::vector<int> owner(64000, -1);
-  const data::Blob blobs[kPhases] = {DATA_BLOB(lattice_scroller_cells_0_bin),
-                                     DATA_BLOB(lattice_scroller_cells_1_bin),
-                                     DATA_BLOB(lattice_scroller_cells_2_bin)};
+  const data::Blob blobs[kPhases] = {DATA_BLOB(lattice_scroller_lattice_cells_0_bin),
+                                     DATA_BLOB(lattice_scroller_lattice_cells_1_bin),
+                                     DATA_BLOB(lattice_scroller_lattice_cells_2_bin)};
   int pixels[kPhases] = {};
   for (int p = 0; p < kPhases; p++) {
     const uint8_t* b = blobs[p].bytes;
@@ -94,7 +94,7 @@ TEST(LatticeScroller, CellSetsInterleaveOnTheVisiblePage) {
 
 // A lit cell shows its value in the phase drawn; set to 0 it gives its pixels back.
 TEST(LatticeScroller, DrawingACellAndGivingItBackToThePicture) {
-  const uint8_t* background = DATA_BLOB(lattice_scroller_background_bin).bytes;
+  const uint8_t* background = DATA_BLOB(lattice_scroller_lattice_background_bin).bytes;
   uint8_t* screen = host::display.display_memory;
   std::memset(screen, 0xEE, 64000);
   LatticeState& s = state;

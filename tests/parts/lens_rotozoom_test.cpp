@@ -165,8 +165,8 @@ TEST(LensBuiltIn, PathsStayInTheirRangesAndRotoStartsUnturned) {
   EXPECT_EQ(r[1], 3);
   EXPECT_EQ(r[2], 0);
   EXPECT_EQ(r[3], 2047);
-  const uint8_t* pic = DATA_BLOB(lens_rotozoom_picture_bin).bytes;
-  ASSERT_EQ(DATA_BLOB(lens_rotozoom_picture_bin).size, 64784);
+  const uint8_t* pic = DATA_BLOB(lens_rotozoom_lens_picture_bin).bytes;
+  ASSERT_EQ(DATA_BLOB(lens_rotozoom_lens_picture_bin).size, 64784);
   EXPECT_EQ(pic[4] | pic[5] << 8, 320);
   EXPECT_EQ(pic[6] | pic[7] << 8, 200);
   for (int i = 0; i < kPixels; i++) ASSERT_LT(pic[784 + i], 64) << i;

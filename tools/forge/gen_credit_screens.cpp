@@ -1,5 +1,6 @@
-// gen_credit_screens.cpp -- credit_screens_font.bin and credit_screens_pictures.bin (row 17); every
-// line of the screens' texts is checked in the font (painters in tools/forge/credit_screens/).
+// gen_credit_screens.cpp -- credit_screens_credits_font.bin and credit_screens_credit_pictures.bin
+// (row 17); every line of the screens' texts is checked in the font (painters in
+// tools/forge/credit_screens/).
 #include <cstring>
 #include <string>
 
@@ -18,8 +19,8 @@ void gen_credit_screens() {
     for (const char* line = text; line == text || *line; line += std::strlen(line) + 1)
       if (credit_screens::line_width(font, line) > kMaxLineWidth)
         fail(("credit text too wide: " + std::string(line)).c_str());
-  write_file("credit_screens_font.bin", font);
-  write_file("credit_screens_pictures.bin", credit_screens::paint_credit_pictures());
+  write_file("credit_screens_credits_font.bin", font);
+  write_file("credit_screens_credit_pictures.bin", credit_screens::paint_credit_pictures());
 }
 
 }  // namespace forge

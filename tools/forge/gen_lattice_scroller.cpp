@@ -5,18 +5,18 @@
 
 namespace forge {
 
-// Writes lattice_scroller_palette.bin, lattice_scroller_background.bin, lattice_scroller_text.bin,
-// lattice_cells_N.bin.
+// Writes lattice_scroller_lattice_palette.bin, lattice_scroller_lattice_background.bin,
+// lattice_scroller_lattice_text.bin, lattice_cells_N.bin.
 void gen_lattice_scroller() {
   Bytes picture, palette, sets[lattice_scroller::kPhases];
   lattice_scroller::paint_background(&picture, &palette);
-  write_file("lattice_scroller_palette.bin", palette);
-  write_file("lattice_scroller_background.bin", picture);
-  write_file("lattice_scroller_text.bin", lattice_scroller::set_text());
+  write_file("lattice_scroller_lattice_palette.bin", palette);
+  write_file("lattice_scroller_lattice_background.bin", picture);
+  write_file("lattice_scroller_lattice_text.bin", lattice_scroller::set_text());
   lattice_scroller::build_cells(sets);
-  write_file("lattice_scroller_cells_0.bin", sets[0]);
-  write_file("lattice_scroller_cells_1.bin", sets[1]);
-  write_file("lattice_scroller_cells_2.bin", sets[2]);
+  write_file("lattice_scroller_lattice_cells_0.bin", sets[0]);
+  write_file("lattice_scroller_lattice_cells_1.bin", sets[1]);
+  write_file("lattice_scroller_lattice_cells_2.bin", sets[2]);
 }
 
 }  // namespace forge

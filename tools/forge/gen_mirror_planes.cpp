@@ -22,11 +22,11 @@ constexpr uint8_t kLensA[8][3] = {{30, 26, 30}, {60, 53, 60}, {50, 44, 50}, {40,
 constexpr uint8_t kLensB[8][3] = {{0, 0, 0},    {10, 7, 10},  {20, 15, 20}, {30, 23, 30},
                                   {40, 31, 40}, {50, 38, 50}, {60, 46, 60}, {30, 23, 30}};
 
-// Writes mirror_planes_mono_rings_picture.bin, mirror_planes_band_picture.bin, the three palette
-// tables, troll.up.
+// Writes mirror_planes_mono_rings_picture.bin, mirror_planes_band_planes_picture.bin, the three
+// palette tables, troll.up.
 void gen_mirror_planes() {
   write_file("mirror_planes_mono_rings_picture.bin", mirror_planes::paint_rings());
-  write_file("mirror_planes_band_picture.bin", mirror_planes::paint_bands());
+  write_file("mirror_planes_band_planes_picture.bin", mirror_planes::paint_bands());
   write_file("mirror_planes_chase_palette_table.bin", twice(kChase));
   write_file("mirror_planes_lens_palette_table_a.bin", twice(kLensA));
   write_file("mirror_planes_lens_palette_table_b.bin", twice(kLensB));
