@@ -51,10 +51,10 @@ speed() {  # LABEL FRAMES_PER_SECOND CAPTURE_ARGS...
 }
 if [ "$video" -eq 1 ]; then
   speed "video 640x400, the whole sequence and a minute of the end scroller" 70 \
-    --stop-after-row 18:60
-  speed "video 1280x800, the height-map flight" 70 --start-row 13 --frames 1375 --size 1280x800
+    --stop-after-row end_scroller:60
+  speed "video 1280x800, the height-map flight" 70 --start-row terrain --frames 1375 --size 1280x800
   speed "video 1920x1080 at 60 fps, the height-map flight" 60 \
-    --start-row 13 --frames 1375 --size 1920x1080 --fps 60
+    --start-row terrain --frames 1375 --size 1920x1080 --fps 60
 fi
 
 if [ -f build/web/zentrovia.wasm ]; then
