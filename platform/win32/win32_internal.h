@@ -42,23 +42,7 @@ void frame_hook_keep(const uint32_t* image, int mode_width, int mode_height, flo
 }  // namespace platform::win32
 
 #ifdef ZV_WIN32_TEST_HOOKS
-// The headless backend, compiled a second time under this name (cmake/windows.cmake): in the
-// test hook the backend hands time and the device to it. Only the functions used here are
-// declared; their types are those of platform.h.
-namespace platform_virtual {
-bool init();
-uint64_t clock_ns();
-void sleep_ns(uint64_t ns);
-void sleep_until_ns(uint64_t t);
-void rest();
-bool audio_open(void (*on_done)());
-void audio_queue(const int16_t* frames, uint32_t frame_count);
-uint32_t audio_frames_played();
-void audio_close();
-namespace headless {
-void set_frame_hook(void (*hook)(uint64_t k));
-}  // namespace headless
-}  // namespace platform_virtual
+#include "platform/headless/headless_virtual.h"
 // Returns from the calling function through the virtual backend while the test hook runs.
 #define ZV_VIRTUAL(call) \
   if (platform::win32::frame_hook_on()) return platform_virtual::call
