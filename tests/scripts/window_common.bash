@@ -82,12 +82,13 @@ find_window() {
     awk -v want="\"$1\":" 'index($0, want) { print $1; exit }'
 }
 
-# Waits up to $2 seconds for a window named exactly $1 that shows; prints its id.
+# Waits up to $2 seconds for a window named exactly $1 that shows; prints its id. $3 names
+# another finder, called with $1 (default find_window).
 wait_window() {
-  local name=$1 limit=$2 start id
+  local name=$1 limit=$2 finder=${3:-find_window} start id
   start=$(now)
   while [ "$(ms_since "$start")" -lt $((limit * 1000)) ]; do
-    id=$(find_window "$name")
+    id=$("$finder" "$name")
     if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
       echo "$id"
       return 0
@@ -95,6 +96,17 @@ wait_window() {
     sleep 0.1
   done
   return 1
+}
+
+# Waits up to $2 seconds for the pointer to be $1 (shown or hidden); sets $waited_ms.
+wait_pointer() {
+  local want=$1 limit=$2 start
+  start=$(now)
+  until [ "$("$probe" pointer)" = "$want" ]; do
+    [ "$(ms_since "$start")" -ge $((limit * 1000)) ] && return 1
+    sleep 0.05
+  done
+  waited_ms=$(ms_since "$start")
 }
 
 # Waits up to $2 seconds for the background process $1 to end; sets $exit_code and

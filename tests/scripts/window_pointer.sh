@@ -6,17 +6,6 @@ set -euo pipefail
 source "$(dirname "$0")/window_common.bash"
 start_xvfb
 
-# Waits up to $2 seconds for the pointer to be $1 (shown or hidden); sets $waited_ms.
-wait_pointer() {
-  local want=$1 limit=$2 start
-  start=$(now)
-  until [ "$("$probe" pointer)" = "$want" ]; do
-    [ "$(ms_since "$start")" -ge $((limit * 1000)) ] && return 1
-    sleep 0.05
-  done
-  waited_ms=$(ms_since "$start")
-}
-
 # Moves the pointer to $2,$3 inside the window $1.
 move() { xdotool mousemove --window "$1" "$2" "$3"; }
 

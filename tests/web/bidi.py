@@ -16,6 +16,8 @@ import time
 
 import websocket
 
+from cdp import close_browser
+
 # WebDriver's codes for the keys the page takes.
 KEYS = {"Escape": "\ue00c", "F11": "\ue03b"}
 # A quiet profile: no first-run pages, updates or reports; sound may start without a gesture.
@@ -86,15 +88,7 @@ class Firefox:
         return self
 
     def __exit__(self, *exc):
-        try:
-            self.ws.close()
-        finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-            shutil.rmtree(self.profile, ignore_errors=True)
+        close_browser(self.ws, self.process, self.profile)
 
     def call(self, method, **params):
         self.next_id += 1

@@ -51,6 +51,19 @@ def chromium_path():
     return None
 
 
+def close_browser(ws, process, profile):
+    """Closes the DevTools connection, ends the browser and removes its profile folder."""
+    try:
+        ws.close()
+    finally:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
 class Browser:
     """One headless Chromium with a fresh profile, and its first tab; mobile: a phone's
     viewport (the page's viewport tag applies, touch events)."""
@@ -96,15 +109,7 @@ class Browser:
         return self
 
     def __exit__(self, *exc):
-        try:
-            self.ws.close()
-        finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-            shutil.rmtree(self.profile, ignore_errors=True)
+        close_browser(self.ws, self.process, self.profile)
 
     def call(self, method, **params):
         self.next_id += 1

@@ -22,21 +22,13 @@ trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
 start_xvfb 1366x768
 compare=$(dirname "$0")/compare.py
 
-# Waits for the player's window (its class's title, from the program named $1); prints its id.
-wine_window() {
-  local exe=$1 limit=$2 start id
-  start=$(now)
-  while [ "$(ms_since "$start")" -lt $((limit * 1000)) ]; do
-    id=$(xwininfo -root -children 2>/dev/null |
-      awk -v exe="(\"$exe\"" '/"Zentrovia\+\+": / && index($0, exe) { print $1; exit }')
-    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable'; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+# Prints the id of the player's window (its class's title, from the program named $1).
+find_wine_window() {
+  xwininfo -root -children 2>/dev/null |
+    awk -v exe="(\"$1\"" '/"Zentrovia\+\+": / && index($0, exe) { print $1; exit }'
 }
+# Waits up to $2 seconds for the window of the program named $1; prints its id.
+wine_window() { wait_window "$1" "$2" find_wine_window; }
 
 # The client area of Wine's window $1: the X window Wine makes for Direct3D's drawing, its
 # only child (the top-level one has Wine's own frame and caption around it).
@@ -150,14 +142,6 @@ echo "wave-out (ALSA's null device): played, Escape: exit 0 after $exit_ms ms"
 # ---- full-screen and the pointer: hidden after 2 s at rest in a window and back when it moves;
 # Alt+Enter gives a borderless window over the whole screen, with the pointer hidden also while
 # it moves; F11 gives the window back.
-wait_pointer() {
-  local want=$1 limit=$2 start
-  start=$(now)
-  until [ "$("$probe" pointer)" = "$want" ]; do
-    [ "$(ms_since "$start")" -ge $((limit * 1000)) ] && return 1
-    sleep 0.05
-  done
-}
 geometry() { xwininfo -id "$1" | awk '/-geometry/ {print $2}'; }
 run_bg play wine "$windows/zentrovia.exe" W
 pid=$bg_pid
